@@ -1,0 +1,41 @@
+#!/bin/sh
+# crea_bases.sh LOCATION [--muestra]
+# Creates LOCATION/DATOS/DataSP78.IB (association data) and LOCATION/DATOS/LISTADOSA.IB
+# (Word templates) from the scripts beside this file, in SQL dialect 1 with UTF8 as the
+# default character set, through the embedded engine. With --muestra the sample data
+# of database/muestra/ is loaded too. Existing files are never overwritten.
+set -eu
+DIR=$(cd "$(dirname "$0")" && pwd)
+UBICACION=${1:?usage: crea_bases.sh LOCATION [--muestra]}
+MUESTRA=${2:-}
+ISQL=${ISQL:-isql-fb}
+export ISC_USER=${ISC_USER:-SYSDBA}
+mkdir -p "$UBICACION/DATOS"
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
+  destino=$1; carpeta=$2; muestra=$3
+  if [ -e "$destino" ]; then echo "ya existe: $destino" >&2; return 0; fi
+  guion="$TMP/$(basename "$destino").sql"
+  {
+    echo "SET SQL DIALECT 1;"
+    echo "CREATE DATABASE '$destino' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+    echo "SET AUTODDL ON;"
+    for f in $(ls "$carpeta"/*.sql 2>/dev/null | sort); do
+      cat "$f"; echo; echo "COMMIT;"
+    done
+    if [ "$MUESTRA" = "--muestra" ] && [ -f "$muestra" ]; then
+      cat "$muestra"; echo; echo "COMMIT;"
+    fi
+  } > "$guion"
+  if ! "$ISQL" -q -b -ch UTF8 -i "$guion" > "$TMP/salida" 2>&1; then
+    cat "$TMP/salida" >&2
+    rm -f "$destino"
+    echo "error al crear $destino" >&2
+    exit 1
+  fi
+}
+
+crea "$UBICACION/DATOS/DataSP78.IB" "$DIR/datos" "$DIR/muestra/datos.sql"
+crea "$UBICACION/DATOS/LISTADOSA.IB" "$DIR/informes" "$DIR/muestra/informes.sql"
