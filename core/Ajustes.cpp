@@ -1,0 +1,186 @@
+#include "core/Ajustes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <stdexcept>
+
+QString UnidadPrograma;
+QString RutaDatos;
+QString UbicacionBD;
+QString RutaCompartida;
+QString UsuarioActual;
+QString UltimaComunidad;
+unsigned char ModoBusqueda = 0;
+bool EsWindows8 = false;
+QString IdiomaCatalan = QStringLiteral("N");
+
+namespace {
+
+bool esRutaWindowsLocal(const QString &u)
+{
+    return u.size() >= 3 && u.mid(1, 2) == QLatin1String(":\\");
+}
+
+QString sinFinal(QString r)
+{
+    while (r.size() > 1 && (r.endsWith(QLatin1Char('/')) || r.endsWith(QLatin1Char('\\'))))
+        r.chop(1);
+    return r;
+}
+
+}  // namespace
+
+QString DameUnidadPrograma()
+{
+    QString raiz = qEnvironmentVariable("ZORBELINK_UNIDAD");
+    if (raiz.isEmpty())
+        raiz = QDir::homePath();
+    raiz = sinFinal(raiz);
+    if (!raiz.endsWith(QLatin1Char('/')))
+        raiz += QLatin1Char('/');
+    return raiz;
+}
+
+QString BuscaFicheroSinMayusculas(const QString &carpeta, const QString &nombre)
+{
+    QDir d(carpeta);
+    const QStringList todos = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &f : todos)
+        if (f.compare(nombre, Qt::CaseInsensitive) == 0)
+            return d.filePath(f);
+    return {};
+}
+
+QString LeeUbicacion(const QString &fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("No se puede leer el fichero " + fichero + ": " + f.errorString()).toStdString());
+    QString primera = QString::fromUtf8(f.readLine());
+    while (primera.endsWith(QLatin1Char('\n')) || primera.endsWith(QLatin1Char('\r')))
+        primera.chop(1);
+    return primera;
+}
+
+void EscribeUbicacion(const QString &fichero, const QString &ubicacion)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ubicacion.toUtf8()) < 0)
+        throw std::runtime_error(("No se puede escribir el fichero " + fichero + ": " + f.errorString()).toStdString());
+}
+
+bool EsRutaLocal(const QString &ubicacion)
+{
+    return esRutaWindowsLocal(ubicacion) || ubicacion.startsWith(QLatin1Char('/'));
+}
+
+QString DerivaRutaCompartida(const QString &ubicacion)
+{
+    QString r = ubicacion;
+    if (EsRutaLocal(ubicacion) || ubicacion.contains(QLatin1String("LOCALHOST"))) {
+        r.remove(QStringLiteral("LOCALHOST:"));
+        r.remove(QStringLiteral("\\\\LOCALHOST\\"));
+        return r;
+    }
+    if (ubicacion.startsWith(QLatin1String("\\\\"))) {
+        for (char c = 'C'; c <= 'Z'; ++c) {
+            r.replace(QStringLiteral("\\%1:\\").arg(QLatin1Char(c)), QStringLiteral("\\"));
+            r = r.toUpper();
+        }
+        return r;
+    }
+    // A server name and a path on it.
+    r = QStringLiteral("\\\\") + ubicacion;
+    const int dosPuntos = r.indexOf(QLatin1Char(':'));
+    if (dosPuntos > 0 && r.mid(dosPuntos + 1, 1) == QLatin1String("/")) {
+        // servidor:/srv/asocia: the same rule without a drive letter, "\\SERVIDOR\SRV\ASOCIA".
+        QString camino = r.mid(dosPuntos + 1);
+        camino.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        return sinFinal((r.left(dosPuntos) + camino).toUpper());
+    }
+    for (char c = 'C'; c <= 'Z'; ++c) {
+        r.replace(QStringLiteral(":%1:\\").arg(QLatin1Char(c)), QStringLiteral("\\"));
+        r = r.toUpper();
+    }
+    return r;
+}
+
+QString AlternaUbicacion(const QString &ubicacion)
+{
+    if (EsRutaLocal(ubicacion))
+        return QStringLiteral("LOCALHOST:") + ubicacion;
+    if (ubicacion.contains(QLatin1String("LOCALHOST"))) {
+        QString r = ubicacion;
+        r.remove(QStringLiteral("LOCALHOST:"));
+        return r;
+    }
+    return ubicacion;
+}
+
+QString RutaAccesible(const QString &ruta)
+{
+    if (!ruta.startsWith(QLatin1String("\\\\")))
+        return ruta;
+    QString red = qEnvironmentVariable("ZORBELINK_RED");
+    if (red.isEmpty())
+        red = QStringLiteral("/mnt");
+    QString resto = ruta.mid(2);
+    resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return sinFinal(red) + QLatin1Char('/') + resto;
+}
+
+QString RutaEnDatos(std::initializer_list<QString> partes)
+{
+    QString r = RutaDatos;
+    for (const QString &p : partes) {
+        QString q = p;
+        q.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (q.startsWith(QLatin1Char('/')))
+            q.remove(0, 1);
+        if (!r.endsWith(QLatin1Char('/')))
+            r += QLatin1Char('/');
+        r += q;
+    }
+    return QDir::toNativeSeparators(r);
+}
+
+namespace {
+// The database files under a location; a Windows-style location keeps its separator.
+QString ficheroBajo(const QString &ubicacion, const char *nombre)
+{
+    const bool windows = ubicacion.contains(QLatin1Char('\\'));
+    const QString sep = windows ? QStringLiteral("\\") : QStringLiteral("/");
+    return sinFinal(ubicacion) + sep + QStringLiteral("DATOS") + sep + QLatin1String(nombre);
+}
+}  // namespace
+
+QString FicheroDatos(const QString &ubicacion) { return ficheroBajo(ubicacion, "DataSP78.IB"); }
+QString FicheroInformes(const QString &ubicacion) { return ficheroBajo(ubicacion, "LISTADOSA.IB"); }
+
+void CalculaAjustes(const QString &rutaEjecutable)
+{
+    IdiomaCatalan = QStringLiteral("N");
+    ModoBusqueda = 0;
+    UltimaComunidad.clear();
+    EsWindows8 = false;
+
+    UnidadPrograma = DameUnidadPrograma();
+    RutaDatos = UnidadPrograma + QStringLiteral("zorbelink/zorbelink");
+
+    const QString enRaiz = BuscaFicheroSinMayusculas(UnidadPrograma, QLatin1String(kFicheroUbicacion));
+    QString enDatos = BuscaFicheroSinMayusculas(RutaDatos, QLatin1String(kFicheroUbicacion));
+    if (!enRaiz.isEmpty() && enDatos.isEmpty()) {
+        enDatos = RutaDatos + QLatin1Char('/') + QLatin1String(kFicheroUbicacion);
+        if (!QFile::copy(enRaiz, enDatos))
+            throw std::runtime_error(("No se puede copiar " + enRaiz + " en " + enDatos).toStdString());
+    }
+    if (!enDatos.isEmpty()) {
+        UbicacionBD = LeeUbicacion(enDatos);
+    } else {
+        UbicacionBD = QStringLiteral("LOCALHOST:") + QFileInfo(rutaEjecutable).absolutePath();
+        EscribeUbicacion(RutaDatos + QLatin1Char('/') + QLatin1String(kFicheroUbicacion), UbicacionBD);
+    }
+    RutaCompartida = DerivaRutaCompartida(UbicacionBD);
+}
