@@ -1,0 +1,234 @@
+#include "platform/ui/Ribbon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+QIcon iconFor(int n)
+{
+    static const QStyle::StandardPixmap pics[] = {
+        QStyle::SP_FileDialogDetailedView, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
+        QStyle::SP_DriveHDIcon, QStyle::SP_FileDialogContentsView, QStyle::SP_DialogSaveButton,
+        QStyle::SP_ComputerIcon, QStyle::SP_FileDialogInfoView};
+    return QApplication::style()->standardIcon(pics[n % (sizeof pics / sizeof pics[0])]);
+}
+}  // namespace
+
+Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    setFrameShape(QFrame::NoFrame);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    tabs_->setUsesScrollButtons(true);
+    appButton_ = new QToolButton(tabs_);
+    appButton_->setObjectName(QStringLiteral("bAplicacion"));
+    appButton_->setText(QStringLiteral("Archivo"));
+    appButton_->setToolTip(QStringLiteral("Archivo"));
+    appButton_->setCheckable(true);
+    tabs_->setCornerWidget(appButton_, Qt::TopLeftCorner);
+    corner_ = new QWidget(tabs_);
+    cornerLayout_ = new QHBoxLayout(corner_);
+    cornerLayout_->setContentsMargins(2, 0, 2, 0);
+    tabs_->setCornerWidget(corner_, Qt::TopRightCorner);
+    v->addWidget(tabs_);
+
+    backstage_ = new RibbonBackstage(this);
+    backstage_->hide();
+    v->addWidget(backstage_);
+    connect(appButton_, &QToolButton::toggled, backstage_, &QWidget::setVisible);
+    connect(backstage_, &RibbonBackstage::tabClicked, this, [this](int) { appButton_->setChecked(false); });
+    connect(backstage_, &RibbonBackstage::galleryItemClicked, this, [this](int, int) { appButton_->setChecked(false); });
+}
+
+int Ribbon::addTab(const QString &caption)
+{
+    Tab t;
+    t.page = new QWidget;
+    t.groups = new QHBoxLayout(t.page);
+    t.groups->setContentsMargins(4, 4, 4, 2);
+    t.groups->setSpacing(4);
+    t.groups->addStretch(1);
+    tabs_->addTab(t.page, caption);
+    tabList_.append(t);
+    return tabList_.size() - 1;
+}
+
+int Ribbon::addGroup(int tab, const QString &caption)
+{
+    Tab &t = tabList_[tab];
+    Group g;
+    g.caption = caption;
+    g.frame = new QFrame(t.page);
+    g.frame->setFrameShape(QFrame::StyledPanel);
+    auto *v = new QVBoxLayout(g.frame);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(0);
+    g.buttons = new QHBoxLayout;
+    g.buttons->setSpacing(1);
+    v->addLayout(g.buttons, 1);
+    auto *l = new QLabel(caption, g.frame);
+    l->setAlignment(Qt::AlignCenter);
+    l->setObjectName(QStringLiteral("titulo"));
+    v->addWidget(l);
+    t.groups->insertWidget(t.groups->count() - 1, g.frame);
+    t.groupList.append(g);
+    return t.groupList.size() - 1;
+}
+
+QToolButton *Ribbon::newLargeButton(Group &g, const QString &caption, const QString &objectName)
+{
+    auto *b = new QToolButton(g.frame);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(32, 32));
+    b->setIcon(iconFor(static_cast<int>(g.items.size())));
+    b->setMinimumWidth(64);
+    b->setMaximumWidth(140);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    g.buttons->addWidget(b);
+    g.items.append(b);
+    return b;
+}
+
+QToolButton *Ribbon::addButton(int tab, int group, const QString &caption, const QString &objectName,
+                               std::function<void()> action)
+{
+    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName);
+    if (action)
+        connect(b, &QToolButton::clicked, this, [action] { action(); });
+    return b;
+}
+
+QToolButton *Ribbon::addDropDown(int tab, int group, const QString &caption, const QString &objectName)
+{
+    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(new QMenu(b));
+    return b;
+}
+
+QAction *Ribbon::addDropDownEntry(QToolButton *dropDown, const QString &caption, const QString &objectName,
+                                  std::function<void()> action)
+{
+    QAction *a = dropDown->menu()->addAction(caption);
+    a->setObjectName(objectName);
+    a->setToolTip(caption);
+    if (action)
+        connect(a, &QAction::triggered, this, [action] { action(); });
+    return a;
+}
+
+QToolButton *Ribbon::addCornerButton(const QString &hint, const QString &objectName, std::function<void()> action)
+{
+    auto *b = new QToolButton(corner_);
+    b->setObjectName(objectName);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIcon(QApplication::style()->standardIcon(QStyle::SP_DesktopIcon));
+    cornerLayout_->addWidget(b);
+    if (action)
+        connect(b, &QToolButton::clicked, this, [action] { action(); });
+    return b;
+}
+
+int Ribbon::tabCount() const { return static_cast<int>(tabList_.size()); }
+QString Ribbon::tabCaption(int tab) const { return tabs_->tabText(tab); }
+void Ribbon::setCurrentTab(int tab) { tabs_->setCurrentIndex(tab); }
+
+QStringList Ribbon::groupCaptions(int tab) const
+{
+    QStringList r;
+    for (const Group &g : tabList_[tab].groupList)
+        r << g.caption;
+    return r;
+}
+
+QStringList Ribbon::buttonCaptions(int tab, int group) const
+{
+    QStringList r;
+    for (const QToolButton *b : tabList_[tab].groupList[group].items)
+        r << b->text();
+    return r;
+}
+
+RibbonBackstage::RibbonBackstage(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Backstage"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *h = new QHBoxLayout(this);
+    list_ = new QListWidget(this);
+    list_->setMaximumWidth(220);
+    pages_ = new QStackedWidget(this);
+    h->addWidget(list_);
+    h->addWidget(pages_, 1);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
+        clickTab(tags_.value(list_->row(it)));
+    });
+}
+
+void RibbonBackstage::addTab(const QString &caption, int tag)
+{
+    list_->addItem(caption);
+    tags_.append(tag);
+    auto *p = new QWidget;
+    new QVBoxLayout(p);
+    p->layout()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    pages_->addWidget(p);
+}
+
+void RibbonBackstage::addGalleryItem(int tabTag, const QString &caption, int itemTag, const QString &objectName)
+{
+    const int i = static_cast<int>(tags_.indexOf(tabTag));
+    if (i < 0)
+        return;
+    auto *b = new QPushButton(caption, pages_->widget(i));
+    b->setObjectName(objectName);
+    b->setMinimumSize(160, 48);
+    b->setProperty("tag", itemTag);
+    pages_->widget(i)->layout()->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, tabTag, itemTag] { clickItem(tabTag, itemTag); });
+}
+
+void RibbonBackstage::clickTab(int tag)
+{
+    const int i = static_cast<int>(tags_.indexOf(tag));
+    if (i < 0)
+        return;
+    pages_->setCurrentIndex(i);
+    list_->setCurrentRow(i);
+    if (pages_->widget(i)->findChildren<QPushButton *>().isEmpty())
+        emit tabClicked(tag);
+}
+
+void RibbonBackstage::clickItem(int tabTag, int itemTag) { emit galleryItemClicked(tabTag, itemTag); }
+
+QStringList RibbonBackstage::tabCaptions() const
+{
+    QStringList r;
+    for (int i = 0; i < list_->count(); ++i)
+        r << list_->item(i)->text();
+    return r;
+}
+
+}  // namespace ui
