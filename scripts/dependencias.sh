@@ -11,7 +11,7 @@ libxlsxwriter-dev libzip-dev libpugixml-dev
 libsane-dev libsane1 sane-utils
 libsodium-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-libxml2-utils python3 python3-stdnum
+libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
 fonts-dejavu-core
 "
 FALTAN=""
