@@ -1,0 +1,59 @@
+#include "core/RutinasFicheros.h"
+
+#include "platform/os/Host.h"
+#include "platform/os/TempFiles.h"
+#include "platform/os/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+bool EsDevolucionCsb19(const QString &fichero)
+{
+    QFile f(fichero);
+    os::openForReading(f);
+    QByteArray linea;
+    return os::readLine(f, linea) && linea.startsWith("2119");
+}
+
+bool EsDevolucionSepa(const QString &fichero)
+{
+    static const QByteArray marca("OrgnlEndToEndId");
+    QFile f(fichero);
+    os::openForReading(f);
+    // Read in blocks, keeping the tail of the previous one so a mark split between two
+    // blocks is still found; a report written on a single line costs no more memory.
+    QByteArray bloque;
+    while (!f.atEnd()) {
+        const QByteArray leido = f.read(1 << 16);
+        if (leido.isEmpty() && f.error() != QFileDevice::NoError)
+            throw std::runtime_error(QStringLiteral("No se puede leer el fichero %1: %2")
+                                         .arg(fichero, f.errorString()).toStdString());
+        bloque += leido;
+        if (bloque.contains(marca))
+            return true;
+        bloque = bloque.right(marca.size() - 1);
+    }
+    return false;
+}
+
+QString DameCarpetaTemporal()
+{
+    return os::tempFolder();
+}
+
+QString DameFicheroTemporal(const QString &extension)
+{
+    const QString nombre = os::createUniqueTempFile(extension.left(3));
+    if (nombre.isEmpty())
+        return {};
+    const QFileInfo info(nombre);
+    QString propio = info.fileName();
+    propio.replace(QLatin1String("tmp"), extension);
+    return info.path() + QLatin1Char('/') + propio;
+}
+
+QString DameNombreOrdenador()
+{
+    return os::computerName();
+}

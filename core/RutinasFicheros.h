@@ -1,0 +1,24 @@
+#pragma once
+// Files and the workstation: bank returns files, temporary files, the mail working folder,
+// the computer's name and the messaging link.
+#include <QString>
+
+// True when the first line of the text file begins with "2119" (a CSB 19 returns file).
+// Throws std::runtime_error when the file cannot be opened or read.
+bool EsDevolucionCsb19(const QString &fichero);
+
+// True when the file holds "OrgnlEndToEndId" (exact case) anywhere (a SEPA return report).
+// Throws std::runtime_error when the file cannot be opened or read.
+bool EsDevolucionSepa(const QString &fichero);
+
+// The temporary folder with its final separator; empty when there is none.
+QString DameCarpetaTemporal();
+
+// A new unique temporary name ending in "." + extension: the empty placeholder
+// "<first three characters of the extension><hex>.tmp" is created in the temporary folder
+// and stays; the name returned has "tmp" replaced by the extension in the file's own name
+// only. Empty when no temporary folder or name is available.
+QString DameFicheroTemporal(const QString &extension);
+
+// The computer's name, at most 80 characters.
+QString DameNombreOrdenador();

@@ -1,0 +1,36 @@
+#pragma once
+// Text routines shared by every window: fixed-width filling, numeric and date tests,
+// SQL text and colour names.
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// Trims the text; fills it in front (RellenaIzquierda) or after it (RellenaDerecha) with
+// `relleno` up to `ancho`; a longer text keeps its first `ancho` characters.
+QString RellenaIzquierda(const QString &texto, int ancho, QChar relleno);
+QString RellenaDerecha(const QString &texto, int ancho, QChar relleno);
+
+int LongitudSinEspacios(const QString &texto);
+QString Espacios(int n);
+
+// Replaces every back quote and every double quote by a blank.
+void QuitaComillas(QString &texto);
+
+// True when the text is a whole number that fits in 64 bits.
+bool EsNumero(const QString &texto);
+
+// The date of a text in the program's format, "dd/mm/yyyy": day and month of one or two
+// digits; a two-digit year falls within fifty years of today; without a year, this year.
+std::optional<QDate> TextoAFecha(const QString &texto);
+bool EsFecha(const QString &texto);
+
+// The SQL text with the clause put before its first "ORDER" (any case), a blank on each
+// side; without "ORDER", the clause after a blank at the end.
+QString InsertaAntesOrder(const QString &sql, const QString &clausula);
+bool ContieneWhere(const QString &texto);
+
+// "Automatic" for no colour of its own (invalid: the default, the window's or the window
+// text's colour); the standard name without "cl" ("Maroon", "Navy"...) for the named
+// colours; "$00BBGGRR" for any other.
+QString NombreColor(const QColor &color);
