@@ -2,24 +2,29 @@
 
 #include <QRegularExpression>
 
-QString RellenaIzquierda(const QString &texto, int ancho, QChar relleno)
+namespace {
+
+QString rellena(const QString &texto, int ancho, QChar relleno, bool delante)
 {
     const QString t = texto.trimmed();
     if (ancho <= 0)
         return {};
     if (t.size() >= ancho)
         return t.left(ancho);
-    return QString(ancho - t.size(), relleno) + t;
+    const QString r(ancho - t.size(), relleno);
+    return delante ? r + t : t + r;
+}
+
+}  // namespace
+
+QString RellenaIzquierda(const QString &texto, int ancho, QChar relleno)
+{
+    return rellena(texto, ancho, relleno, true);
 }
 
 QString RellenaDerecha(const QString &texto, int ancho, QChar relleno)
 {
-    const QString t = texto.trimmed();
-    if (ancho <= 0)
-        return {};
-    if (t.size() >= ancho)
-        return t.left(ancho);
-    return t + QString(ancho - t.size(), relleno);
+    return rellena(texto, ancho, relleno, false);
 }
 
 int LongitudSinEspacios(const QString &texto)
