@@ -1,0 +1,624 @@
+#include "platform/word/Document.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace word {
+namespace {
+
+const char *const kRelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char *const kRelOfficeDocument = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+bool is(pugi::xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
+
+pugi::xml_document parseXml(const QByteArray &data, const QString &name)
+{
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_buffer(data.constData(), static_cast<size_t>(data.size()), kParse);
+    if (!r)
+        throw WordError(QStringLiteral("El documento está dañado: %1 no es XML válido (%2)")
+                            .arg(name, QString::fromUtf8(r.description())));
+    return doc;
+}
+
+QByteArray serialize(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string s = out.str();
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void ensureDeclaration(pugi::xml_document &doc)
+{
+    if (doc.first_child().type() == pugi::node_declaration)
+        return;
+    pugi::xml_node decl = doc.prepend_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    decl.append_attribute("standalone") = "yes";
+}
+
+QString relsPathFor(const QString &part)
+{
+    const int slash = static_cast<int>(part.lastIndexOf(QLatin1Char('/')));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+const char *const kBlankTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "</Types>";
+const char *const kBlankRootRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+    "</Relationships>";
+const char *const kBlankDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+    "<w:body><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+    "<w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+    "</w:sectPr></w:body></w:document>";
+const char *const kBlankRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+
+}  // namespace
+
+struct Document::Impl {
+    Package package;
+    QString mainPart;
+    QString relsPart;
+    pugi::xml_document doc;
+    pugi::xml_document rels;
+    pugi::xml_document types;
+    pugi::xml_document scratch;   // built runs live here until they are copied in
+    long nextDrawingId = 1;
+    long nextBookmarkId = 0;
+    int nextRelId = 1;
+    int nextMedia = 1;
+};
+
+Document::Document() : d(std::make_unique<Impl>()) {}
+Document::Document(Document &&) noexcept = default;
+Document &Document::operator=(Document &&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::open(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw WordError(QStringLiteral("No existe el documento %1").arg(path));
+    return fromPackage(Package::load(path));
+}
+
+Document Document::fromPackage(Package package)
+{
+    Document doc;
+    doc.d->package = std::move(package);
+    doc.parse();
+    return doc;
+}
+
+Document Document::blank()
+{
+    Package p;
+    p.setPart(QStringLiteral("[Content_Types].xml"), kBlankTypes);
+    p.setPart(QStringLiteral("_rels/.rels"), kBlankRootRels);
+    p.setPart(QStringLiteral("word/document.xml"), kBlankDocument);
+    p.setPart(QStringLiteral("word/_rels/document.xml.rels"), kBlankRels);
+    return fromPackage(std::move(p));
+}
+
+void Document::parse()
+{
+    Impl &m = *d;
+    if (!m.package.has(QStringLiteral("[Content_Types].xml")))
+        throw WordError(QStringLiteral("El documento no es un fichero de Word válido"));
+    m.types = parseXml(m.package.part(QStringLiteral("[Content_Types].xml")), QStringLiteral("[Content_Types].xml"));
+    m.mainPart = QStringLiteral("word/document.xml");
+    if (m.package.has(QStringLiteral("_rels/.rels"))) {
+        pugi::xml_document root = parseXml(m.package.part(QStringLiteral("_rels/.rels")), QStringLiteral("_rels/.rels"));
+        for (pugi::xml_node r : root.child("Relationships").children("Relationship"))
+            if (std::strcmp(r.attribute("Type").value(), kRelOfficeDocument) == 0) {
+                QString t = QString::fromUtf8(r.attribute("Target").value());
+                while (t.startsWith(QLatin1Char('/')))
+                    t.remove(0, 1);
+                m.mainPart = t;
+            }
+    }
+    if (!m.package.has(m.mainPart))
+        throw WordError(QStringLiteral("El documento no es un fichero de Word válido"));
+    m.doc = parseXml(m.package.part(m.mainPart), m.mainPart);
+    if (!body())
+        throw WordError(QStringLiteral("El documento no es un fichero de Word válido"));
+    m.relsPart = relsPathFor(m.mainPart);
+    if (m.package.has(m.relsPart))
+        m.rels = parseXml(m.package.part(m.relsPart), m.relsPart);
+    else
+        m.rels.load_string(kBlankRels, kParse);
+
+    pugi::xml_node root = m.doc.document_element();
+    if (!root.attribute("xmlns:r"))
+        root.append_attribute("xmlns:r") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    if (!root.attribute("xmlns:wp"))
+        root.append_attribute("xmlns:wp") = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+
+    for (pugi::xpath_node n : m.doc.select_nodes("//wp:docPr"))
+        m.nextDrawingId = std::max(m.nextDrawingId, static_cast<long>(n.node().attribute("id").as_llong() + 1));
+    for (pugi::xpath_node n : m.doc.select_nodes("//w:bookmarkStart"))
+        m.nextBookmarkId = std::max(m.nextBookmarkId, static_cast<long>(n.node().attribute("w:id").as_llong() + 1));
+    for (pugi::xml_node r : m.rels.child("Relationships").children("Relationship")) {
+        const QString id = QString::fromUtf8(r.attribute("Id").value());
+        if (id.startsWith(QLatin1String("rId")))
+            m.nextRelId = std::max(m.nextRelId, id.mid(3).toInt() + 1);
+    }
+    for (const QString &n : m.package.partNames())
+        if (n.startsWith(QLatin1String("word/media/")))
+            ++m.nextMedia;
+}
+
+const Package &Document::package()
+{
+    Impl &m = *d;
+    ensureDeclaration(m.doc);
+    m.package.setPart(m.mainPart, serialize(m.doc));
+    m.package.setPart(m.relsPart, serialize(m.rels));
+    m.package.setPart(QStringLiteral("[Content_Types].xml"), serialize(m.types));
+    return m.package;
+}
+
+void Document::save(const QString &path) { package().save(path); }
+QByteArray Document::toBytes() { return package().toBytes(); }
+
+pugi::xml_node Document::body() const { return d->doc.document_element().child("w:body"); }
+
+pugi::xml_node Document::finalSection() const
+{
+    pugi::xml_node last = body().last_child();
+    return is(last, "w:sectPr") ? last : pugi::xml_node();
+}
+
+std::vector<pugi::xml_node> Document::content() const
+{
+    std::vector<pugi::xml_node> v;
+    pugi::xml_node sect = finalSection();
+    for (pugi::xml_node c : body().children())
+        if (c != sect && c.type() == pugi::node_element)
+            v.push_back(c);
+    return v;
+}
+
+static void collectParagraphs(pugi::xml_node n, std::vector<pugi::xml_node> &out)
+{
+    if (is(n, "w:p")) {
+        out.push_back(n);
+        return;
+    }
+    if (is(n, "w:body") || is(n, "w:tbl") || is(n, "w:tr") || is(n, "w:tc") || is(n, "w:sdt")
+        || is(n, "w:sdtContent") || is(n, "w:customXml"))
+        for (pugi::xml_node c : n.children())
+            collectParagraphs(c, out);
+}
+
+std::vector<pugi::xml_node> Document::paragraphs(pugi::xml_node root)
+{
+    std::vector<pugi::xml_node> v;
+    collectParagraphs(root, v);
+    return v;
+}
+
+std::vector<pugi::xml_node> Document::paragraphs(const std::vector<pugi::xml_node> &roots)
+{
+    std::vector<pugi::xml_node> v;
+    for (pugi::xml_node r : roots)
+        collectParagraphs(r, v);
+    return v;
+}
+
+void Document::renumber(pugi::xml_node copy)
+{
+    std::map<std::string, long> ids;
+    auto renum = [&](pugi::xml_node n) {
+        pugi::xml_attribute a = n.attribute("w:id");
+        if (!a)
+            return;
+        auto it = ids.find(a.value());
+        if (it == ids.end())
+            it = ids.emplace(a.value(), d->nextBookmarkId++).first;
+        a.set_value(static_cast<long long>(it->second));
+    };
+    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::w:bookmarkStart"))
+        renum(n.node());
+    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::w:bookmarkEnd"))
+        renum(n.node());
+    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::wp:docPr"))
+        n.node().attribute("id").set_value(static_cast<long long>(d->nextDrawingId++));
+    // Paragraph ids must stay unique; they are optional, so the copies go without them.
+    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::*[@w14:paraId or @w14:textId]")) {
+        n.node().remove_attribute("w14:paraId");
+        n.node().remove_attribute("w14:textId");
+    }
+}
+
+std::vector<pugi::xml_node> Document::appendCopy(const std::vector<pugi::xml_node> &nodes)
+{
+    std::vector<pugi::xml_node> out;
+    out.reserve(nodes.size());
+    pugi::xml_node b = body();
+    pugi::xml_node sect = finalSection();
+    for (pugi::xml_node n : nodes) {
+        pugi::xml_node c = sect ? b.insert_copy_before(n, sect) : b.append_copy(n);
+        renumber(c);
+        out.push_back(c);
+    }
+    return out;
+}
+
+void Document::clearContent()
+{
+    pugi::xml_node b = body();
+    for (pugi::xml_node n : content())
+        b.remove_child(n);
+}
+
+void Document::insertPageBreakBefore(pugi::xml_node node)
+{
+    pugi::xml_node p = node;
+    if (!is(node, "w:p"))
+        p = node.parent().insert_child_before("w:p", node);
+    pugi::xml_node first = p.first_child();
+    if (first && is(first, "w:pPr"))
+        first = first.next_sibling();
+    pugi::xml_node r = first ? p.insert_child_before("w:r", first) : p.append_child("w:r");
+    r.append_child("w:br").append_attribute("w:type") = "page";
+}
+
+pugi::xml_node Document::enclosing(pugi::xml_node node, const char *name)
+{
+    for (pugi::xml_node n = node.parent(); n; n = n.parent())
+        if (is(n, name))
+            return n;
+    return {};
+}
+
+std::vector<pugi::xml_node> Document::rows(pugi::xml_node table)
+{
+    std::vector<pugi::xml_node> v;
+    for (pugi::xml_node r : table.children("w:tr"))
+        v.push_back(r);
+    return v;
+}
+
+int Document::rowNumber(pugi::xml_node row)
+{
+    int n = 0;
+    for (pugi::xml_node r = row; r; r = r.previous_sibling("w:tr"))
+        ++n;
+    return n;
+}
+
+pugi::xml_node Document::copyRowAfter(pugi::xml_node row, pugi::xml_node after)
+{
+    pugi::xml_node c = after.parent().insert_copy_after(row, after);
+    renumber(c);
+    return c;
+}
+
+pugi::xml_node Document::insertEmptyRowAfter(pugi::xml_node row)
+{
+    pugi::xml_node c = row.parent().insert_child_after("w:tr", row);
+    if (pugi::xml_node trPr = row.child("w:trPr"))
+        c.append_copy(trPr);
+    for (pugi::xml_node tc : row.children("w:tc")) {
+        pugi::xml_node n = c.append_child("w:tc");
+        if (pugi::xml_node tcPr = tc.child("w:tcPr"))
+            n.append_copy(tcPr);
+        pugi::xml_node p = n.append_child("w:p");
+        if (pugi::xml_node pPr = tc.child("w:p").child("w:pPr"))
+            p.append_copy(pPr);
+    }
+    return c;
+}
+
+void Document::deleteRow(pugi::xml_node row) { row.parent().remove_child(row); }
+
+QStringList Document::relationshipTargets() const
+{
+    QStringList l;
+    for (pugi::xml_node r : d->rels.child("Relationships").children("Relationship"))
+        if (std::strcmp(r.attribute("TargetMode").value(), "External") != 0)
+            l << QString::fromUtf8(r.attribute("Target").value());
+    return l;
+}
+
+QString Document::addImagePart(const QByteArray &data, QString *extension)
+{
+    QByteArray fmt = QImageReader::imageFormat(QByteArray(data));
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    fmt = QImageReader::imageFormat(&buf);
+    QString ext;
+    QString type;
+    if (fmt == "png") {
+        ext = QStringLiteral("png");
+        type = QStringLiteral("image/png");
+    } else if (fmt == "jpeg") {
+        ext = QStringLiteral("jpeg");
+        type = QStringLiteral("image/jpeg");
+    } else if (fmt == "gif") {
+        ext = QStringLiteral("gif");
+        type = QStringLiteral("image/gif");
+    } else if (fmt == "bmp") {
+        ext = QStringLiteral("bmp");
+        type = QStringLiteral("image/bmp");
+    } else {
+        throw WordError(QStringLiteral("La imagen no tiene un formato reconocido"));
+    }
+    Impl &m = *d;
+    QString name;
+    do {
+        name = QStringLiteral("media/imagen%1.%2").arg(m.nextMedia++).arg(ext);
+    } while (m.package.has(QStringLiteral("word/") + name));
+    m.package.setPart(QStringLiteral("word/") + name, data);
+
+    pugi::xml_node types = m.types.child("Types");
+    bool known = false;
+    for (pugi::xml_node def : types.children("Default"))
+        if (QString::fromUtf8(def.attribute("Extension").value()).compare(ext, Qt::CaseInsensitive) == 0)
+            known = true;
+    if (!known) {
+        pugi::xml_node def = types.prepend_child("Default");
+        def.append_attribute("Extension") = ext.toUtf8().constData();
+        def.append_attribute("ContentType") = type.toUtf8().constData();
+    }
+    const QString id = QStringLiteral("rId%1").arg(m.nextRelId++);
+    pugi::xml_node rel = m.rels.child("Relationships").append_child("Relationship");
+    rel.append_attribute("Id") = id.toUtf8().constData();
+    rel.append_attribute("Type") = kRelImage;
+    rel.append_attribute("Target") = name.toUtf8().constData();
+    if (extension)
+        *extension = ext;
+    return id;
+}
+
+qint64 Document::textWidthEmu() const
+{
+    pugi::xml_node sect = finalSection();
+    qint64 w = 11906, left = 1701, right = 1701;   // A4 and the usual margins, in twips
+    if (sect) {
+        if (pugi::xml_node pg = sect.child("w:pgSz"))
+            w = pg.attribute("w:w").as_llong(w);
+        if (pugi::xml_node mar = sect.child("w:pgMar")) {
+            left = mar.attribute("w:left").as_llong(left);
+            right = mar.attribute("w:right").as_llong(right);
+        }
+    }
+    return std::max<qint64>(w - left - right, 1440) * 635;
+}
+
+Position Document::insertPicture(ParagraphText &text, int pos, const QByteArray &image)
+{
+    QBuffer buf;
+    buf.setData(image);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    const QImage img = reader.read();
+    if (img.isNull())
+        throw WordError(QStringLiteral("La imagen no tiene un formato reconocido"));
+    const double dpiX = img.dotsPerMeterX() > 0 ? std::max(1, qRound(img.dotsPerMeterX() * 0.0254)) : 96.0;
+    const double dpiY = img.dotsPerMeterY() > 0 ? std::max(1, qRound(img.dotsPerMeterY() * 0.0254)) : 96.0;
+    qint64 cx = static_cast<qint64>(img.width() * 914400.0 / dpiX);
+    qint64 cy = static_cast<qint64>(img.height() * 914400.0 / dpiY);
+    const qint64 maxW = textWidthEmu();
+    if (cx > maxW) {
+        cy = cy * maxW / cx;
+        cx = maxW;
+    }
+    const QString rid = addImagePart(image);
+    const long id = d->nextDrawingId++;
+    const QString xml = QStringLiteral(
+        "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+        "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:docPr id=\"%3\" name=\"Imagen %3\"/>"
+        "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+        "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"Imagen %3\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%4\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+        "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>")
+        .arg(cx).arg(cy).arg(id).arg(rid);
+    pugi::xml_document frag;
+    const QByteArray utf8 = xml.toUtf8();
+    frag.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), kParse | pugi::parse_fragment);
+    return text.insertRuns(pos, {frag.first_child()});
+}
+
+std::vector<pugi::xml_node> Document::buildRuns(const RichRun *runs, size_t count)
+{
+    std::vector<pugi::xml_node> v;
+    pugi::xml_node holder = d->scratch.append_child("holder");
+    for (size_t i = 0; i < count; ++i) {
+        const RichRun &rr = runs[i];
+        pugi::xml_node r = holder.append_child("w:r");
+        pugi::xml_node pr = r.append_child("w:rPr");
+        if (!rr.font.isEmpty()) {
+            pugi::xml_node f = pr.append_child("w:rFonts");
+            const QByteArray name = rr.font.toUtf8();
+            f.append_attribute("w:ascii") = name.constData();
+            f.append_attribute("w:hAnsi") = name.constData();
+            f.append_attribute("w:cs") = name.constData();
+        }
+        if (rr.bold)
+            pr.append_child("w:b");
+        if (rr.italic)
+            pr.append_child("w:i");
+        if (rr.strike)
+            pr.append_child("w:strike");
+        if (rr.color.isValid())
+            pr.append_child("w:color").append_attribute("w:val") = rr.color.name().mid(1).toUpper().toUtf8().constData();
+        if (rr.sizePt > 0)
+            pr.append_child("w:sz").append_attribute("w:val") = static_cast<long long>(rr.sizePt * 2 + 0.5);
+        if (rr.underline)
+            pr.append_child("w:u").append_attribute("w:val") = "single";
+        if (!pr.first_child())
+            r.remove_child(pr);
+        setRunText(r, rr.text);
+        v.push_back(r);
+    }
+    return v;
+}
+
+static void applyParagraphFormat(pugi::xml_node p, const RichParagraph &rp)
+{
+    pugi::xml_node pPr = p.child("w:pPr");
+    if (!pPr)
+        pPr = p.prepend_child("w:pPr");
+    pPr.remove_child("w:jc");
+    pPr.remove_child("w:ind");
+    const char *jc = nullptr;
+    switch (rp.alignment) {
+    case Alignment::Left: break;
+    case Alignment::Center: jc = "center"; break;
+    case Alignment::Right: jc = "right"; break;
+    case Alignment::Justify: jc = "both"; break;
+    }
+    // Schema order: ind and jc come after spacing and before the run properties of the mark.
+    pugi::xml_node before = pPr.child("w:rPr");
+    if (!before)
+        before = pPr.child("w:sectPr");
+    auto add = [&](const char *name) { return before ? pPr.insert_child_before(name, before) : pPr.append_child(name); };
+    if (rp.leftIndentPt != 0 || rp.rightIndentPt != 0 || rp.firstLineIndentPt != 0) {
+        pugi::xml_node ind = add("w:ind");
+        ind.append_attribute("w:left") = static_cast<long long>(rp.leftIndentPt * 20);
+        ind.append_attribute("w:right") = static_cast<long long>(rp.rightIndentPt * 20);
+        if (rp.firstLineIndentPt >= 0)
+            ind.append_attribute("w:firstLine") = static_cast<long long>(rp.firstLineIndentPt * 20);
+        else
+            ind.append_attribute("w:hanging") = static_cast<long long>(-rp.firstLineIndentPt * 20);
+    }
+    if (jc)
+        add("w:jc").append_attribute("w:val") = jc;
+    if (!pPr.first_child())
+        p.remove_child(pPr);
+}
+
+Position Document::insertRichText(ParagraphText &text, int pos, const RichText &rich)
+{
+    Position at{text.paragraph(), pos};
+    for (const RichParagraph &rp : rich.paragraphs) {
+        ParagraphText cur(at.paragraph);
+        std::vector<pugi::xml_node> runs = buildRuns(rp.runs.data(), rp.runs.size());
+        Position end = cur.insertRuns(at.offset, runs);
+        d->scratch.remove_children();
+        if (rp.terminated) {
+            pugi::xml_node np = cur.splitAt(end.offset);
+            applyParagraphFormat(end.paragraph, rp);
+            at = {np, 0};
+        } else {
+            at = end;
+        }
+    }
+    text = ParagraphText(at.paragraph);
+    return at;
+}
+
+pugi::xml_node Document::appendParagraph(const RichParagraph &para)
+{
+    pugi::xml_node b = body();
+    pugi::xml_node sect = finalSection();
+    pugi::xml_node p = sect ? b.insert_child_before("w:p", sect) : b.append_child("w:p");
+    std::vector<pugi::xml_node> runs = buildRuns(para.runs.data(), para.runs.size());
+    for (pugi::xml_node r : runs)
+        p.append_copy(r);
+    d->scratch.remove_children();
+    applyParagraphFormat(p, para);
+    return p;
+}
+
+pugi::xml_node Document::appendTable(const std::vector<std::vector<QString>> &cells, const std::vector<int> &widthsTwips)
+{
+    pugi::xml_node b = body();
+    pugi::xml_node sect = finalSection();
+    pugi::xml_node t = sect ? b.insert_child_before("w:tbl", sect) : b.append_child("w:tbl");
+    pugi::xml_node pr = t.append_child("w:tblPr");
+    pr.append_child("w:tblW").append_attribute("w:w") = 0;
+    pr.child("w:tblW").append_attribute("w:type") = "auto";
+    pugi::xml_node grid = t.append_child("w:tblGrid");
+    for (int w : widthsTwips)
+        grid.append_child("w:gridCol").append_attribute("w:w") = w;
+    for (const auto &row : cells) {
+        pugi::xml_node tr = t.append_child("w:tr");
+        for (size_t i = 0; i < row.size(); ++i) {
+            pugi::xml_node tc = tr.append_child("w:tc");
+            if (i < widthsTwips.size()) {
+                pugi::xml_node w = tc.append_child("w:tcPr").append_child("w:tcW");
+                w.append_attribute("w:w") = widthsTwips[i];
+                w.append_attribute("w:type") = "dxa";
+            }
+            pugi::xml_node r = tc.append_child("w:p").append_child("w:r");
+            setRunText(r, row[i]);
+        }
+    }
+    return t;
+}
+
+void forEachMatch(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re, const MatchHandler &handler)
+{
+    for (pugi::xml_node p : paragraphs) {
+        ParagraphText pt(p);
+        int pos = 0;
+        for (;;) {
+            const QRegularExpressionMatch m = re.match(pt.text(), pos);
+            if (!m.hasMatch())
+                break;
+            const Position next = handler(pt, m);
+            if (next.paragraph != pt.paragraph())
+                pt = ParagraphText(next.paragraph);
+            else
+                pt = ParagraphText(pt.paragraph());
+            pos = next.offset;
+        }
+    }
+}
+
+void replaceAll(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re,
+                const std::function<QString(const QRegularExpressionMatch &)> &value)
+{
+    forEachMatch(paragraphs, re, [&](ParagraphText &pt, const QRegularExpressionMatch &m) {
+        return pt.replace(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), value(m));
+    });
+}
+
+std::optional<Found> findFirst(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re, pugi::xml_node from)
+{
+    size_t start = 0;
+    if (from)
+        for (size_t i = 0; i < paragraphs.size(); ++i)
+            if (paragraphs[i] == from)
+                start = i;
+    for (size_t k = 0; k < paragraphs.size(); ++k) {
+        const size_t i = (start + k) % paragraphs.size();
+        ParagraphText pt(paragraphs[i]);
+        const QRegularExpressionMatch m = re.match(pt.text());
+        if (m.hasMatch())
+            return Found{paragraphs[i], static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength())};
+    }
+    return std::nullopt;
+}
+
+}  // namespace word

@@ -1,0 +1,99 @@
+#pragma once
+// A .docx document: the main text (word/document.xml) as an XML tree over its package, with the
+// edits the template engine and the exports need. Only the main text is read and changed;
+// headers, footers and text boxes stay as they are.
+#include "platform/word/Package.h"
+#include "platform/word/ParagraphText.h"
+#include "platform/word/RichText.h"
+
+#include <QRegularExpression>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace word {
+
+class Document {
+public:
+    static Document open(const QString &path);
+    static Document fromPackage(Package package);
+    static Document blank();   // an empty A4 document
+
+    Document(Document &&) noexcept;
+    Document &operator=(Document &&) noexcept;
+    ~Document();
+
+    void save(const QString &path);
+    QByteArray toBytes();
+    const Package &package();   // with the XML parts written back
+
+    pugi::xml_node body() const;
+    pugi::xml_node finalSection() const;          // the body's own w:sectPr, may be null
+    std::vector<pugi::xml_node> content() const;  // the body's children but the final w:sectPr
+
+    // Paragraphs of the main text under root in document order: the body, table cells and
+    // content controls, not text boxes.
+    static std::vector<pugi::xml_node> paragraphs(pugi::xml_node root);
+    static std::vector<pugi::xml_node> paragraphs(const std::vector<pugi::xml_node> &roots);
+
+    // Appends copies of nodes (usually another document's body content) before the final
+    // section, giving bookmarks and drawings fresh ids. Returns the copies.
+    std::vector<pugi::xml_node> appendCopy(const std::vector<pugi::xml_node> &nodes);
+    void clearContent();   // removes everything but the final section
+    // Puts a page break before a body paragraph or table.
+    void insertPageBreakBefore(pugi::xml_node node);
+
+    // Table rows (w:tr).
+    static pugi::xml_node enclosing(pugi::xml_node node, const char *name);   // nearest ancestor
+    static std::vector<pugi::xml_node> rows(pugi::xml_node table);
+    static int rowNumber(pugi::xml_node row);    // 1-based within its table
+    pugi::xml_node copyRowAfter(pugi::xml_node row, pugi::xml_node after);
+    pugi::xml_node insertEmptyRowAfter(pugi::xml_node row);   // same cells, empty paragraphs
+    static void deleteRow(pugi::xml_node row);
+
+    // A picture (PNG, JPEG, GIF or BMP bytes) as an inline drawing at pos. Its size in EMU is
+    // its pixels at its own resolution (96 dpi when it has none), reduced to the text width.
+    Position insertPicture(ParagraphText &text, int pos, const QByteArray &image);
+    // Formatted paragraphs at pos: the first joins the text before pos, each paragraph mark
+    // splits, unterminated trailing text joins the text after pos.
+    Position insertRichText(ParagraphText &text, int pos, const RichText &rich);
+
+    // Building a document from scratch (exports).
+    pugi::xml_node appendParagraph(const RichParagraph &para);
+    pugi::xml_node appendTable(const std::vector<std::vector<QString>> &cells, const std::vector<int> &widthsTwips);
+
+    // Relationships and parts.
+    QString addImagePart(const QByteArray &data, QString *extension = nullptr);   // returns the r:id
+    QStringList relationshipTargets() const;
+
+private:
+    Document();
+    void parse();
+    void renumber(pugi::xml_node copy);
+    std::vector<pugi::xml_node> buildRuns(const RichRun *runs, size_t count);
+    qint64 textWidthEmu() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Every match of re in the paragraphs, in document order. The handler edits the document at the
+// match and returns where the search goes on, so inserted text is never searched again.
+using MatchHandler = std::function<Position(ParagraphText &, const QRegularExpressionMatch &)>;
+void forEachMatch(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re, const MatchHandler &handler);
+// The common case: the text the function returns replaces the match.
+void replaceAll(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re,
+                const std::function<QString(const QRegularExpressionMatch &)> &value);
+
+struct Found {
+    pugi::xml_node paragraph;
+    int start = 0;
+    int length = 0;
+};
+// The first match at or after `from` (wrapping round to the start), or nothing.
+std::optional<Found> findFirst(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re,
+                               pugi::xml_node from = pugi::xml_node());
+
+}  // namespace word

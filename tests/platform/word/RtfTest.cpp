@@ -1,0 +1,121 @@
+// RTF reading and writing, and rich text placed into a document.
+#include "platform/word/Document.h"
+#include "platform/word/Rtf.h"
+#include "support/BasesDePrueba.h"
+#include "support/DocxPrueba.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace prueba;
+
+namespace {
+
+// One line per paragraph: text, then the formatted runs as text[flags].
+QString describe(const word::RichText &t)
+{
+    QStringList l;
+    for (const word::RichParagraph &p : t.paragraphs) {
+        QStringList runs;
+        for (const word::RichRun &r : p.runs) {
+            QString f;
+            if (r.bold) f += QLatin1Char('b');
+            if (r.italic) f += QLatin1Char('i');
+            if (r.underline) f += QLatin1Char('u');
+            if (r.sizePt > 0) f += QStringLiteral("%1pt").arg(r.sizePt);
+            if (!r.font.isEmpty()) f += QLatin1Char(' ') + r.font;
+            if (r.color.isValid()) f += QLatin1Char(' ') + r.color.name();
+            runs << (f.isEmpty() ? r.text : r.text + QLatin1Char('[') + f + QLatin1Char(']'));
+        }
+        QString a;
+        if (p.alignment == word::Alignment::Center) a = QStringLiteral("<centro>");
+        if (p.alignment == word::Alignment::Justify) a = QStringLiteral("<justif>");
+        l << a + runs.join(QLatin1Char('|')) + (p.terminated ? QString() : QStringLiteral("<abierto>"));
+    }
+    return l.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TEST(Rtf, Lectura)
+{
+    struct Caso {
+        const char *rtf;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fswiss Times New Roman;}})"
+         R"({\colortbl ;\red255\green0\blue0;}\viewkind4\uc1\pard\f0\fs20 Hola {\b negrita}\par)"
+         "\r\n" R"(\pard\qc\cf1\f1 centro\cf0\par})",
+         "Hola [10pt Arial]|negrita[b10pt Arial]\n<centro>centro[10pt Times New Roman #ff0000]"},
+        {R"({\rtf1\ansi Cami\'f3n \u8364? y \{llaves\} \\ barra\par})", "Camión € y {llaves} \\ barra"},
+        {R"({\rtf1{\*\generator Msftedit;}{\info{\author X}}{\stylesheet{\s0 Normal;}}uno\line dos\tab tres\par cola})",
+         "uno\vdos\ttres\ncola<abierto>"},
+        {R"({\rtf1\b a\b0 b\i c\plain d\par})", "a[b]|b|c[i]|d"},
+        {R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt enlace}}\par})", "enlace"},
+        {"texto sin formato\r\nsegunda", "texto sin formato\nsegunda<abierto>"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(describe(word::readRtf(QByteArray(c.rtf))), QString::fromUtf8(c.esperado)) << c.rtf;
+}
+
+TEST(Rtf, EscribirYLeerDevuelveLoMismo)
+{
+    word::RichText t;
+    word::RichParagraph p1;
+    word::RichRun a;
+    a.text = QStringLiteral("Señor {Pérez} \\ 100 € ");
+    a.font = QStringLiteral("Courier New");
+    a.sizePt = 11;
+    word::RichRun b = a;
+    b.text = QStringLiteral("importante\tcon tab\vy salto");
+    b.bold = true;
+    b.underline = true;
+    b.color = QColor(0, 0, 255);
+    p1.runs = {a, b};
+    word::RichParagraph p2;
+    p2.alignment = word::Alignment::Justify;
+    p2.leftIndentPt = 36;
+    p2.runs = {a};
+    t.paragraphs = {p1, p2};
+    const word::RichText leido = word::readRtf(word::writeRtf(t));
+    EXPECT_EQ(describe(leido), describe(t));
+    EXPECT_EQ(leido.paragraphs[1].leftIndentPt, 36);
+}
+
+TEST(Rtf, IdaYVueltaPorQTextDocument)
+{
+    const word::RichText t = word::readRtf(QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0\fs24 uno {\b dos}\par\qc tres\par})"));
+    QTextDocument doc;
+    word::toTextDocument(t, doc);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("uno dos\ntres"));
+    EXPECT_EQ(describe(word::fromTextDocument(doc)), describe(t));
+}
+
+TEST(Rtf, TextoEnriquecidoDentroDeUnParrafo)
+{
+    struct Caso {
+        const char *rtf;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {R"({\rtf1 {\b uno}\par dos\par})", {"Antes uno", "dos", " despues"}},
+        {R"({\rtf1 solo})", {"Antes solo despues"}},
+        {R"({\rtf1 a\par b})", {"Antes a", "b despues"}},
+    };
+    for (const Caso &c : casos) {
+        CarpetaTemporal dir;
+        const QString ruta = dir.fichero(QStringLiteral("p.docx"));
+        escribeDocx(ruta, parrafo(QStringLiteral("Antes #TEXTO# despues")));
+        word::Document doc = word::Document::open(ruta);
+        word::ParagraphText pt(word::Document::paragraphs(doc.body()).front());
+        const word::Position at = pt.replace(6, 7, QString());
+        doc.insertRichText(pt, at.offset, word::readRtf(QByteArray(c.rtf)));
+        QStringList textos;
+        for (pugi::xml_node p : word::Document::paragraphs(doc.body()))
+            textos << word::ParagraphText(p).text();
+        EXPECT_EQ(textos, c.esperado) << c.rtf;
+        doc.save(ruta);
+        EXPECT_EQ(problemasPaquete(ruta), QString());
+    }
+}
