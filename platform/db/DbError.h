@@ -1,0 +1,35 @@
+#pragma once
+// The one exception type of the database layer, and the silent abort that event
+// handlers throw to stop an operation.
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+class DbError : public std::runtime_error {
+public:
+    // text: the server's message lines joined with "\n", or the layer's own Spanish text.
+    // gdsCode: the first Firebird status code (isc_xxx, 0 for the layer's own errors);
+    // sqlCode: the SQLCODE derived from the status (0 for the layer's own errors).
+    explicit DbError(const QString &text, long gdsCode = 0, long sqlCode = 0);
+
+    const QString &text() const { return text_; }
+    long gdsCode() const { return gdsCode_; }
+    long sqlCode() const { return sqlCode_; }
+    // True when the server refused a write because another transaction holds the row.
+    bool isLockConflict() const;
+
+private:
+    QString text_;
+    long gdsCode_;
+    long sqlCode_;
+};
+
+// Thrown by a before-event callback (beforePost, beforeDelete, ...) to stop the
+// operation without an error message; it reaches the caller of the operation.
+class Abort : public std::exception {
+public:
+    const char *what() const noexcept override { return "operación interrumpida"; }
+};
+
+}  // namespace db

@@ -1,0 +1,242 @@
+#pragma once
+// Query: the dataset. SQL with ":NAME" parameters, every row fetched into memory on
+// open, navigation, typed fields, Browse/Edit/Insert states, and cached updates that
+// an UpdateSql writes back.
+//
+// Two kinds of callbacks (see CallbackList; add() returns an id for remove()):
+//
+// Dataset events, for the window's own handlers; always run, in this order:
+//   open      beforeOpen, afterOpen, afterScroll
+//   close     beforeClose, afterClose
+//   edit      beforeEdit, afterEdit
+//   insert    beforeInsert, beforeScroll, onNewRecord (state is Insert), afterInsert, afterScroll
+//   post      beforePost, afterPost
+//   cancel    beforeCancel, afterCancel (+ beforeScroll/afterScroll when an inserted row goes)
+//   delete    beforeDelete, beforeScroll, afterDelete, afterScroll
+//   moving    beforeScroll, afterScroll (only when the current record changes)
+//   refresh   beforeRefresh, afterRefresh
+// A before-handler throws db::Abort to stop the operation (it reaches the caller).
+// Moving, inserting, locating, refreshing or applying while in Edit/Insert posts first.
+//
+// Control notifications, for data-aware widgets and grids; not sent while controls are
+// disabled (disableControls); enableControls then sends stateChanged and dataSetChanged:
+//   activeChanged       opened or closed
+//   stateChanged        state() changed
+//   dataSetChanged      anything may have changed: re-read everything
+//   recordChanged(f)    a value of the current record changed: field f, or nullptr for
+//                       the whole record (after post, cancel, a refresh of the row)
+//   scrolled            the current record moved to another row
+//   rowInserted(i)      a row now stands at index i (insert/append, an undone delete)
+//   rowRemoved(i)       the row at index i is gone (delete, a cancelled insert)
+//   updateData          post is about to run: editors write their pending text
+//
+// Rows are numbered from 0 (recNo(), value(row, col)). Field references stay valid
+// until the SQL text changes.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Callbacks.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Statement.h"
+
+namespace db {
+
+class Database;
+class Transaction;
+class UpdateSql;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+// When a generator field takes its value: as the new record starts, or at post when
+// it is still NULL.
+enum class GeneratorApply { OnNewRecord, OnPost };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;  // text fields: the value is a prefix
+};
+
+class Query {
+public:
+    using Bookmark = quint64;  // 0 is no bookmark
+
+    explicit Query(Database *db = nullptr, Transaction *tr = nullptr);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    // The transaction defaults to the database's default transaction.
+    void setDatabase(Database *db);
+    Database *database() const { return db_; }
+    void setTransaction(Transaction *tr);
+    Transaction *transaction() const;
+
+    // Closes the query; parameters whose names are in the new text keep their values.
+    void setSql(const QString &sql);
+    const QString &sql() const { return sql_; }
+    ParamList &params() { return params_; }
+    // Raises DbError for a name the statement does not have.
+    Param &paramByName(const QString &name) { return params_.byName(name); }
+
+    void prepare();
+    bool isPrepared() const { return stmt_.isPrepared(); }
+    // Runs the select and fetches every row; the first row is current.
+    void open();
+    void close();
+    bool isOpen() const { return state_ != DatasetState::Inactive; }
+    // Runs a statement that returns no rows; the number of rows it changed.
+    qint64 execSql();
+    // Runs the select again, staying on the same record when it is still there.
+    void refresh();
+
+    // Navigation.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recNo() const { return cur_; }  // -1 when empty
+    void setRecNo(int row);
+
+    // Fields.
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field &field(int i) { return fields_[static_cast<size_t>(i)]; }
+    Field &fieldByName(const QString &name);  // raises DbError for an unknown name
+    Field *findField(const QString &name);
+    QStringList fieldNames() const;
+    // Any row's value without moving (grids).
+    const QVariant &value(int row, int col) const;
+    UpdateStatus rowStatus(int row) const;
+
+    // Editing.
+    DatasetState state() const { return state_; }
+    void edit();    // on an empty dataset, inserts
+    void insert();  // a new row before the current one
+    void append();  // a new row at the end
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode();  // posts when editing
+    bool modified() const { return modified_; }
+
+    // Cached updates: post and delete keep the change in memory (with the old values)
+    // until applyUpdates; otherwise they run the UpdateSql statement at once.
+    void setCachedUpdates(bool on);
+    bool cachedUpdates() const { return cached_; }
+    void setUpdateObject(UpdateSql *u) { update_ = u; }
+    UpdateSql *updateObject() const { return update_; }
+    bool updatesPending() const;
+    UpdateStatus updateStatus() const;  // of the current record
+    // Applies the pending rows in row order (deleted rows where they stood). Stops at
+    // the first row the server refuses and raises its error: the rows before it are
+    // applied, that row and the rest stay pending.
+    void applyUpdates();
+    // Drops every pending change: edits undone, inserted rows gone, deleted rows back.
+    void cancelUpdates();
+
+    // A field that takes the next value of a generator.
+    void setGeneratorField(const QString &field, const QString &generator,
+                           GeneratorApply when = GeneratorApply::OnNewRecord, int increment = 1);
+
+    // Master/detail: each parameter named as a field of the master takes that field's
+    // value; the detail opens again whenever the master moves, posts or re-reads.
+    void setMasterSource(Query *master);
+    Query *masterSource() const { return master_; }
+
+    // Moves to the first row whose fields (names separated by ";") equal the values
+    // (one value, or a QVariantList with one per field). False, without moving, when none.
+    bool locate(const QString &fields, const QVariant &values, LocateOptions options = {});
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);  // raises DbError when the row is gone
+
+    void disableControls() { ++disabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+    // Dataset events.
+    CallbackList<Query &> beforeOpen, afterOpen, beforeClose, afterClose;
+    CallbackList<Query &> beforeInsert, afterInsert, beforeEdit, afterEdit;
+    CallbackList<Query &> beforePost, afterPost, beforeCancel, afterCancel;
+    CallbackList<Query &> beforeDelete, afterDelete, beforeScroll, afterScroll;
+    CallbackList<Query &> beforeRefresh, afterRefresh, onNewRecord;
+
+    // Control notifications.
+    CallbackList<Query &> activeChanged, stateChanged, dataSetChanged, scrolled, updateData;
+    CallbackList<Query &, Field *> recordChanged;
+    CallbackList<Query &, int> rowInserted, rowRemoved;
+
+private:
+    friend class Field;
+    friend class UpdateSql;
+    struct Row {
+        std::vector<QVariant> values;
+        std::vector<QVariant> old;  // as read from the database, while a change is pending
+        UpdateStatus status = UpdateStatus::Unmodified;
+        Bookmark id = 0;
+    };
+    struct Generator {
+        QString field;
+        QString generator;
+        GeneratorApply when;
+        int increment;
+    };
+
+    void bindParams(detail::StatementHandle &s, const detail::ParsedSql &parsed);
+    void describeFields();
+    void fetchAll();
+    Row *current() const { return cur_ >= 0 ? rows_[static_cast<size_t>(cur_)] : nullptr; }
+    void setState(DatasetState s);
+    void moveTo(int row);
+    void insertRow(int at);
+    void removeVisible(int at, bool keepPending);
+    void applyRow(Row &row);
+    void applyGenerator(const Generator &g);
+    void writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &old);
+    void followMaster();
+    void refreshFromMaster();
+    void setFieldValue(int col, const QVariant &v);
+    QVariant oldValueOf(int col) const;
+    void internalClose(bool notify);
+    bool notifying() const { return disabled_ == 0; }
+    void notifyRecord(Field *f);
+    void notifyDataSet();
+    void notifyScrolled();
+
+    Database *db_ = nullptr;
+    Transaction *tr_ = nullptr;
+    QString sql_;
+    detail::ParsedSql parsed_;
+    ParamList params_;
+    detail::StatementHandle stmt_;
+    std::deque<Field> fields_;
+    std::vector<std::unique_ptr<Row>> all_;  // every row in order, deleted pending ones too
+    std::vector<Row *> rows_;                // the rows one can move to
+    std::vector<QVariant> backup_;           // the current record before edit
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    DatasetState state_ = DatasetState::Inactive;
+    bool cached_ = false;
+    UpdateSql *update_ = nullptr;
+    Bookmark nextId_ = 0;
+    int disabled_ = 0;
+    std::vector<Generator> generators_;
+    Query *master_ = nullptr;
+    std::vector<Query *> details_;
+    bool countedOpen_ = false;
+};
+
+}  // namespace db

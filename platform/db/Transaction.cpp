@@ -1,0 +1,131 @@
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+
+#include "platform/db/FirebirdApi.h"
+
+namespace db {
+
+namespace {
+
+// isc_start_multiple's transaction existence block.
+struct Teb {
+    FbHandle *db;
+    long tpbLength;
+    const char *tpb;
+};
+
+const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+
+}  // namespace
+
+Transaction::Transaction(std::vector<Database *> databases)
+{
+    for (Database *d : databases)
+        addDatabase(d);
+}
+
+Transaction::~Transaction()
+{
+    if (isActive()) {
+        detail::Status st;
+        if (isc_commit_transaction(st, &handle_))
+            isc_rollback_transaction(st, &handle_);
+        handle_ = 0;
+    }
+    for (Database *d : databases_)
+        d->unregisterTransaction(this);
+}
+
+void Transaction::addDatabase(Database *db)
+{
+    if (std::find(databases_.begin(), databases_.end(), db) != databases_.end())
+        return;
+    databases_.push_back(db);
+    db->registerTransaction(this);
+}
+
+void Transaction::removeDatabase(Database *db)
+{
+    databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+    db->unregisterTransaction(this);
+}
+
+void Transaction::start()
+{
+    if (isActive())
+        throw DbError(QStringLiteral("La transacción ya está activa"));
+    if (databases_.empty())
+        throw DbError(QStringLiteral("La transacción no tiene bases de datos"));
+    std::vector<Teb> tebs;
+    for (Database *d : databases_) {
+        if (!d->isOpen())
+            throw DbError(QStringLiteral("La base de datos «%1» no está conectada").arg(d->databaseName()));
+        tebs.push_back({d->handle(), static_cast<long>(sizeof kTpb), kTpb});
+    }
+    detail::Status st;
+    FbHandle h = 0;
+    if (isc_start_multiple(st, &h, static_cast<short>(tebs.size()), tebs.data()))
+        detail::check(st);
+    handle_ = h;
+}
+
+void Transaction::ensureStarted()
+{
+    if (!isActive())
+        start();
+}
+
+void Transaction::commit()
+{
+    if (!isActive())
+        return;
+    detail::Status st;
+    if (isc_commit_transaction(st, &handle_))
+        detail::check(st);
+    handle_ = 0;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!isActive())
+        return;
+    detail::Status st;
+    if (isc_commit_retaining(st, &handle_))
+        detail::check(st);
+}
+
+void Transaction::rollback()
+{
+    if (!isActive())
+        return;
+    detail::Status st;
+    if (isc_rollback_transaction(st, &handle_))
+        detail::check(st);
+    handle_ = 0;
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!isActive())
+        return;
+    detail::Status st;
+    if (isc_rollback_retaining(st, &handle_))
+        detail::check(st);
+}
+
+void Transaction::queryClosed()
+{
+    if (openQueries_ > 0)
+        --openQueries_;
+    if (openQueries_ == 0 && commitWhenIdle_ && isActive())
+        commit();
+}
+
+void Transaction::databaseClosing(Database *)
+{
+    // Closing an attachment commits the work still pending on it.
+    commit();
+}
+
+}  // namespace db

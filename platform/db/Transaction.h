@@ -1,0 +1,52 @@
+#pragma once
+// One transaction over one or more attachments (isc_start_multiple): read committed,
+// record versions, no wait, so a row another transaction holds fails at once with
+// the server's lock-conflict text instead of waiting.
+#include <vector>
+
+#include "platform/db/Database.h"
+
+namespace db {
+
+class Transaction {
+public:
+    Transaction() = default;
+    explicit Transaction(std::vector<Database *> databases);
+    ~Transaction();  // commits when still active (errors are dropped: call commit() to see them)
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void addDatabase(Database *db);
+    void removeDatabase(Database *db);
+    const std::vector<Database *> &databases() const { return databases_; }
+
+    // Starts over every database added; each must be open.
+    void start();
+    bool isActive() const { return handle_ != 0; }
+    // Starts when not active (queries, procedures and applyUpdates call it).
+    void ensureStarted();
+
+    void commit();
+    void commitRetaining();  // commits and keeps the same transaction open
+    void rollback();
+    void rollbackRetaining();
+
+    // When on, the transaction commits and ends by itself when the last open query
+    // that uses it closes; the next query that opens starts it again. Off by default.
+    void setCommitWhenIdle(bool on) { commitWhenIdle_ = on; }
+    bool commitWhenIdle() const { return commitWhenIdle_; }
+
+    // Internal to the layer.
+    FbHandle *handle() { return &handle_; }
+    void queryOpened() { ++openQueries_; }
+    void queryClosed();
+    void databaseClosing(Database *db);
+
+private:
+    std::vector<Database *> databases_;
+    FbHandle handle_ = 0;
+    int openQueries_ = 0;
+    bool commitWhenIdle_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,38 @@
+#pragma once
+// A fresh copy of both test databases, opened through the embedded engine in one
+// started transaction, as the program's data module opens them.
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "support/BasesDePrueba.h"
+
+namespace prueba {
+
+class ConexionPrueba {
+public:
+    // conMuestra: the copies carry the sample data too.
+    explicit ConexionPrueba(bool conMuestra = false);
+    ~ConexionPrueba();
+    ConexionPrueba(const ConexionPrueba &) = delete;
+    ConexionPrueba &operator=(const ConexionPrueba &) = delete;
+
+    db::Database &datos() { return datos_; }        // DataSP78.IB
+    db::Database &informes() { return informes_; }  // LISTADOSA.IB
+    db::Transaction &transaccion() { return tr_; }
+    BasesDePrueba &bases() { return bases_; }
+
+    // Runs a statement on datos in the shared transaction.
+    qint64 ejecuta(const QString &sql);
+    // The first column of the first row of a select on datos (NULL when none).
+    QVariant valor(const QString &sql);
+
+private:
+    BasesDePrueba bases_;
+    db::Database datos_;
+    db::Database informes_;
+    db::Transaction tr_;
+};
+
+}  // namespace prueba
