@@ -1,0 +1,180 @@
+#include "core/frmMensajes.h"
+
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kCaptionDefecto = "Esperando acción del usuario";
+
+struct Clase {
+    const char *caption;
+    QStyle::StandardPixmap picture;
+};
+// Indexed by message kind.
+const Clase kClases[] = {
+    {"Atención", QStyle::SP_MessageBoxWarning},
+    {"Error", QStyle::SP_MessageBoxCritical},
+    {"Información", QStyle::SP_MessageBoxInformation},
+    {"Se necesita confirmación", QStyle::SP_MessageBoxQuestion},
+};
+
+QLabel *imagen(QWidget *owner, const char *name, QStyle::StandardPixmap p)
+{
+    auto *l = new QLabel(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setFixedSize(48, 48);
+    l->setPixmap(owner->style()->standardIcon(p).pixmap(48, 48));
+    l->hide();
+    return l;
+}
+
+QPushButton *boton(QWidget *owner, const char *name, const char *caption, int result, TfrmMensajes *box)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), owner);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::ClickFocus);  // not reachable with Tab
+    b->hide();
+    QObject::connect(b, &QPushButton::clicked, box, [box, result] { box->done(result); });
+    return b;
+}
+
+}  // namespace
+
+QString TextoMensaje(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
+    return t;
+}
+
+int MuestraMensaje(const QString &texto, int tipo, int botones)
+{
+    const QString limpio = TextoMensaje(texto);
+    return ui::showMessage({limpio, tipo, botones}, [&] {
+        TfrmMensajes box;
+        box.Prepara(limpio, tipo, botones);
+        return ui::runModal(box);
+    });
+}
+
+TfrmMensajes::TfrmMensajes(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmMensajes"));
+    setWindowTitle(QString::fromUtf8(kCaptionDefecto));
+    setModal(true);
+
+    lbProducto = new QLabel(QStringLiteral("Zorbelink"), this);
+    lbProducto->setObjectName(QStringLiteral("lbProducto"));
+    QFont f = lbProducto->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lbProducto->setFont(f);
+
+    imgWarning = imagen(this, "imgWarning", kClases[0].picture);
+    imgError = imagen(this, "imgError", kClases[1].picture);
+    imgInformation = imagen(this, "imgInformation", kClases[2].picture);
+    imgPregunta = imagen(this, "imgPregunta", kClases[3].picture);
+
+    edLibro = new QPlainTextEdit(this);
+    edLibro->setObjectName(QStringLiteral("edLibro"));
+    edLibro->setReadOnly(true);
+    edLibro->setFrameShape(QFrame::NoFrame);
+    edLibro->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edLibro->setFocusPolicy(Qt::NoFocus);
+    edLibro->viewport()->setAutoFillBackground(false);
+    edLibro->setMinimumSize(320, 80);
+
+    bYes = boton(this, "bYes", "&Si", mrYes, this);
+    bNo = boton(this, "bNo", "&No", mrNo, this);
+    bOk = boton(this, "bOk", "&Ok", mrOk, this);
+
+    auto *imagenes = new QVBoxLayout;
+    for (QLabel *l : {imgWarning, imgError, imgInformation, imgPregunta})
+        imagenes->addWidget(l);
+    imagenes->addStretch();
+    auto *centro = new QHBoxLayout;
+    centro->addLayout(imagenes);
+    centro->addWidget(edLibro, 1);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(bYes);
+    botones->addWidget(bNo);
+    botones->addWidget(bOk);
+    auto *todo = new QVBoxLayout(this);
+    todo->addWidget(lbProducto);
+    todo->addLayout(centro, 1);
+    todo->addLayout(botones);
+    todo->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+void TfrmMensajes::Prepara(const QString &texto, int tipo, int botones)
+{
+    bYes->setVisible(botones & mbYes);
+    bNo->setVisible(botones & (mbNo | mbCancel));
+    bOk->setVisible(botones & mbOK);
+    edLibro->setPlainText(TextoMensaje(texto));
+    if (tipo >= 0 && tipo < int(std::size(kClases))) {
+        setWindowTitle(QString::fromUtf8(kClases[tipo].caption));
+        QLabel *const imagenes[] = {imgWarning, imgError, imgInformation, imgPregunta};
+        for (int i = 0; i < 4; ++i)
+            imagenes[i]->setVisible(i == tipo);
+    }
+}
+
+void TfrmMensajes::reject()
+{
+    done(mrCancel);
+}
+
+void TfrmMensajes::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    ui::centerOnScreen(this);
+    if (!bOk->isHidden())
+        bOk->setFocus();
+}
+
+void TfrmMensajes::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!bOk->isHidden() && bOk->hasFocus())
+            bOk->click();
+        else if (!bYes->isHidden())
+            bYes->click();
+        break;
+    default:
+        break;  // Escape and every other key do nothing
+    }
+    e->accept();
+}
+
+bool TfrmMensajes::eventFilter(QObject *watched, QEvent *e)
+{
+    // Enter and Escape reach the box whichever control has the focus.
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+            keyPressEvent(static_cast<QKeyEvent *>(e));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

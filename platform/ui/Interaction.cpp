@@ -1,0 +1,134 @@
+#include "platform/ui/Interaction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+
+namespace ui {
+namespace {
+
+Answerer *installed = nullptr;
+
+DesktopAnswerer &desktop()
+{
+    static DesktopAnswerer d;
+    return d;
+}
+
+}  // namespace
+
+int DesktopAnswerer::message(const MessageRequest &, const std::function<int()> &show)
+{
+    return show();
+}
+
+void DesktopAnswerer::errorBox(const QString &text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+}
+
+int DesktopAnswerer::modal(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+QString DesktopAnswerer::fileName(QWidget *parent, const FileRequest &r)
+{
+    switch (r.mode) {
+    case FileRequest::Open:
+        return QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
+    case FileRequest::Save:
+        return QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
+    case FileRequest::Folder:
+        return QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+    }
+    return {};
+}
+
+bool DesktopAnswerer::openWithDesktop(const QString &target)
+{
+    // A bare path (absolute or relative) is a file; anything with a scheme is a URL.
+    const QUrl url = QFileInfo::exists(target) || QDir::isAbsolutePath(target)
+                         ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
+                         : QUrl(target, QUrl::StrictMode);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+void setAnswerer(Answerer *a)
+{
+    installed = a;
+}
+
+Answerer &answerer()
+{
+    return installed ? *installed : desktop();
+}
+
+int showMessage(const MessageRequest &request, const std::function<int()> &show)
+{
+    return answerer().message(request, show);
+}
+
+void showError(const QString &text)
+{
+    answerer().errorBox(text);
+}
+
+int runModal(QDialog &dialog)
+{
+    return answerer().modal(dialog);
+}
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+{
+    return answerer().fileName(parent, {FileRequest::Open, caption, directory, filter});
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+{
+    return answerer().fileName(parent, {FileRequest::Save, caption, directory, filter});
+}
+
+QString folderName(QWidget *parent, const QString &caption, const QString &directory)
+{
+    return answerer().fileName(parent, {FileRequest::Folder, caption, directory, {}});
+}
+
+bool openWithDesktop(const QString &fileOrUrl)
+{
+    return answerer().openWithDesktop(fileOrUrl);
+}
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}
+
+void guarded(const std::function<void()> &command) noexcept
+{
+    try {
+        command();
+    } catch (...) {
+        const QString text = currentExceptionText();
+        try {
+            showError(text);
+        } catch (...) {
+            // A failing error box must not take the program down with it.
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,93 @@
+#pragma once
+// The person at the screen. Every message box, standard error box, modal window, file
+// dialog and "open with the desktop's program" goes through the one installed Answerer
+// (programs are started through os::startDetached, platform/os/Programs.h). The desktop form (the default) shows the real thing; the tests
+// install a scripted one (tests/support/Guion.h) so every window runs headless.
+//
+// Program code never calls QDialog::exec, QFileDialog, QMessageBox or QDesktopServices
+// directly: it calls the free functions below.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+// A message box request, as the program's message box takes it: kind 0..3 (warning,
+// error, information, confirmation) and a set of button flags (1 yes, 2 no, 4 ok, 8 cancel).
+struct MessageRequest {
+    QString text;  // as shown (line breaks already removed)
+    int kind = 0;
+    int buttons = 0;
+};
+
+// A file dialog request.
+struct FileRequest {
+    enum Mode { Open, Save, Folder };
+    Mode mode = Open;
+    QString caption;
+    QString directory;  // start folder or proposed file name
+    QString filter;     // Qt filter text, e.g. "Ficheros XML (*.xml)"
+};
+
+// What a wait window shows at one moment (recorded by the scripted answerer).
+struct ProgressState {
+    QString line1;
+    QString line2;
+    bool barVisible = false;
+    int position = 0;
+    int maximum = 0;
+};
+
+class Answerer {
+public:
+    virtual ~Answerer() = default;
+    // A message box; `show` shows the real box modally and returns its result.
+    virtual int message(const MessageRequest &request, const std::function<int()> &show) = 0;
+    // The standard error box for a failure no handler caught.
+    virtual void errorBox(const QString &text) = 0;
+    // Runs a window modally and returns its result, like QDialog::exec (a window that
+    // frees itself on close is freed before this returns).
+    virtual int modal(QDialog &dialog) = 0;
+    // A file or folder name; empty when the user cancels.
+    virtual QString fileName(QWidget *parent, const FileRequest &request) = 0;
+    // Opens a file, folder or URL ("mailto:", "https:") with the desktop's program for it.
+    virtual bool openWithDesktop(const QString &target) = 0;
+    // A wait window changed what it shows (shown, text or position changed).
+    virtual void progress(const ProgressState &state) {}
+};
+
+// The real dialogs and desktop services.
+class DesktopAnswerer : public Answerer {
+public:
+    int message(const MessageRequest &request, const std::function<int()> &show) override;
+    void errorBox(const QString &text) override;
+    int modal(QDialog &dialog) override;
+    QString fileName(QWidget *parent, const FileRequest &request) override;
+    bool openWithDesktop(const QString &target) override;
+};
+
+// The installed answerer; nullptr puts the desktop one back. The caller keeps ownership.
+void setAnswerer(Answerer *answerer);
+Answerer &answerer();
+
+// --- What program code calls ---------------------------------------------------------
+int showMessage(const MessageRequest &request, const std::function<int()> &show);
+void showError(const QString &text);
+int runModal(QDialog &dialog);
+QString openFileName(QWidget *parent, const QString &caption, const QString &directory = {},
+                     const QString &filter = {});
+QString saveFileName(QWidget *parent, const QString &caption, const QString &directory = {},
+                     const QString &filter = {});
+QString folderName(QWidget *parent, const QString &caption, const QString &directory = {});
+bool openWithDesktop(const QString &fileOrUrl);
+
+// Runs one command (a click, a key, a handler). An exception that escapes it ends the
+// command and its text is shown in the standard error box; the program goes on.
+void guarded(const std::function<void()> &command) noexcept;
+
+// The text of the exception being handled (inside a catch block).
+QString currentExceptionText();
+
+}  // namespace ui

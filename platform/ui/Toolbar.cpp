@@ -1,0 +1,75 @@
+#include "platform/ui/Toolbar.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QToolBar>
+#include <QWidget>
+
+namespace ui {
+
+BarManager::BarManager(QWidget *window, const QString &name) : QObject(window), window_(window)
+{
+    setObjectName(name);
+}
+
+QAction *BarManager::addItem(const QString &name, const QString &caption, const QString &hint, bool enabled,
+                             const QIcon &picture)
+{
+    auto *a = new QAction(picture, caption, window_);
+    a->setObjectName(name);
+    a->setToolTip(hint.isEmpty() ? caption : hint);
+    a->setStatusTip(hint);
+    a->setEnabled(enabled);
+    a->setShortcutContext(Qt::WidgetShortcut);  // keys go through the window's KeyMap
+    window_->addAction(a);
+    items_ << a;
+    return a;
+}
+
+QAction *BarManager::item(const QString &name) const
+{
+    for (QAction *a : items_)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+QToolBar *BarManager::addToolBar(const QString &name)
+{
+    auto *bar = new QToolBar(window_);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    if (QLayout *l = window_->layout())
+        l->setMenuBar(bar);
+    return bar;
+}
+
+void BarManager::place(QToolBar *bar, const QList<QAction *> &items)
+{
+    bar->addActions(items);
+}
+
+bool clickItem(QAction *item)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+bool KeyMap::press(const QKeyEvent *event) const
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const auto it = keys_.constFind(event->key());
+    if (it == keys_.constEnd())
+        return false;
+    clickItem(it.value());
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+// The window base of the program's windows: a dialog-style top-level window that
+// - sees every key pressed inside it before the focused control does (keyPreview),
+// - asks before it closes (closeQuery) and then runs its closing work (closing),
+// - runs every command through ui::guarded, so a failure shows in the error box and the
+//   window goes on.
+// It is shown modally through ui::runModal by its opener, or non-modally by a test.
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QAbstractButton;
+
+namespace ui {
+
+class Window : public QDialog {
+    Q_OBJECT
+public:
+    explicit Window(QWidget *owner = nullptr, Qt::WindowFlags flags = Qt::Window);
+    ~Window() override;
+
+    // When set, the window is freed once it has closed (also after a modal run).
+    void setFreeOnClose(bool free) { setAttribute(Qt::WA_DeleteOnClose, free); }
+
+protected:
+    // A key pressed while the focus is inside this window, before the focused control
+    // sees it; return true to consume it. Runs guarded.
+    virtual bool keyPreview(QKeyEvent *event);
+    // Asked before the window closes; false keeps it open. Runs guarded (a failure keeps
+    // the window open).
+    virtual bool closeQuery();
+    // The window is closing (closeQuery agreed); false keeps it open after all.
+    virtual bool closing();
+
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Centres a top-level window on the screen it is on (the primary one before it is shown).
+void centerOnScreen(QWidget *window);
+
+// Connects a click of `item` / `button` to `handler`, run through ui::guarded.
+void onClick(QAction *item, std::function<void()> handler);
+void onClick(QAbstractButton *button, std::function<void()> handler);
+
+}  // namespace ui
