@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QUrl>
 #include <exception>
 
@@ -61,6 +62,16 @@ bool DesktopAnswerer::openWithDesktop(const QString &target)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+bool DesktopAnswerer::startProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    return p.startDetached();
+}
+
 void setAnswerer(Answerer *a)
 {
     installed = a;
@@ -104,6 +115,11 @@ QString folderName(QWidget *parent, const QString &caption, const QString &direc
 bool openWithDesktop(const QString &fileOrUrl)
 {
     return answerer().openWithDesktop(fileOrUrl);
+}
+
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    return answerer().startProgram(program, arguments);
 }
 
 QString currentExceptionText()

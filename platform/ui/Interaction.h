@@ -1,12 +1,13 @@
 #pragma once
 // The person at the screen. Every message box, standard error box, modal window, file
-// dialog and "open with the desktop's program" goes through the one installed Answerer
-// (programs are started through os::startDetached, platform/os/Programs.h). The desktop form (the default) shows the real thing; the tests
+// dialog, "open with the desktop's program" and started program goes through the one
+// installed Answerer. The desktop form (the default) shows the real thing; the tests
 // install a scripted one (tests/support/Guion.h) so every window runs headless.
 //
 // Program code never calls QDialog::exec, QFileDialog, QMessageBox or QDesktopServices
 // directly: it calls the free functions below.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -54,6 +55,8 @@ public:
     virtual QString fileName(QWidget *parent, const FileRequest &request) = 0;
     // Opens a file, folder or URL ("mailto:", "https:") with the desktop's program for it.
     virtual bool openWithDesktop(const QString &target) = 0;
+    // Starts a program detached, without waiting for it and with its output discarded.
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
     // A wait window changed what it shows (shown, text or position changed).
     virtual void progress(const ProgressState &state) {}
 };
@@ -66,6 +69,7 @@ public:
     int modal(QDialog &dialog) override;
     QString fileName(QWidget *parent, const FileRequest &request) override;
     bool openWithDesktop(const QString &target) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
 };
 
 // The installed answerer; nullptr puts the desktop one back. The caller keeps ownership.
@@ -82,6 +86,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &dir
                      const QString &filter = {});
 QString folderName(QWidget *parent, const QString &caption, const QString &directory = {});
 bool openWithDesktop(const QString &fileOrUrl);
+bool startProgram(const QString &program, const QStringList &arguments = {});
 
 // Runs one command (a click, a key, a handler). An exception that escapes it ends the
 // command and its text is shown in the standard error box; the program goes on.

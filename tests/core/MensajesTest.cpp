@@ -201,6 +201,9 @@ TEST(Guion, VentanasModalesYFicheros)
     EXPECT_EQ(ui::openFileName(nullptr, "Abrir"), QString());
     EXPECT_TRUE(ui::openWithDesktop("/tmp/a.xlsx"));
     EXPECT_EQ(guion.abiertos(), QStringList{"/tmp/a.xlsx"});
+    EXPECT_TRUE(ui::startProgram("instsvc", {"install"}));
+    ASSERT_EQ(guion.programas().size(), 1);
+    EXPECT_EQ(guion.programas()[0].first, QStringLiteral("instsvc"));
 
     // A window that frees itself on close is freed by the run, as exec() does.
     QPointer<QDialog> d = new QDialog;

@@ -1,7 +1,5 @@
 #include "Guion.h"
 
-#include "platform/os/Programs.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -22,16 +20,11 @@ void muestraActiva(QWidget *ventana)
 Guion::Guion() : anterior_(&ui::answerer())
 {
     ui::setAnswerer(this);
-    os::setProgramStarter([this](const QString &programa, const QStringList &argumentos) {
-        programas_ << qMakePair(programa, argumentos);
-        return true;
-    });
 }
 
 Guion::~Guion()
 {
     ui::setAnswerer(anterior_);
-    os::setProgramStarter({});
     for (const Mensaje &m : mensajes_)
         ADD_FAILURE() << (m.error ? "No apareció el error: " : "No apareció el mensaje: ") << m.texto.toStdString();
     for (const Modal &m : modales_)
@@ -164,6 +157,12 @@ QString Guion::fileName(QWidget *, const ui::FileRequest &request)
 bool Guion::openWithDesktop(const QString &target)
 {
     abiertos_ << target;
+    return true;
+}
+
+bool Guion::startProgram(const QString &program, const QStringList &arguments)
+{
+    programas_ << qMakePair(program, arguments);
     return true;
 }
 

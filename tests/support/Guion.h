@@ -77,6 +77,7 @@ public:
     int modal(QDialog &dialog) override;
     QString fileName(QWidget *parent, const ui::FileRequest &request) override;
     bool openWithDesktop(const QString &target) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
     void progress(const ui::ProgressState &state) override;
 
 private:
