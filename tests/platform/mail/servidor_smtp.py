@@ -10,6 +10,7 @@
       standard input closes. STARTTLS, with the certificate of CDIR, is required (with
       --sin-starttls none is offered) and so is authentication when a user is given. Every accepted message is
       written to DIR as NNNN.eml (the data) and NNNN.sobre (MAIL FROM, then one RCPT a line).
+      Recipients beginning with "rechazado" are refused.
 """
 import asyncio
 import os
@@ -54,6 +55,13 @@ class Buzon:
     def __init__(self, carpeta):
         self.carpeta = carpeta
         self.n = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # Lets a test see one refused address among good ones.
+        if address.startswith("rechazado"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
