@@ -1,0 +1,127 @@
+#include "core/RutinasBusqueda.h"
+
+#include <algorithm>
+
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+bool EsLetraDeNombre(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+}  // namespace
+
+PartesSql SeparaOrden(const QString &sql)
+{
+    const qsizetype p = sql.indexOf(QLatin1String("ORDER"), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return {sql, QString()};
+    return {sql.left(p), sql.mid(p)};
+}
+
+bool TieneWherePropio(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    int nivel = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // A quoted string or name; a doubled quote stays inside it.
+            for (++i; i < n; ++i) {
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 1;
+        } else if (c == u'(') {
+            ++nivel;
+        } else if (c == u')') {
+            nivel = std::max(0, nivel - 1);
+        } else if (EsLetraDeNombre(c)) {
+            qsizetype fin = i;
+            while (fin < n && EsLetraDeNombre(sql.at(fin)))
+                ++fin;
+            if (nivel == 0 && fin - i == 5 &&
+                QStringView(sql).mid(i, 5).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
+                return true;
+            i = fin - 1;
+        }
+    }
+    return false;
+}
+
+CampoBusqueda DescribeCampoBusqueda(const db::Field &campo)
+{
+    return {campo.name(), campo.type() == db::FieldType::String ? campo.size() : 0};
+}
+
+ConsultaBusqueda SqlBusqueda(const PartesSql &partes, const CampoBusqueda &campo, const QString &texto,
+                             bool condicionSinTexto)
+{
+    const QString t = texto.trimmed().toUpper();
+    const bool esTexto = campo.tamanoTexto > 0;
+    ConsultaBusqueda r;
+    if (t.isEmpty() && !(esTexto && condicionSinTexto)) {
+        r.sql = partes.CadenaSql + u' ' + partes.CadenaOrden;
+        return r;
+    }
+    r.conCondicion = true;
+    r.patron = esTexto ? u'%' + t + u'%' : t + u'%';
+    const QString parametro = u':' + QLatin1String(kParametroBusqueda);
+    // A text column would take the parameter at its own length and refuse the longer
+    // pattern; the cast keeps one statement text while the user types.
+    const QString valor = esTexto ? QStringLiteral("CAST(%1 AS VARCHAR(%2))")
+                                        .arg(parametro)
+                                        .arg(std::max<qsizetype>(campo.tamanoTexto + 2, r.patron.size()))
+                                  : parametro;
+    const QString condicion = campo.nombre + QLatin1String(" like ") + valor;
+    r.sql = partes.CadenaSql + (TieneWherePropio(partes.CadenaSql) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) +
+            condicion + u' ' + partes.CadenaOrden;
+    return r;
+}
+
+void Localiza(db::Query &q, const PartesSql &partes, const QString &campo, const QString &texto,
+              bool condicionSinTexto)
+{
+    if (!q.isPrepared())
+        q.prepare();
+    const ConsultaBusqueda c = SqlBusqueda(partes, DescribeCampoBusqueda(q.fieldByName(campo)), texto,
+                                           condicionSinTexto);
+    q.close();
+    // The same text (the usual case while typing) keeps the prepared statement.
+    if (c.sql != q.sql())
+        q.setSql(c.sql);
+    if (c.conCondicion)
+        q.paramByName(QLatin1String(kParametroBusqueda)).setValue(c.patron);
+    q.open();
+}
+
+bool EsCampoEntero(const db::Field &campo)
+{
+    return campo.type() == db::FieldType::Integer || campo.type() == db::FieldType::LargeInt;
+}
+
+int LongitudBusqueda(const db::Field &campo)
+{
+    if (EsCampoEntero(campo))
+        return 12;
+    return campo.type() == db::FieldType::String ? campo.size() : 0;
+}
+
+QChar FiltraTeclaEntera(QChar tecla)
+{
+    if ((tecla >= u'0' && tecla <= u'9') || tecla == u'\b' || tecla == u'\r' || tecla == u'\n')
+        return tecla;
+    return u'\b';
+}
