@@ -12,6 +12,7 @@ libsane-dev libsane1 sane-utils
 libsodium-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
+poppler-utils zbar-tools
 python3-docx python3-num2words libreoffice-writer-nogui
 fonts-dejavu-core
 "

@@ -1,0 +1,64 @@
+#pragma once
+// A report rendered into pages once: what every output draws or writes. Positions are
+// millimetres from the top-left corner of the paper.
+#include "platform/report/ReportLayout.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QVector>
+#include <memory>
+
+class QPainter;
+
+namespace report {
+
+struct TextStyle {
+    QFont font;          // point size; resolved for the device it is drawn on
+    QColor color = Qt::black;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    QString format;      // the layout's display format, for spreadsheet exports
+    double lineHeight = 0;  // millimetres
+};
+
+struct PageItem {
+    enum Kind : quint8 { Text, Line, Rect, Image, Bars, Check } kind = Text;
+    BandKind band = BandKind::Row;
+    quint8 frame = 0;
+    bool checked = false;   // check boxes; for pictures: keep the aspect
+    int style = -1;
+    QRectF rect;
+    QRectF textRect;     // the text's own box inside rect (padding applied)
+    QString text;        // wrapped lines joined by '\n'; a barcode's human-readable text
+    QVariant value;      // the number behind a text that is one numeric expression
+    QColor fill;
+    QColor frameColor = Qt::black;
+    double frameWidth = 0.2;
+    QImage image;
+    std::shared_ptr<const QVector<quint8>> bars;  // barcode module widths
+};
+
+struct Page {
+    QVector<PageItem> items;
+};
+
+class PreparedReport {
+public:
+    QString name;
+    QSizeF pageSize{210, 297};
+    QVector<TextStyle> styles;
+    QVector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every page's text in reading order (top to bottom, then left to right).
+    QString pageText(int page) const;
+};
+
+// Draws one page on the painter's device at its logical resolution, shifted by origin
+// (device pixels). Preview, printer and PDF all go through here.
+void paintPage(QPainter &painter, const PreparedReport &report, int page, QPointF origin = {});
+
+// The font of a style as it is measured and drawn: no hinting, so widths scale.
+QFont reportFont(const FontSpec &spec);
+
+}  // namespace report

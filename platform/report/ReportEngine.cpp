@@ -1,0 +1,657 @@
+#include "platform/report/ReportEngine.h"
+
+#include "platform/report/Barcode128.h"
+#include "platform/report/ReportDataset.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportFormat.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QTime>
+#include <cmath>
+
+namespace report {
+namespace {
+
+const QString kTotalPagesMark = QStringLiteral("\x01P\x01");
+constexpr double kMeasureDpi = 1200.0;
+
+QPaintDevice *measureDevice()
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(int(std::lround(kMeasureDpi / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(kMeasureDpi / 0.0254)));
+        return i;
+    }();
+    return &device;
+}
+
+struct Aggregate {
+    enum Scope { Report, Page, Block, Group } scope = Report;
+    const DataBlock *block = nullptr;
+    int level = 0;
+    Node *node = nullptr;
+    ReportDataset *feed = nullptr;
+    // state
+    qint64 sum4 = 0, isum = 0, count = 0;
+    bool whole = true;
+    QVariant min, max;
+
+    void reset()
+    {
+        sum4 = isum = count = 0;
+        whole = true;
+        min = max = QVariant();
+    }
+};
+
+class Engine : public EvalContext {
+public:
+    Engine(const ReportLayout &l, const DatasetResolver &resolve) : layout_(l), resolve_(resolve) {}
+
+    PreparedReport run()
+    {
+        bind();
+        out_.name = layout_.name;
+        out_.pageSize = layout_.pageSize;
+        QVector<ReportDataset *> used;
+        for (ReportDataset *d : std::as_const(datasets_))
+            if (!used.contains(d))
+                used.append(d);
+        for (ReportDataset *d : used)
+            d->beginReport();
+        struct End {
+            QVector<ReportDataset *> &u;
+            ~End() { for (ReportDataset *d : u) d->endReport(); }
+        } end{used};
+
+        contentBottom_ = layout_.pageSize.height() - layout_.marginBottom
+                       - (layout_.pageFooter ? layout_.pageFooter->height : 0);
+        startPage();
+        for (const DataBlock &b : layout_.blocks)
+            runBlock(b, nullptr);
+        if (layout_.summary)
+            place(*layout_.summary);
+        finishPage();
+        fillTotalPages();
+        return std::move(out_);
+    }
+
+    // EvalContext
+    QVariant field(const FieldRef &r) const override
+    {
+        if (!r.bound)
+            return {};
+        if (const auto it = snapshots_.constFind(r.bound); it != snapshots_.cend())
+            return r.index < it->size() ? it->at(r.index) : QVariant();
+        return r.bound->value(r.index);
+    }
+    QVariant variable(Variable v) const override
+    {
+        switch (v) {
+        case Variable::Page: return qlonglong(out_.pages.size());
+        case Variable::TotalPages: return kTotalPagesMark;
+        case Variable::Date: return QDate::currentDate();
+        case Variable::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        case Variable::Line: return qlonglong(lines_.isEmpty() ? 0 : lines_.last());
+        }
+        return {};
+    }
+    QVariant aggregate(const Node &n) const override
+    {
+        if (n.aggregateId < 0 || n.aggregateId >= aggs_.size())
+            return {};
+        const Aggregate &a = aggs_[n.aggregateId];
+        switch (n.aggregate) {
+        case AggregateKind::Count: return a.count;
+        case AggregateKind::Sum: return a.whole ? QVariant(a.isum) : QVariant(double(a.sum4) / 10000.0);
+        case AggregateKind::Avg: return a.count ? QVariant(double(a.sum4) / 10000.0 / double(a.count)) : QVariant();
+        case AggregateKind::Min: return a.min;
+        case AggregateKind::Max: return a.max;
+        }
+        return {};
+    }
+
+private:
+    // ---- binding: datasets, fields and totals named by the layout -------------------
+    ReportDataset *dataset(const QString &name)
+    {
+        const QString key = name.toUpper();
+        if (ReportDataset *d = datasets_.value(key))
+            return d;
+        ReportDataset *d = resolve_ ? resolve_(name) : nullptr;
+        if (!d)
+            throw ReportError(QStringLiteral("El informe \"%1\" usa el conjunto de datos \"%2\", que no existe")
+                                  .arg(layout_.name, name));
+        datasets_.insert(key, d);
+        return d;
+    }
+
+    void bindField(FieldRef &r)
+    {
+        r.bound = dataset(r.dataset);
+        r.index = r.bound->fieldIndex(r.field);
+        if (r.index < 0)
+            throw ReportError(QStringLiteral("El informe \"%1\" usa el campo \"%2\", que no existe en el conjunto de datos \"%3\"")
+                                  .arg(layout_.name, r.field, r.dataset));
+        QVector<int> &f = referenced_[r.bound];
+        if (!f.contains(r.index))
+            f.append(r.index);
+    }
+
+    // An Expression or a TextTemplate.
+    template <class T> void bindExpr(const T &e, Aggregate::Scope scope, const DataBlock *block, int level)
+    {
+        QVector<std::shared_ptr<FieldRef>> fields;
+        QVector<Node *> aggs;
+        e.collect(&fields, &aggs);
+        for (auto &f : fields)
+            bindField(*f);
+        for (Node *n : aggs)
+            bindAggregate(n, scope, block, level);
+    }
+
+    void bindAggregate(Node *n, Aggregate::Scope scope, const DataBlock *block, int level)
+    {
+        Aggregate a;
+        a.scope = scope;
+        a.block = block;
+        a.level = level;
+        a.node = n;
+        if (n->aggregate == AggregateKind::Count) {
+            a.feed = dataset(n->countDataset);
+        } else {
+            QVector<std::shared_ptr<FieldRef>> fields;
+            QVector<Node *> inner;
+            for (const NodePtr &arg : n->args) {
+                collectFrom(arg, &fields, &inner);
+            }
+            if (!inner.isEmpty())
+                throw ReportError(QStringLiteral("El informe \"%1\" anida un total dentro de otro").arg(layout_.name));
+            if (fields.isEmpty())
+                throw ReportError(QStringLiteral("El informe \"%1\" tiene un total que no usa ningún campo").arg(layout_.name));
+            for (auto &f : fields)
+                bindField(*f);
+            a.feed = fields.first()->bound;
+        }
+        n->aggregateId = int(aggs_.size());
+        aggs_.append(a);
+    }
+
+    static void collectFrom(const NodePtr &n, QVector<std::shared_ptr<FieldRef>> *fields, QVector<Node *> *aggs)
+    {
+        if (!n)
+            return;
+        if (n->kind == Node::Field)
+            fields->append(n->field);
+        if (n->kind == Node::Aggregate)
+            aggs->append(n.get());
+        for (const NodePtr &a : n->args)
+            collectFrom(a, fields, aggs);
+    }
+
+    void bindBand(const std::optional<Band> &b, Aggregate::Scope scope, const DataBlock *block, int level)
+    {
+        if (!b)
+            return;
+        bindExpr(b->printIf, scope, block, level);
+        for (const ReportObject &o : b->objects) {
+            bindExpr(o.printIf, scope, block, level);
+            bindExpr(o.text, scope, block, level);
+            bindExpr(o.pictureField, scope, block, level);
+            bindExpr(o.checked, scope, block, level);
+        }
+    }
+
+    void bindBlock(const DataBlock &b, const DataBlock *master)
+    {
+        ReportDataset *d = dataset(b.dataset);
+        for (const auto &link : b.link) {
+            const int di = d->fieldIndex(link.first);
+            ReportDataset *m = master ? dataset(master->dataset) : nullptr;
+            const int mi = m ? m->fieldIndex(link.second) : -1;
+            if (di < 0)
+                throw ReportError(QStringLiteral("El informe \"%1\" usa el campo \"%2\", que no existe en el conjunto de datos \"%3\"")
+                                      .arg(layout_.name, link.first, b.dataset));
+            if (mi < 0)
+                throw ReportError(QStringLiteral("El informe \"%1\" usa el campo \"%2\", que no existe en el conjunto de datos \"%3\"")
+                                      .arg(layout_.name, link.second, master ? master->dataset : QString()));
+            links_[&b].append({di, mi});
+        }
+        bindBand(b.header, Aggregate::Block, &b, 0);
+        bindBand(b.footer, Aggregate::Block, &b, 0);
+        bindBand(b.row, Aggregate::Block, &b, 0);
+        for (int i = 0; i < b.groups.size(); ++i) {
+            bindExpr(b.groups[i].condition, Aggregate::Block, &b, 0);
+            bindBand(b.groups[i].header, Aggregate::Group, &b, i);
+            bindBand(b.groups[i].footer, Aggregate::Group, &b, i);
+        }
+        for (const DataBlock &d2 : b.details)
+            bindBlock(d2, &b);
+    }
+
+    void bind()
+    {
+        bindBand(layout_.title, Aggregate::Report, nullptr, 0);
+        bindBand(layout_.summary, Aggregate::Report, nullptr, 0);
+        bindBand(layout_.pageHeader, Aggregate::Page, nullptr, 0);
+        bindBand(layout_.pageFooter, Aggregate::Page, nullptr, 0);
+        for (const DataBlock &b : layout_.blocks)
+            bindBlock(b, nullptr);
+        for (int i = 0; i < aggs_.size(); ++i)
+            fedBy_[aggs_[i].feed].append(i);
+    }
+
+    // ---- walking the data -------------------------------------------------------------
+    void resetAggregates(Aggregate::Scope scope, const DataBlock *block, int fromLevel)
+    {
+        for (Aggregate &a : aggs_) {
+            if (scope == Aggregate::Page ? a.scope == Aggregate::Page
+                : scope == Aggregate::Block ? (a.block == block && (a.scope == Aggregate::Block || a.scope == Aggregate::Group))
+                                            : (a.block == block && a.scope == Aggregate::Group && a.level >= fromLevel))
+                a.reset();
+        }
+    }
+
+    void accumulate(ReportDataset *d)
+    {
+        const auto it = fedBy_.constFind(d);
+        if (it == fedBy_.cend())
+            return;
+        for (int i : *it) {
+            Aggregate &a = aggs_[i];
+            if (a.node->aggregate == AggregateKind::Count) {
+                ++a.count;
+                continue;
+            }
+            const QVariant v = evaluateNode(*a.node->args[0], *this);
+            if (!v.isValid() || v.isNull())
+                continue;
+            ++a.count;
+            const int t = v.typeId();
+            if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong) {
+                a.isum += v.toLongLong();
+                a.sum4 += v.toLongLong() * 10000;
+            } else {
+                bool ok = false;
+                const double x = v.toDouble(&ok);
+                if (ok) {
+                    a.whole = false;
+                    a.sum4 += std::llround(x * 10000.0);
+                }
+            }
+            auto less = [](const QVariant &x, const QVariant &y) {
+                return QVariant::compare(x, y) == QPartialOrdering::Less;
+            };
+            if (!a.min.isValid() || less(v, a.min)) a.min = v;
+            if (!a.max.isValid() || less(a.max, v)) a.max = v;
+        }
+    }
+
+    void snapshot(ReportDataset *d, QVector<QVariant> &into) const
+    {
+        const QVector<int> &f = referenced_.value(d);
+        int n = 0;
+        for (int i : f)
+            n = std::max(n, i + 1);
+        into.resize(n);
+        for (int i : f)
+            into[i] = d->value(i);
+    }
+
+    bool linked(const DataBlock &b, ReportDataset *d, ReportDataset *master) const
+    {
+        const auto it = links_.constFind(&b);
+        if (it == links_.cend() || !master)
+            return true;
+        for (const auto &p : *it)
+            if (formatValue(d->value(p.first)) != formatValue(field(FieldRef{{}, {}, master, p.second})))
+                return false;
+        return true;
+    }
+
+    void runBlock(const DataBlock &b, ReportDataset *master)
+    {
+        ReportDataset *d = datasets_.value(b.dataset.toUpper());
+        resetAggregates(Aggregate::Block, &b, 0);
+        const int levels = int(b.groups.size());
+        QVector<QString> keys(levels);
+        QVector<QVariant> last;
+        bool any = false;
+        lines_.append(0);
+        d->first();
+        while (!d->eof()) {
+            if (!linked(b, d, master)) {
+                d->next();
+                continue;
+            }
+            QVector<QString> now(levels);
+            for (int i = 0; i < levels; ++i)
+                now[i] = formatValue(b.groups[i].condition.evaluate(*this));
+            int level = 0;
+            if (!any) {
+                any = true;
+                if (b.header) {
+                    place(*b.header);
+                    if (b.header->repeat)
+                        repeatHeaders_.append(&*b.header);
+                }
+            } else {
+                while (level < levels && now[level] == keys[level])
+                    ++level;
+                if (level < levels) {
+                    snapshots_.insert(d, last);
+                    for (int i = levels - 1; i >= level; --i)
+                        if (b.groups[i].footer)
+                            place(*b.groups[i].footer);
+                    snapshots_.remove(d);
+                }
+            }
+            if (level < levels) {
+                resetAggregates(Aggregate::Group, &b, level);
+                for (int i = level; i < levels; ++i)
+                    if (b.groups[i].header)
+                        place(*b.groups[i].header);
+            }
+            keys = now;
+            accumulate(d);
+            ++lines_.last();
+            if (b.row)
+                place(*b.row, lines_.last() > 1);
+            for (const DataBlock &det : b.details)
+                runBlock(det, d);
+            snapshot(d, last);
+            d->next();
+        }
+        if (any) {
+            snapshots_.insert(d, last);
+            for (int i = levels - 1; i >= 0; --i)
+                if (b.groups[i].footer)
+                    place(*b.groups[i].footer);
+            if (b.footer)
+                place(*b.footer);
+            snapshots_.remove(d);
+            if (b.header && b.header->repeat)
+                repeatHeaders_.removeAll(&*b.header);
+        }
+        lines_.removeLast();
+    }
+
+    // ---- pages and bands --------------------------------------------------------------
+    void startPage()
+    {
+        out_.pages.append(Page());
+        resetAggregates(Aggregate::Page, nullptr, 0);
+        cursor_ = layout_.marginTop;
+        if (out_.pages.size() == 1 && layout_.title)
+            placeHere(*layout_.title);
+        if (layout_.pageHeader)
+            placeHere(*layout_.pageHeader);
+        for (const Band *h : std::as_const(repeatHeaders_))
+            placeHere(*h);
+        pageTop_ = cursor_;
+    }
+
+    void finishPage()
+    {
+        if (!layout_.pageFooter)
+            return;
+        QVector<PageItem> items;
+        const double h = build(*layout_.pageFooter, items);
+        put(items, layout_.pageSize.height() - layout_.marginBottom - h);
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // Places a band where the cursor is, breaking the page first when it does not fit
+    // (or when it asks for a page of its own).
+    void place(const Band &b, bool mayBreak = true)
+    {
+        QVector<PageItem> items;
+        const double h = build(b, items);
+        if (h < 0)
+            return;
+        const bool atTop = cursor_ <= pageTop_ + 1e-6;
+        if (!atTop && ((b.newPage && mayBreak) || cursor_ + h > contentBottom_ + 1e-6)) {
+            newPage();
+            items.clear();
+            build(b, items);  // again, so page numbers and the like are the new page's
+        }
+        put(items, cursor_);
+        cursor_ += h;
+    }
+
+    void placeHere(const Band &b)
+    {
+        QVector<PageItem> items;
+        const double h = build(b, items);
+        if (h < 0)
+            return;
+        put(items, cursor_);
+        cursor_ += h;
+    }
+
+    void put(QVector<PageItem> &items, double top)
+    {
+        QVector<PageItem> &page = out_.pages.last().items;
+        const QPointF off(layout_.marginLeft, top);
+        for (PageItem &it : items) {
+            it.rect.translate(off);
+            it.textRect.translate(off);
+            page.append(std::move(it));
+        }
+    }
+
+    int styleFor(const ReportObject &o)
+    {
+        const QString key = QStringLiteral("%1|%2|%3%4%5|%6|%7|%8")
+                                .arg(o.font.family).arg(o.font.size).arg(o.font.bold).arg(o.font.italic)
+                                .arg(o.font.underline).arg(o.color.name()).arg(int(o.align)).arg(o.format);
+        if (const auto it = styleIndex_.constFind(key); it != styleIndex_.cend())
+            return *it;
+        TextStyle st;
+        st.font = reportFont(o.font);
+        st.color = o.color;
+        st.align = o.align;
+        st.format = o.format;
+        metrics_.append(QFontMetricsF(st.font, measureDevice()));
+        st.lineHeight = metrics_.last().lineSpacing() / kMeasureDpi * 25.4;
+        out_.styles.append(st);
+        const int i = int(out_.styles.size()) - 1;
+        styleIndex_.insert(key, i);
+        return i;
+    }
+
+    double widthMm(int style, const QString &s) const
+    {
+        return metrics_[style].horizontalAdvance(s) / kMeasureDpi * 25.4;
+    }
+
+    QStringList wrapText(int style, const QString &text, double width, bool wrap) const
+    {
+        QStringList out;
+        for (const QString &para : text.split(u'\n')) {
+            if (!wrap || widthMm(style, para) <= width) {
+                out << para;
+                continue;
+            }
+            QString line;
+            const QStringList words = para.split(u' ');
+            for (const QString &w : words) {
+                const QString candidate = line.isEmpty() ? w : line + u' ' + w;
+                if (widthMm(style, candidate) <= width) {
+                    line = candidate;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    out << line;
+                line = w;
+                // A word wider than the box is cut where it must.
+                while (widthMm(style, line) > width && line.size() > 1) {
+                    int n = int(line.size()) - 1;
+                    while (n > 1 && widthMm(style, line.left(n)) > width)
+                        --n;
+                    out << line.left(n);
+                    line = line.mid(n);
+                }
+            }
+            out << line;
+        }
+        return out;
+    }
+
+    QImage picture(const ReportObject &o)
+    {
+        if (!o.pictureField.isEmpty()) {
+            const QVariant v = o.pictureField.evaluate(*this);
+            const QByteArray bytes = v.toByteArray();
+            if (bytes.isEmpty())
+                return {};
+            if (const auto it = pictureCache_.constFind(bytes); it != pictureCache_.cend())
+                return *it;
+            QImage img = QImage::fromData(bytes);
+            pictureCache_.insert(bytes, img);
+            return img;
+        }
+        const QString path = QDir::isAbsolutePath(o.pictureFile) ? o.pictureFile
+                                                                 : QDir(layout_.baseFolder).filePath(o.pictureFile);
+        if (const auto it = fileCache_.constFind(path); it != fileCache_.cend())
+            return *it;
+        QImage img(path);
+        fileCache_.insert(path, img);
+        return img;
+    }
+
+    // Builds a band's items relative to its top; returns its height, or -1 when it is not printed.
+    double build(const Band &b, QVector<PageItem> &items)
+    {
+        if (!b.printIf.isEmpty() && !isTrue(b.printIf.evaluate(*this)))
+            return -1;
+        double height = b.height;
+        QVector<int> toBand;
+        for (const ReportObject &o : b.objects) {
+            if (!o.printIf.isEmpty() && !isTrue(o.printIf.evaluate(*this)))
+                continue;
+            PageItem it;
+            it.band = b.kind;
+            it.rect = o.rect;
+            it.frame = o.frame;
+            it.frameWidth = o.frameWidth;
+            it.frameColor = o.frameColor;
+            it.fill = o.fill;
+            switch (o.type) {
+            case ReportObject::Text: {
+                it.kind = PageItem::Text;
+                it.style = styleFor(o);
+                const QString s = o.text.evaluate(*this, o.format);
+                if (o.text.isSingleExpression()) {
+                    const QVariant v = o.text.singleValue(*this);
+                    const int t = v.typeId();
+                    if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong)
+                        it.value = v;
+                }
+                it.textRect = o.rect.adjusted(o.padding, o.padding, -o.padding, -o.padding);
+                QStringList lines = wrapText(it.style, s, it.textRect.width(), o.wrap);
+                const double lh = out_.styles[it.style].lineHeight;
+                if (o.stretch == Stretch::Text || o.stretch == Stretch::Band) {
+                    const double need = lines.size() * lh + 2 * o.padding;
+                    if (need > it.rect.height()) {
+                        it.rect.setHeight(need);
+                        it.textRect.setHeight(need - 2 * o.padding);
+                    }
+                    height = std::max(height, it.rect.bottom());
+                } else {
+                    const int fit = std::max(1, int(std::floor(it.textRect.height() / lh + 0.05)));
+                    if (lines.size() > fit)
+                        lines = lines.mid(0, fit);
+                }
+                it.text = lines.join(u'\n');
+                break;
+            }
+            case ReportObject::Line: it.kind = PageItem::Line; break;
+            case ReportObject::Rect: it.kind = PageItem::Rect; break;
+            case ReportObject::Picture:
+                it.kind = PageItem::Image;
+                it.image = picture(o);
+                it.checked = o.keepAspect;
+                break;
+            case ReportObject::Barcode: {
+                it.kind = PageItem::Bars;
+                const QString s = o.text.evaluate(*this, QString()).trimmed();
+                if (s.isEmpty())
+                    continue;
+                Barcode128 code = encodeCode128(s, o.gs1);
+                it.bars = std::make_shared<const QVector<quint8>>(std::move(code.bars));
+                if (o.showText) {
+                    ReportObject plain = o;
+                    plain.format.clear();
+                    it.style = styleFor(plain);
+                    it.text = s;
+                }
+                break;
+            }
+            case ReportObject::CheckBox:
+                it.kind = PageItem::Check;
+                it.checked = isTrue(o.checked.evaluate(*this));
+                break;
+            }
+            if (o.stretch == Stretch::Band)
+                toBand.append(int(items.size()));
+            items.append(std::move(it));
+        }
+        for (int i : toBand) {
+            PageItem &it = items[i];
+            if (it.kind == PageItem::Line) {
+                if (std::abs(it.rect.width()) < 1e-9)  // a vertical line runs down the band
+                    it.rect.setBottom(height);
+            } else {
+                it.rect.setBottom(height);
+                it.textRect.setBottom(height - (it.rect.bottom() - it.textRect.bottom()));
+            }
+        }
+        return height;
+    }
+
+    void fillTotalPages()
+    {
+        const QString total = QString::number(out_.pages.size());
+        for (Page &p : out_.pages)
+            for (PageItem &it : p.items)
+                if (it.kind == PageItem::Text && it.text.contains(QChar(1)))
+                    it.text.replace(kTotalPagesMark, total);
+    }
+
+    const ReportLayout &layout_;
+    DatasetResolver resolve_;
+    PreparedReport out_;
+    QHash<QString, ReportDataset *> datasets_;
+    QHash<ReportDataset *, QVector<int>> referenced_;
+    QHash<const DataBlock *, QVector<QPair<int, int>>> links_;
+    QVector<Aggregate> aggs_;
+    QHash<ReportDataset *, QVector<int>> fedBy_;
+    QHash<ReportDataset *, QVector<QVariant>> snapshots_;
+    QVector<const Band *> repeatHeaders_;
+    QVector<int> lines_;
+    QHash<QString, int> styleIndex_;
+    QVector<QFontMetricsF> metrics_;
+    QHash<QByteArray, QImage> pictureCache_;
+    QHash<QString, QImage> fileCache_;
+    double cursor_ = 0, pageTop_ = 0, contentBottom_ = 0;
+};
+
+}  // namespace
+
+PreparedReport prepareReport(const ReportLayout &layout, const DatasetResolver &resolve)
+{
+    return Engine(layout, resolve).run();
+}
+
+}  // namespace report

@@ -1,0 +1,295 @@
+// The report engine end to end: a listing with master, detail, groups and totals is
+// rendered to pages and written to PDF, CSV and XLSX, then read back.
+#include "LeeFicheros.h"
+#include "support/BasesDePrueba.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportFormat.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// Three associations; receipt n of association a is worth a*10 + n*0.15 and has two
+// concept lines (70% and 30% of it).
+struct Listado {
+    TableDataset recibos{{"CODRECAUDACION", "COMUNIDAD", "APEYNOM", "FECHA", "EUROIMPORTE"}};
+    TableDataset lineas{{"CODRECAUDACION", "DESCONCEPTO", "EUROIMPORTE"}};
+    std::map<int, double> totalPorComunidad;
+    double total = 0;
+    int filas = 0;
+
+    explicit Listado(const QVector<int> &recibosPorComunidad)
+    {
+        int codigo = 1;
+        for (int a = 0; a < recibosPorComunidad.size(); ++a) {
+            for (int n = 1; n <= recibosPorComunidad[a]; ++n, ++codigo) {
+                const double importe = roundMoney((a + 1) * 10 + n * 0.15, 2);
+                recibos.addRow({qlonglong(codigo), QStringLiteral("ASOCIACIÓN %1").arg(QChar(u'A' + a)),
+                                QStringLiteral("SOCIO %1").arg(codigo, 4, 10, QChar(u'0')), QDate(2024, 1 + a, n % 28 + 1), importe});
+                lineas.addRow({qlonglong(codigo), QStringLiteral("CUOTA ORDINARIA"), roundMoney(importe * 0.7, 2)});
+                lineas.addRow({qlonglong(codigo), QStringLiteral("DERRAMA"), roundMoney(importe - roundMoney(importe * 0.7, 2), 2)});
+                totalPorComunidad[a] += importe;
+                total += importe;
+                ++filas;
+            }
+        }
+    }
+};
+
+const char *const kListado = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report>
+  <page size="A5" left="10" top="10" right="10" bottom="10"/>
+  <font family="DejaVu Sans" size="8"/>
+  <title height="10"><text x="0" y="0" w="128" h="8" font-size="12" bold="true" align="center">Listado de recibos</text></title>
+  <page-header height="6">
+    <text x="0" y="0" w="20" h="5" bold="true">Código</text>
+    <text x="22" y="0" w="50" h="5" bold="true">Socio</text>
+    <text x="74" y="0" w="24" h="5" bold="true">Fecha</text>
+    <text x="100" y="0" w="28" h="5" bold="true" align="right">Importe</text>
+    <line x1="0" y1="5.5" x2="128" y2="5.5" width="0.3"/>
+  </page-header>
+  <page-footer height="6"><text x="0" y="1" w="128" h="5" align="center">Página [PAGE] de [TOTALPAGES]</text></page-footer>
+  <data dataset="fsDatos">
+    <group expression='fsDatos."COMUNIDAD"'>
+      <header height="6"><text x="0" y="0" w="128" h="6" bold="true">[fsDatos."COMUNIDAD"]</text></header>
+      <footer height="6">
+        <text x="22" y="0" w="76" h="5" bold="true">Total [fsDatos."COMUNIDAD"]: [COUNT(fsDatos)] recibos</text>
+        <text x="100" y="0" w="28" h="5" bold="true" align="right" format="#.##0,00">[SUM(fsDatos."EUROIMPORTE")]</text>
+      </footer>
+    </group>
+    <band height="5">
+      <text x="0" y="0" w="20" h="5">[fsDatos."CODRECAUDACION"]</text>
+      <text x="22" y="0" w="50" h="5">[fsDatos."APEYNOM"]</text>
+      <text x="74" y="0" w="24" h="5" format="dd/mm/yyyy">[fsDatos."FECHA"]</text>
+      <text x="100" y="0" w="28" h="5" align="right" format="#.##0,00">[fsDatos."EUROIMPORTE"]</text>
+    </band>
+    <detail dataset="fsLineas" link="CODRECAUDACION=CODRECAUDACION">
+      <band height="4">
+        <text x="26" y="0" w="46" h="4" font-size="7" italic="true">[fsLineas."DESCONCEPTO"]</text>
+        <text x="74" y="0" w="24" h="4" font-size="7" align="right" format="#.##0,00">[fsLineas."EUROIMPORTE"]</text>
+      </band>
+    </detail>
+  </data>
+  <summary height="8">
+    <text x="22" y="1" w="76" h="5" bold="true">Total general</text>
+    <text x="100" y="1" w="28" h="5" bold="true" align="right" format="#.##0,00">[SUM(fsDatos."EUROIMPORTE")]</text>
+  </summary>
+</report>
+)";
+
+QString euros(double v) { return formatValue(v, QStringLiteral("#.##0,00")); }
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    Listado datos{{12, 40, 3}};
+    prueba::CarpetaTemporal carpeta;
+    DatasetRegistry::Registration r1 = registerDataset(QStringLiteral("fsDatos"), &datos.recibos);
+    DatasetRegistry::Registration r2 = registerDataset(QStringLiteral("FSLINEAS"), &datos.lineas);
+
+    PreparedReport prepara(const char *xml = kListado)
+    {
+        const ReportLayout l = ReportLayout::fromXml(xml, QStringLiteral("listado"));
+        return prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); });
+    }
+};
+
+TEST_F(ReportEngineTest, ElListadoSeReparteEnPaginasConGruposYTotales)
+{
+    const PreparedReport r = prepara();
+    // 55 rows, 110 lines, 3 group headers and footers on A5: several pages.
+    ASSERT_GE(r.pageCount(), 5);
+    QString todo;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const QString t = r.pageText(p);
+        EXPECT_TRUE(t.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(r.pageCount()))) << p;
+        EXPECT_TRUE(t.contains(QStringLiteral("Socio"))) << "page header on page " << p;
+        todo += t + u'\n';
+    }
+    EXPECT_EQ(todo.count(QStringLiteral("Listado de recibos")), 1);
+    // Each group total follows its rows and holds its own sum and count.
+    const QStringList nombres{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const int cuantos[] = {12, 40, 3};
+    qsizetype desde = 0;
+    for (int a = 0; a < 3; ++a) {
+        const QString pie = QStringLiteral("Total ASOCIACIÓN %1: %2 recibos").arg(nombres[a]).arg(cuantos[a]);
+        const qsizetype p = todo.indexOf(pie, desde);
+        ASSERT_GE(p, 0) << pie.toStdString();
+        EXPECT_EQ(todo.indexOf(euros(datos.totalPorComunidad[a]), p), todo.indexOf(u'\n', p) + 1) << a;
+        desde = p;
+    }
+    EXPECT_TRUE(todo.contains(QStringLiteral("Total general\n") + euros(datos.total)));
+    // The detail lines of a receipt come right after it.
+    const qsizetype fila = todo.indexOf(QStringLiteral("SOCIO 0013"));
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(todo.mid(fila).section(u'\n', 3, 3), QStringLiteral("CUOTA ORDINARIA"));
+    // The summary comes last, after the last receipt.
+    EXPECT_GT(todo.indexOf(QStringLiteral("Total general")), todo.indexOf(QStringLiteral("SOCIO 0055")));
+}
+
+TEST_F(ReportEngineTest, ElPdfGuardaLosValoresEnOrdenYLasPaginas)
+{
+    const PreparedReport r = prepara();
+    const QString pdf = carpeta.fichero(QStringLiteral("listado.pdf"));
+    exportPdf(r, pdf);
+    EXPECT_EQ(prueba::paginasPdf(pdf), r.pageCount());
+    const QString texto = prueba::textoPdf(pdf);
+    qsizetype anterior = -1;
+    for (const char *s : {"Listado de recibos", "ASOCIACIÓN A", "SOCIO 0001", "CUOTA ORDINARIA", "SOCIO 0012",
+                          "Total ASOCIACIÓN A: 12 recibos", "ASOCIACIÓN B", "SOCIO 0013", "Total ASOCIACIÓN C: 3 recibos",
+                          "Total general"}) {
+        const qsizetype p = texto.indexOf(QString::fromUtf8(s), anterior + 1);
+        EXPECT_GT(p, anterior) << s;
+        anterior = std::max(anterior, p);
+    }
+    EXPECT_TRUE(texto.contains(euros(datos.total)));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(r.pageCount())));
+    // Every font is embedded.
+    const QStringList fuentes = prueba::fuentesPdf(pdf).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fuentes.isEmpty());
+    for (const QString &f : fuentes)
+        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))) << f.toStdString();
+}
+
+TEST_F(ReportEngineTest, CsvYXlsxTraenLasCeldasYLosTotales)
+{
+    const PreparedReport r = prepara();
+    const QString csv = carpeta.fichero(QStringLiteral("listado.csv"));
+    exportCsv(r, csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+    // Column header once, though it is on every page; the concept lines' own column
+    // (indented under the member) sits between member and date.
+    EXPECT_EQ(lineas.filter(QStringLiteral("Código;Socio;;Fecha;Importe")).size(), 1);
+    EXPECT_TRUE(lineas.contains(QStringLiteral("13;SOCIO 0013;;02/02/2024;%1").arg(euros(20.15))));
+    EXPECT_TRUE(lineas.contains(QStringLiteral(";;CUOTA ORDINARIA;%1").arg(euros(roundMoney(20.15 * 0.7, 2)))));
+    EXPECT_TRUE(lineas.contains(QStringLiteral(";Total ASOCIACIÓN B: 40 recibos;;;%1").arg(euros(datos.totalPorComunidad[1]))));
+
+    const QString xlsx = carpeta.fichero(QStringLiteral("listado.xlsx"));
+    exportXlsx(r, xlsx);
+    const auto celdas = prueba::celdasXlsx(xlsx);
+    ASSERT_FALSE(celdas.isEmpty());
+    int filaTotal = -1, filaSocio = -1;
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it) {
+        if (it.value() == QVariant(QStringLiteral("Total general")))
+            filaTotal = it.key().first;
+        if (it.value() == QVariant(QStringLiteral("SOCIO 0013")))
+            filaSocio = it.key().first;
+    }
+    ASSERT_GE(filaTotal, 0);
+    ASSERT_GE(filaSocio, 0);
+    // Amounts are numbers in the sheet, in the amount column.
+    const QVariant totalCelda = celdas.value({filaTotal, 4});
+    EXPECT_EQ(totalCelda.typeId(), QMetaType::Double);
+    EXPECT_NEAR(totalCelda.toDouble(), datos.total, 0.005);
+    EXPECT_NEAR(celdas.value({filaSocio, 4}).toDouble(), 20.15, 1e-9);
+    EXPECT_NEAR(celdas.value({filaSocio, 0}).toDouble(), 13, 1e-9);
+    // Adding up the receipt rows of the sheet gives the total it shows.
+    double suma = 0;
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it.key().second == 1 && it.value().toString().startsWith(QStringLiteral("SOCIO ")))
+            suma += celdas.value({it.key().first, 4}).toDouble();
+    EXPECT_NEAR(suma, datos.total, 0.005);
+}
+
+TEST_F(ReportEngineTest, HtmlYRtfLlevanLosDatos)
+{
+    const PreparedReport r = prepara();
+    const QString html = carpeta.fichero(QStringLiteral("l.html")), rtf = carpeta.fichero(QStringLiteral("l.rtf"));
+    exportHtml(r, html);
+    exportRtf(r, rtf);
+    QFile h(html), t(rtf);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QString sh = QString::fromUtf8(h.readAll()), st = QString::fromLatin1(t.readAll());
+    EXPECT_EQ(sh.count(QStringLiteral("class=\"page\"")), r.pageCount());
+    EXPECT_TRUE(sh.contains(QStringLiteral("Total ASOCIACIÓN B: 40 recibos")));
+    EXPECT_TRUE(st.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_TRUE(st.contains(QStringLiteral("Total ASOCIACI\\u211?N B: 40 recibos")));
+    EXPECT_EQ(st.count(QStringLiteral("\\page")), r.pageCount() - 1);
+}
+
+TEST_F(ReportEngineTest, LosErroresDicenQueFalta)
+{
+    const QString falta = carpeta.fichero(QStringLiteral("informes/noexiste.fr3"));
+    try {
+        ReportLayout::load(falta);
+        FAIL() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No se encuentra el fichero del informe"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("noexiste.fr3"))) << e.what();
+    }
+    struct Caso { const char *xml; const char *debeDecir; };
+    const Caso casos[] = {
+        {R"(<report><data dataset="fsDatos"><band height="5"><text x="0" y="0" w="20" h="5">[fsDatos."IMPORTE_MAL"]</text></band></data></report>)",
+         "campo \"IMPORTE_MAL\", que no existe en el conjunto de datos \"fsDatos\""},
+        {R"(<report><data dataset="fsNada"><band height="5"/></data></report>)", "conjunto de datos \"fsNada\", que no existe"},
+        {R"(<report><summary height="5"><text x="0" y="0" w="9" h="5">[SUM(fsDatos."NOPE")]</text></summary></report>)", "\"NOPE\""},
+        {R"(<report><title height="5"><text x="0" y="0" w="9" h="5">[fsDatos."A" +]</text></title></report>)", "Expresión no válida"},
+        {R"(<report><title height="5"><text>[abc</text></title></report>)", "corchete"},
+        {R"(<report><title height="5"><nube/></title></report>)", "objeto desconocido <nube>"},
+        {R"(<report><title height="5">)", "XML no válido"},
+    };
+    for (const Caso &c : casos) {
+        try {
+            prepara(c.xml);
+            ADD_FAILURE() << "no error for " << c.xml;
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.debeDecir))) << e.what();
+        }
+    }
+}
+
+TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
+{
+    TableDataset notas({"TEXTO"});
+    notas.addRow({QStringLiteral("corto")});
+    notas.addRow({QStringLiteral("un texto bastante largo que no cabe en una sola línea de la columna y tiene que ocupar varias")});
+    notas.addRow({QStringLiteral("siguiente")});
+    auto reg = registerDataset(QStringLiteral("fsNotas"), &notas);
+    const PreparedReport r = prepara(R"(<report><data dataset="fsNotas"><band height="5">
+        <text x="0" y="0" w="40" h="5" stretch="true" frame="all">[fsNotas."TEXTO"]</text>
+        <text x="40" y="0" w="10" h="5" stretch="band" frame="all">[LINE]</text></band></data></report>)");
+    ASSERT_EQ(r.pageCount(), 1);
+    QVector<const PageItem *> largo, numero;
+    for (const PageItem &it : r.pages[0].items)
+        (it.rect.left() > 45 ? numero : largo).append(&it);
+    ASSERT_EQ(largo.size(), 3);
+    ASSERT_EQ(numero.size(), 3);
+    EXPECT_GE(largo[1]->text.count(u'\n'), 2);
+    EXPECT_GT(largo[1]->rect.height(), 10);
+    // The next row starts below the grown one, and the cell beside it grew with the band.
+    EXPECT_NEAR(largo[2]->rect.top(), largo[1]->rect.bottom(), 1e-6);
+    EXPECT_NEAR(numero[1]->rect.height(), largo[1]->rect.height(), 1e-6);
+    EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
+}
+
+TEST(ReportDatasets, LosNombresNoDistinguenMayusculasYDuranLoQueSuRegistro)
+{
+    TableDataset a, b;
+    EXPECT_EQ(DatasetRegistry::global().find(QStringLiteral("fsEmpresa")), nullptr);
+    {
+        auto ra = registerDataset(QStringLiteral("fsEmpresa"), &a);
+        EXPECT_EQ(DatasetRegistry::global().find(QStringLiteral("FSEMPRESA")), &a);
+        {
+            auto rb = registerDataset(QStringLiteral("FsEmpresa"), &b);
+            EXPECT_EQ(DatasetRegistry::global().find(QStringLiteral("fsempresa")), &b);
+        }
+        EXPECT_EQ(DatasetRegistry::global().find(QStringLiteral("fsEmpresa")), &a);
+        Report informe;
+        TableDataset propio;
+        informe.setDataset(QStringLiteral("FSEMPRESA"), &propio);
+        EXPECT_EQ(informe.findDataset(QStringLiteral("fsEmpresa")), &propio);
+    }
+    EXPECT_EQ(DatasetRegistry::global().find(QStringLiteral("fsEmpresa")), nullptr);
+}
+
+}  // namespace

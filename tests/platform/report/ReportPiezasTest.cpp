@@ -1,0 +1,197 @@
+// Formats, expressions and the Code 128 encoder on their own.
+#include "LeeFicheros.h"
+#include "support/BasesDePrueba.h"
+#include "support/Guion.h"
+
+#include "platform/report/Barcode128.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportDataset.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QDate>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+TEST(ReportFormat, FormatosEspanoles)
+{
+    struct Caso { QVariant valor; const char *formato; const char *esperado; };
+    const Caso casos[] = {
+        {1234.5, "#.##0,00", "1.234,50"},
+        {-1234.567, "#.##0,00", "-1.234,57"},
+        {2.675, "#.##0,00", "2,68"},          // half away from zero on the kept value
+        {-2.675, "#.##0,00", "-2,68"},
+        {-0.001, "#.##0,00", "0,00"},         // no "-0,00"
+        {0.0, "#.##0,00", "0,00"},
+        {1234567.0, "#.##0", "1.234.567"},
+        {5.0, "#.##0,00 €", "5,00 €"},
+        {qlonglong(7), "000", "007"},
+        {12.5, "", "12,5"},
+        {1000.0, "", "1000"},
+        {0.1 + 0.2, "", "0,3"},
+        {qlonglong(42), "", "42"},
+        {QDate(2024, 3, 5), "dd/mm/yyyy", "05/03/2024"},
+        {QDate(2024, 3, 5), "", "05/03/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "", "05/03/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 1)), "dd/mm/yyyy hh:nn", "05/03/2024 09:07"},
+        {QStringLiteral("texto"), "#.##0,00", "texto"},
+        {QVariant(), "#.##0,00", ""},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(formatValue(c.valor, QString::fromUtf8(c.formato)), QString::fromUtf8(c.esperado))
+            << c.valor.toString().toStdString() << " " << c.formato;
+}
+
+class Contexto : public EvalContext {
+public:
+    TableDataset datos{{"NOMBRE", "IMPORTE", "MARCA"}};
+    Contexto()
+    {
+        datos.addRow({QStringLiteral("  Ana "), 12.5, QStringLiteral("S")});
+        datos.first();
+    }
+    QVariant field(const FieldRef &r) const override { return datos.value(datos.fieldIndex(r.field)); }
+    QVariant variable(Variable v) const override { return v == Variable::Page ? QVariant(3) : QVariant(); }
+    QVariant aggregate(const Node &) const override { return {}; }
+};
+
+TEST(ReportExpression, ExpresionesDeLosTextos)
+{
+    Contexto ctx;
+    struct Caso { const char *texto; const char *esperado; };
+    const Caso casos[] = {
+        {"Hola [TRIM(fsDatos.\"NOMBRE\")]", "Hola Ana"},
+        {"[fsDatos.\"IMPORTE\" * 2]", "25"},
+        {"[fsDatos.IMPORTE + 0.25]", "12,75"},
+        {"[IF(fsDatos.\"MARCA\" = 'S', 'Sí', 'No')]", "Sí"},
+        {"[UPPER(COPY('asociación', 1, 4))]", "ASOC"},
+        {"[2 * 3 + 1]-[(2 + 3) * -1]", "7--5"},
+        {"[FORMAT(fsDatos.\"IMPORTE\", '#.##0,00')] €", "12,50 €"},
+        {"Página [Page#]", "Página 3"},
+        {"['It''s']", "It's"},
+        {"[NOT (1 > 2) AND 'x' <> 'y']", "Sí"},
+        {"[10 / 0]", ""},
+        {"sin nada", "sin nada"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TextTemplate::parse(QString::fromUtf8(c.texto)).evaluate(ctx, {}), QString::fromUtf8(c.esperado)) << c.texto;
+    EXPECT_TRUE(isTrue(QStringLiteral("S")));
+    EXPECT_FALSE(isTrue(QStringLiteral("N")));
+    EXPECT_FALSE(isTrue(QVariant()));
+    EXPECT_THROW(Expression::parse(QStringLiteral("fsDatos.")), ReportError);
+    EXPECT_THROW(Expression::parse(QStringLiteral("DESCONOCIDA(1)")), ReportError);
+    EXPECT_THROW(Expression::parse(QStringLiteral("'sin cerrar")), ReportError);
+}
+
+TEST(Barcode128, TablaDeSimbolosBienFormada)
+{
+    // Every symbol is 11 modules (the stop 13) and no two are alike.
+    QSet<QString> vistos;
+    const Barcode128 todo = encodeCode128(QStringLiteral(" !\"#$%&'()*+,-./:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"), false);
+    EXPECT_EQ(todo.modules(), 11 * (todo.codes.size()) + 13);
+    int pos = 0;
+    for (int i = 0; i < todo.codes.size(); ++i) {
+        int suma = 0;
+        QString patron;
+        for (int k = 0; k < 6; ++k) {
+            suma += todo.bars[pos + k];
+            patron += QChar(u'0' + todo.bars[pos + k]);
+        }
+        EXPECT_EQ(suma, 11) << "symbol " << todo.codes[i];
+        if (i > 0 && i + 1 < todo.codes.size()) {
+            EXPECT_FALSE(vistos.contains(patron)) << todo.codes[i];
+        }
+        vistos.insert(patron);
+        pos += 6;
+    }
+    // Start C, FNC1, then pairs: 46 digits are 23 symbols.
+    const Barcode128 gs1 = encodeCode128(QStringLiteral("9050712345678001000000123451234560000001000"
+                                                        "000"), true);
+    EXPECT_EQ(gs1.codes[0], 105);
+    EXPECT_EQ(gs1.codes[1], 102);
+    EXPECT_EQ(gs1.codes.size(), 2 + 23 + 1);
+    EXPECT_THROW(encodeCode128(QStringLiteral("ñ"), false), ReportError);
+}
+
+// A barcode decoder reads back what the engine draws, with the digits and the GS1 prefix.
+TEST(Barcode128, UnLectorLeeElCodigoDibujado)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        GTEST_SKIP() << "zbarimg no está instalado";
+    prueba::CarpetaTemporal carpeta;
+    struct Caso { QString texto; bool gs1; };
+    const Caso casos[] = {
+        {QStringLiteral("9050712345678001000012345678901234560000001234"), true},
+        {QStringLiteral("Recibo-2024/17"), false},
+        {QStringLiteral("12345"), false},
+    };
+    for (const Caso &c : casos) {
+        const QByteArray xml = QStringLiteral(R"(<report><page width="120" height="40" left="5" top="5" right="5" bottom="5"/>
+            <title height="25"><barcode x="0" y="0" w="110" h="25" type="%1">%2</barcode></title></report>)")
+                                   .arg(c.gs1 ? QStringLiteral("gs1-128") : QStringLiteral("code128"), c.texto).toUtf8();
+        const PreparedReport r = prepareReport(ReportLayout::fromXml(xml, QStringLiteral("codigo")), {});
+        QImage img(QSize(1418, 473), QImage::Format_RGB32);  // the 120 x 40 mm page at 300 dpi
+        img.setDotsPerMeterX(int(300 / 0.0254));
+        img.setDotsPerMeterY(int(300 / 0.0254));
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            paintPage(p, r, 0);
+        }
+        const QString png = carpeta.fichero(QStringLiteral("codigo.png"));
+        ASSERT_TRUE(img.save(png));
+        QString salida;
+        prueba::ejecuta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png}, &salida);
+        // zbar shows the FNC1 of a GS1 symbol as the "]C1" symbology prefix or drops it.
+        QString leido = salida.trimmed().section(u'\n', -1);  // the last line; dbus chatter may come first
+        leido.remove(QStringLiteral("]C1"));
+        EXPECT_EQ(leido, c.texto) << salida.toStdString();
+    }
+}
+
+TEST(ReportPreview, NavegaBuscaYExporta)
+{
+    TableDataset filas({"N"});
+    for (int i = 1; i <= 120; ++i)
+        filas.addRow({qlonglong(i)});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const ReportLayout l = ReportLayout::fromXml(R"(<report><page size="A5"/>
+        <data dataset="fsFilas"><band height="8"><text x="0" y="0" w="50" h="8">Fila [fsFilas."N"]</text></band></data></report>)",
+                                                 QStringLiteral("filas"));
+    ReportPreview v(prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); }));
+    const int paginas = v.report().pageCount();
+    ASSERT_GT(paginas, 3);
+    v.setPage(paginas + 5);
+    EXPECT_EQ(v.page(), paginas - 1);
+    v.setPage(0);
+    ASSERT_TRUE(v.findNext(QStringLiteral("fila 100")));
+    EXPECT_GT(v.page(), 0);
+    EXPECT_TRUE(v.report().pageText(v.page()).contains(QStringLiteral("Fila 100")));
+    EXPECT_FALSE(v.findNext(QStringLiteral("fila 100")));
+    v.setZoom(2.0);
+    EXPECT_DOUBLE_EQ(v.zoom(), 2.0);
+
+    prueba::CarpetaTemporal carpeta;
+    const QString destino = carpeta.fichero(QStringLiteral("previo"));
+    prueba::Guion guion;
+    guion.fichero(destino);
+    v.exportWith(*findExportFilter(QStringLiteral("pdf")));
+    EXPECT_EQ(prueba::paginasPdf(destino + QStringLiteral(".pdf")), paginas);
+    // A file that cannot be written is told, not thrown.
+    guion.fichero(carpeta.fichero(QStringLiteral("no/existe/x.csv")));
+    guion.espera(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(carpeta.fichero(QStringLiteral("no/existe/x.csv"))));
+    v.exportWith(*findExportFilter(QStringLiteral("csv")));
+}
+
+}  // namespace
