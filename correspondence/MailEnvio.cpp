@@ -1,7 +1,7 @@
 #include "correspondence/MailEnvio.h"
 
 #include "core/Ajustes.h"
-#include "platform/os/UrlOpener.h"
+#include "platform/ui/Interaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,12 @@ QStringList ArgumentosProgramaCorreo(const QString &direccion, const QString &as
     return args;
 }
 
-bool AbreEnlaceMailto(const QString &direcciones) { return os::openUrl(QUrl(EnlaceMailto(direcciones))); }
+bool AbreProgramaCorreo(const QString &direccion, const QString &asunto, const QString &cuerpo,
+                        const QStringList &adjuntos) {
+    return ui::startProgram(QStringLiteral("xdg-email"), ArgumentosProgramaCorreo(direccion, asunto, cuerpo, adjuntos));
+}
+
+bool AbreEnlaceMailto(const QString &direcciones) { return ui::openWithDesktop(EnlaceMailto(direcciones)); }
 
 void VaciaCarpetaMail() {
     const QDir carpeta(RutaEnDatos({QStringLiteral("mail_files")}));

@@ -36,7 +36,8 @@ struct CuerpoCorreo {
 CuerpoCorreo PreparaCuerpo(const QString &texto, const QString &htmlExportado, const QString &carpeta,
                            const QString &carpetaImagenes);
 
-// A sending account, password already opened.
+// A sending account, password already opened (contrasenaLegible false when it is sealed
+// and the key could not be read: the user has to type it).
 struct CuentaMail {
     int codigo = 0;
     QString nombreUsuario;
@@ -44,6 +45,7 @@ struct CuentaMail {
     QString usuario;
     QString contrasena;
     QString servidorSalida;
+    bool contrasenaLegible = true;
 };
 
 // Port 587, or $ZORBELINK_SMTP_PUERTO; the system's authorities, or the file named by
@@ -76,6 +78,9 @@ private:
 // the user to send.
 QStringList ArgumentosProgramaCorreo(const QString &direccion, const QString &asunto, const QString &cuerpo,
                                      const QStringList &adjuntos);
+// Starts it; false when it could not be started.
+bool AbreProgramaCorreo(const QString &direccion, const QString &asunto, const QString &cuerpo,
+                        const QStringList &adjuntos);
 // A "mailto:" link for the given address text (one or several separated by ";") opened
 // with the desktop's mail program; false when nothing could be started.
 bool AbreEnlaceMailto(const QString &direcciones);

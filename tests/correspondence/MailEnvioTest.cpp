@@ -5,8 +5,8 @@
 #include "core/Ajustes.h"
 #include "platform/mail/AnalizaMime.h"
 #include "platform/mail/ServidorSmtpPrueba.h"
-#include "platform/os/UrlOpener.h"
 #include "support/BasesDePrueba.h"
+#include "support/Guion.h"
 
 #include <QColor>
 #include <QDir>
@@ -87,11 +87,18 @@ TEST(MailDestinatarios, EnlaceMailtoCodificado) {
     // Characters that would add fields or another recipient to the link stay inside the address.
     EXPECT_EQ(EnlaceMailto(QStringLiteral("a@x.es?cc=otro@z.es&body=x")),
               QStringLiteral("mailto:a@x.es%3Fcc=otro@z.es%26body=x"));
-    os::RecordedUrls enlaces;
+    prueba::Guion guion;
     EXPECT_TRUE(AbreEnlaceMailto(QStringLiteral("josé@x.es")));
-    ASSERT_EQ(enlaces.urls().size(), 1);
-    EXPECT_EQ(enlaces.urls()[0].scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(enlaces.urls()[0].path(), QStringLiteral("josé@x.es"));
+    EXPECT_EQ(guion.abiertos(), QStringList{QStringLiteral("mailto:jos%C3%A9@x.es")});
+
+    // The desktop's mail program with subject, body and attachments; the address as a link.
+    EXPECT_TRUE(AbreProgramaCorreo(QStringLiteral("-x@y.es"), QStringLiteral("Asunto"), QStringLiteral("Cuerpo"),
+                                   {QStringLiteral("/tmp/a.pdf")}));
+    ASSERT_EQ(guion.programas().size(), 1);
+    EXPECT_EQ(guion.programas()[0].first, QStringLiteral("xdg-email"));
+    EXPECT_EQ(guion.programas()[0].second,
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Asunto"), QStringLiteral("--body"),
+                           QStringLiteral("Cuerpo"), QStringLiteral("--attach"), QStringLiteral("/tmp/a.pdf"), QStringLiteral("mailto:-x@y.es")}));
 }
 
 TEST(MailImagenes, TodasLasReferenciasYSoloDeLaCarpeta) {

@@ -24,8 +24,8 @@ TEST(PasswordCipher, SellaYAbreConLaClaveDelFicheroCompartido) {
     EXPECT_NE(sellada, puesto1.seal(QStringLiteral("Contraseña 1")));  // a fresh nonce each time
     // The length does not tell the password's, and fits the column.
     EXPECT_EQ(sellada.size(), puesto1.seal(QStringLiteral("x")).size());
-    EXPECT_LE(puesto1.seal(QString(60, QChar(0x00F1))).size(), PasswordCipher::storedLength(120));
-    EXPECT_LE(PasswordCipher::storedLength(180), 320);
+    EXPECT_LE(puesto1.seal(QString(40, QChar(0x20AC))).size(), PasswordCipher::storedLength(120));
+    EXPECT_LE(PasswordCipher::storedLength(120), 255);  // 40 characters of three bytes fit the column
 
     PasswordCipher puesto2(fichero);  // another workstation, same share
     ASSERT_TRUE(puesto2.load(true));
