@@ -1,5 +1,7 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/db/DbError.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -126,6 +128,8 @@ QString currentExceptionText()
 {
     try {
         throw;
+    } catch (const db::DbError &e) {
+        return e.text();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -137,6 +141,8 @@ void guarded(const std::function<void()> &command) noexcept
 {
     try {
         command();
+    } catch (const db::Abort &) {
+        // A handler stopped the command on purpose; it has said why, if anything.
     } catch (...) {
         const QString text = currentExceptionText();
         try {

@@ -90,6 +90,7 @@ bool startProgram(const QString &program, const QStringList &arguments = {});
 
 // Runs one command (a click, a key, a handler). An exception that escapes it ends the
 // command and its text is shown in the standard error box; the program goes on.
+// db::Abort ends it silently.
 void guarded(const std::function<void()> &command) noexcept;
 
 // The text of the exception being handled (inside a catch block).

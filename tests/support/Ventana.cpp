@@ -39,6 +39,17 @@ QWidget *vacio()
     return w;
 }
 
+// Keystrokes for a text, letters beyond ASCII (ñ, á, €) included.
+void teclas(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
 }  // namespace
 
 // --- Control ---------------------------------------------------------------------------
@@ -53,7 +64,7 @@ void Control::teclea(const QString &texto)
         p->moveCursor(QTextCursor::End);
     else if (auto *t = qobject_cast<QTextEdit *>(d))
         t->moveCursor(QTextCursor::End);
-    QTest::keyClicks(d, texto);
+    teclas(d, texto);
 }
 
 void Control::reemplaza(const QString &texto)
@@ -64,7 +75,7 @@ void Control::reemplaza(const QString &texto)
     if (texto.isEmpty())
         QTest::keyClick(d, Qt::Key_Delete);
     else
-        QTest::keyClicks(d, texto);
+        teclas(d, texto);
 }
 
 void Control::tecla(int tecla, Qt::KeyboardModifiers mod)
@@ -97,7 +108,7 @@ void Control::pulsa()
     auto *b = qobject_cast<QAbstractButton *>(w_);
     ASSERT_TRUE(b) << w_->objectName().toStdString() << " no es un botón";
     enfoca(b);
-    QTest::mouseClick(b, Qt::LeftButton);
+    b->click();  // as a click on its box or caption
 }
 
 void Control::elige(const QString &texto)
@@ -142,7 +153,7 @@ void Rejilla::escribe(int fila, int columna, const QString &texto)
     QWidget *editor = QApplication::focusWidget();
     ASSERT_TRUE(editor && editor != v_) << "la celda (" << fila << ", " << columna << ") no se puede editar";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, texto);
+    teclas(editor, texto);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
 }
@@ -234,6 +245,8 @@ Control Conductor::control(const QString &nombre) const
 Rejilla Conductor::rejilla(const QString &nombre) const
 {
     QTableView *v = w_ ? w_->findChild<QTableView *>(nombre) : nullptr;
+    if (!v && w_ && w_->objectName() == nombre)
+        v = qobject_cast<QTableView *>(w_.data());
     if (!v)
         ADD_FAILURE() << "la ventana no tiene la rejilla " << nombre.toStdString();
     return Rejilla(v);

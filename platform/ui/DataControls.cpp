@@ -1,0 +1,510 @@
+#include "platform/ui/DataControls.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTextBlock>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Interaction.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------- FieldLink
+
+FieldLink::FieldLink(QWidget *control, DataSource *source, const QString &fieldName)
+    : QObject(control), control_(control), source_(source), fieldName_(fieldName)
+{
+    control->setProperty("dataField", fieldName);
+    if (!source)
+        return;
+    connect(source, &DataSource::activeChanged, this, &FieldLink::refresh);
+    connect(source, &DataSource::dataSetChanged, this, &FieldLink::refresh);
+    connect(source, &DataSource::scrolled, this, &FieldLink::refresh);
+    connect(source, &DataSource::recordChanged, this, [this](db::Field *f) {
+        if (!f || f == field())
+            refresh();
+    });
+    source->addPostCheck(this, [this] {
+        if (invalid_ && editing() && invalidText)
+            throw db::DbError(invalidText());
+    });
+}
+
+db::Field *FieldLink::field() const
+{
+    return source_ ? source_->field(fieldName_) : nullptr;
+}
+
+bool FieldLink::editing() const
+{
+    return source_ && source_->editing();
+}
+
+void FieldLink::refresh()
+{
+    if (writing_ || !read)
+        return;
+    reading_ = true;
+    invalid_ = false;
+    read(field());
+    reading_ = false;
+}
+
+void FieldLink::writeNow()
+{
+    db::Field *f = field();
+    if (!f || !write)
+        return;
+    writing_ = true;
+    try {
+        invalid_ = !write(*f);
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+}
+
+void FieldLink::personChanged(const std::function<void()> &keep, const std::function<void()> &restore)
+{
+    if (reading_)
+        return;
+    keep();
+    guarded([&] {
+        try {
+            if (!source_ || !(editing() || source_->edit())) {
+                refresh();
+                return;
+            }
+            // Starting the edit may have re-read the record (an insert on an empty dataset).
+            reading_ = true;
+            restore();
+            reading_ = false;
+            writeNow();
+        } catch (...) {
+            reading_ = false;
+            refresh();
+            throw;
+        }
+    });
+}
+
+namespace {
+
+// Puts a line edit's text back with the cursor where the person left it.
+std::function<void()> restoreLine(QLineEdit *e, QString *text, int *pos)
+{
+    return [e, text, pos] {
+        if (e->text() != *text)
+            e->setText(*text);
+        e->setCursorPosition(*pos);
+    };
+}
+
+// What a person types in a line edit goes to the field.
+void followTyping(QLineEdit *e, QObject *context, FieldLink *link)
+{
+    QObject::connect(e, &QLineEdit::textEdited, context, [e, link](const QString &typed) {
+        QString t = typed;
+        int pos = e->cursorPosition();
+        link->personChanged([] {}, restoreLine(e, &t, &pos));
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DbEdit
+
+DbEdit::DbEdit(DataSource *source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), link_(new FieldLink(this, source, field))
+{
+    link_->read = [this](db::Field *f) {
+        if (f && !explicitMax_ && f->type() == db::FieldType::String && f->size() > 0)
+            QLineEdit::setMaxLength(f->size());
+        setText(f ? f->asString() : QString());
+    };
+    link_->write = [this](db::Field &f) {
+        f.setValue(text());
+        return true;
+    };
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::edited);
+    link_->refresh();
+}
+
+void DbEdit::setMaxLength(int n)
+{
+    explicitMax_ = true;
+    QLineEdit::setMaxLength(n);
+}
+
+void DbEdit::edited(const QString &typed)
+{
+    QString t = typed;
+    int pos = cursorPosition();
+    link_->personChanged(
+        [&] {
+            if (upper_ && t != t.toUpper()) {
+                t = t.toUpper();
+                setText(t);
+                setCursorPosition(pos);
+            }
+        },
+        restoreLine(this, &t, &pos));
+}
+
+// ---------------------------------------------------------------- DbMemo
+
+DbMemo::DbMemo(DataSource *source, const QString &field, QWidget *parent)
+    : QPlainTextEdit(parent), link_(new FieldLink(this, source, field))
+{
+    link_->read = [this](db::Field *f) { setPlainText(f ? f->asString() : QString()); };
+    link_->write = [this](db::Field &f) {
+        f.setValue(toPlainText());
+        return true;
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (link_->reading())
+            return;
+        QString t;
+        int pos = 0;
+        link_->personChanged(
+            [&] {
+                t = toPlainText();
+                pos = textCursor().position();
+            },
+            [&] {
+                if (toPlainText() != t) {
+                    setPlainText(t);
+                    QTextCursor c = textCursor();
+                    c.setPosition(pos);
+                    setTextCursor(c);
+                }
+            });
+    });
+    link_->refresh();
+}
+
+// ---------------------------------------------------------------- DbDateEdit
+
+DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), link_(new FieldLink(this, source, field))
+{
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
+    setPlaceholderText(formats().shortDateFormat);
+    QAction *calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendario->setObjectName(QStringLiteral("calendario"));
+    connect(calendario, &QAction::triggered, this, &DbDateEdit::pickFromCalendar);
+    link_->read = [this](db::Field *f) { setText(f && !f->isNull() ? formatDate(f->asDate()) : QString()); };
+    link_->write = [this](db::Field &f) {
+        if (text().trimmed().isEmpty()) {
+            f.clear();
+            return true;
+        }
+        bool ok = false;
+        const QDate d = parseDate(text(), &ok);
+        if (ok)
+            f.setValue(QDateTime(d, QTime(0, 0)));
+        return ok;
+    };
+    link_->invalidText = [this] { return QStringLiteral("«%1» no es una fecha válida").arg(text()); };
+    followTyping(this, this, link_);
+    link_->refresh();
+}
+
+QDate DbDateEdit::date() const
+{
+    bool ok = false;
+    const QDate d = parseDate(text(), &ok);
+    return ok ? d : QDate();
+}
+
+void DbDateEdit::pickFromCalendar()
+{
+    if (isReadOnly())
+        return;
+    auto *cal = new QCalendarWidget(this);
+    cal->setWindowFlags(Qt::Popup);
+    cal->setAttribute(Qt::WA_DeleteOnClose);
+    if (date().isValid())
+        cal->setSelectedDate(date());
+    connect(cal, &QCalendarWidget::clicked, this, [this, cal](const QDate &d) {
+        cal->close();
+        QString t = formatDate(d);
+        int pos = int(t.size());
+        setText(t);
+        link_->personChanged([] {}, restoreLine(this, &t, &pos));
+    });
+    cal->move(mapToGlobal(QPoint(0, height())));
+    cal->show();
+}
+
+// ---------------------------------------------------------------- DbNumberEdit
+
+DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *parent)
+    : QLineEdit(parent), link_(new FieldLink(this, source, field))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9.,]*")), this));
+    link_->read = [this](db::Field *f) {
+        setText(f && !f->isNull() ? formatNumber(f->asDouble(), decimalsFor(*f)) : QString());
+    };
+    link_->write = [this](db::Field &f) {
+        if (text().trimmed().isEmpty()) {
+            f.clear();
+            return true;
+        }
+        bool ok = false;
+        const double v = parseNumber(text(), &ok);
+        const bool entero = f.type() == db::FieldType::Integer || f.type() == db::FieldType::LargeInt;
+        if (!ok || (entero && v != std::floor(v)))
+            return false;
+        if (entero)
+            f.setValue(QVariant(qint64(v)));
+        else
+            f.setValue(QVariant(v));
+        return true;
+    };
+    link_->invalidText = [this] { return QStringLiteral("«%1» no es un número válido").arg(text()); };
+    followTyping(this, this, link_);
+    link_->refresh();
+}
+
+void DbNumberEdit::setDecimals(int n)
+{
+    decimals_ = n;
+    link_->refresh();
+}
+
+int DbNumberEdit::decimalsFor(const db::Field &f) const
+{
+    if (decimals_ >= 0)
+        return decimals_;
+    return f.type() == db::FieldType::Integer || f.type() == db::FieldType::LargeInt ? 0 : 2;
+}
+
+void DbNumberEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (dotIsComma_ && e->text() == QLatin1String(".")) {
+        const QString coma(formats().decimalSeparator);
+        QKeyEvent cambiada(e->type(), Qt::Key_Comma, e->modifiers(), coma, e->isAutoRepeat(), ushort(e->count()));
+        QLineEdit::keyPressEvent(&cambiada);
+        e->setAccepted(cambiada.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DbNumberEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (!link_->invalid())
+        link_->refresh();  // shows the value in its format: 1.234,50
+}
+
+// ---------------------------------------------------------------- DbCheckBox
+
+DbCheckBox::DbCheckBox(DataSource *source, const QString &field, const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent), link_(new FieldLink(this, source, field))
+{
+    link_->read = [this](db::Field *f) { setChecked(f && f->asString() == checked_); };
+    link_->write = [this](db::Field &f) {
+        f.setValue(isChecked() ? checked_ : unchecked_);
+        return true;
+    };
+    connect(this, &QCheckBox::clicked, this, [this](bool marcada) {
+        link_->personChanged([] {}, [&] { setChecked(marcada); });
+    });
+    link_->refresh();
+}
+
+void DbCheckBox::setValues(const QString &checked, const QString &unchecked)
+{
+    checked_ = checked;
+    unchecked_ = unchecked;
+    link_->refresh();
+}
+
+// ---------------------------------------------------------------- DbComboBox
+
+namespace {
+
+bool mismoValor(const QVariant &a, const QVariant &b)
+{
+    return db::value::toString(a) == db::value::toString(b);
+}
+
+}  // namespace
+
+DbComboBox::DbComboBox(DataSource *source, const QString &field, QWidget *parent)
+    : QComboBox(parent), link_(new FieldLink(this, source, field))
+{
+    link_->read = [this](db::Field *f) { show(f); };
+    link_->write = [this](db::Field &f) {
+        const int i = currentIndex();
+        if (isEditable() && (i < 0 || itemText(i) != currentText()))
+            f.setValue(currentText());
+        else if (i < 0)
+            f.clear();
+        else if (!values_.isEmpty())
+            f.setValue(values_.value(i));
+        else
+            f.setValue(itemText(i));
+        return true;
+    };
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        link_->personChanged([] {}, [&] { setCurrentIndex(i); });
+    });
+    link_->refresh();
+}
+
+void DbComboBox::setEntries(const QStringList &texts, const QVariantList &values)
+{
+    link_->refresh();  // nothing pending is lost: writes are immediate
+    const bool antes = blockSignals(true);
+    clear();
+    addItems(texts);
+    values_ = values;
+    blockSignals(antes);
+    link_->refresh();
+}
+
+void DbComboBox::setEditable(bool on)
+{
+    QComboBox::setEditable(on);
+    if (on && lineEdit())
+        followTyping(lineEdit(), this, link_);
+    link_->refresh();
+}
+
+void DbComboBox::show(db::Field *f)
+{
+    if (!f || f->isNull()) {
+        setCurrentIndex(-1);
+        if (isEditable())
+            setEditText(QString());
+        return;
+    }
+    int i = -1;
+    if (!values_.isEmpty()) {
+        for (int k = 0; k < values_.size() && i < 0; ++k)
+            if (mismoValor(values_[k], f->value()))
+                i = k;
+    } else {
+        i = findText(f->asString());
+    }
+    setCurrentIndex(i);
+    if (i < 0 && isEditable())
+        setEditText(f->asString());
+}
+
+// ---------------------------------------------------------------- DbLookupCombo
+
+DbLookupCombo::DbLookupCombo(DataSource *source, const QString &field, DataSource *listSource,
+                             const QString &keyField, const QString &listField, QWidget *parent)
+    : QComboBox(parent), link_(new FieldLink(this, source, field)), list_(listSource), keyField_(keyField),
+      listField_(listField)
+{
+    link_->read = [this](db::Field *f) { show(f); };
+    link_->write = [this](db::Field &f) {
+        const int i = currentIndex();
+        if (i < 0 || i >= keys_.size())
+            f.clear();
+        else
+            f.setValue(keys_[i]);
+        return true;
+    };
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        link_->personChanged([] {}, [&] { setCurrentIndex(i); });
+    });
+    if (listSource) {
+        connect(listSource, &DataSource::activeChanged, this, &DbLookupCombo::reloadList);
+        connect(listSource, &DataSource::dataSetChanged, this, &DbLookupCombo::reloadList);
+        connect(listSource, &DataSource::rowInserted, this, &DbLookupCombo::reloadList);
+        connect(listSource, &DataSource::rowRemoved, this, &DbLookupCombo::reloadList);
+        connect(listSource, &DataSource::recordChanged, this, [this](db::Field *f) {
+            if (!f)
+                reloadList();
+        });
+    }
+    reloadList();
+}
+
+void DbLookupCombo::reloadList()
+{
+    const bool antes = blockSignals(true);
+    clear();
+    keys_.clear();
+    db::Query *q = list_ ? list_->dataSet() : nullptr;
+    db::Field *k = list_ ? list_->field(keyField_) : nullptr;
+    db::Field *t = list_ ? list_->field(listField_) : nullptr;
+    if (q && k && t) {
+        for (int r = 0; r < q->recordCount(); ++r) {
+            keys_ << q->value(r, k->index());
+            addItem(db::value::toString(q->value(r, t->index())));
+        }
+    }
+    blockSignals(antes);
+    link_->refresh();
+}
+
+void DbLookupCombo::show(db::Field *f)
+{
+    int i = -1;
+    if (f && !f->isNull())
+        for (int k = 0; k < keys_.size() && i < 0; ++k)
+            if (mismoValor(keys_[k], f->value()))
+                i = k;
+    setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------- DbImage
+
+DbImage::DbImage(DataSource *source, const QString &field, QWidget *parent)
+    : QLabel(parent), link_(new FieldLink(this, source, field))
+{
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(16, 16);
+    link_->read = [this](db::Field *f) {
+        bytes_ = f && !f->isNull() ? f->value().toByteArray() : QByteArray();
+        paintPicture();
+    };
+    link_->write = [this](db::Field &f) {
+        if (bytes_.isEmpty())
+            f.clear();
+        else
+            f.setValue(QVariant(bytes_));
+        return true;
+    };
+    link_->refresh();
+}
+
+void DbImage::setPicture(const QByteArray &bytes)
+{
+    link_->personChanged([] {}, [&] {
+        bytes_ = bytes;
+        paintPicture();
+    });
+}
+
+void DbImage::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    paintPicture();
+}
+
+void DbImage::paintPicture()
+{
+    QPixmap p;
+    if (!bytes_.isEmpty() && p.loadFromData(bytes_))
+        setPixmap(p.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,453 @@
+#include "platform/ui/DatasetModel.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Interaction.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------- DatasetModel
+
+DatasetModel::DatasetModel(DataSource *source, QObject *owner) : QAbstractTableModel(owner), source_(source)
+{
+    if (!source)
+        return;
+    connect(source, &DataSource::activeChanged, this, &DatasetModel::reset);
+    connect(source, &DataSource::dataSetChanged, this, &DatasetModel::reset);
+    connect(source, &DataSource::rowInserted, this, [this](int r) {
+        beginInsertRows({}, r, r);
+        ++rows_;
+        endInsertRows();
+    });
+    connect(source, &DataSource::rowRemoved, this, [this](int r) {
+        if (r >= rows_)
+            return;
+        beginRemoveRows({}, r, r);
+        --rows_;
+        endRemoveRows();
+    });
+    connect(source, &DataSource::recordChanged, this, [this](db::Field *) {
+        const int r = query() ? query()->recNo() : -1;
+        if (r >= 0 && r < rows_)
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    });
+    connect(source, &DataSource::scrolled, this, [this] { emit currentRowChanged(query() ? query()->recNo() : -1); });
+    reset();
+}
+
+db::Query *DatasetModel::query() const
+{
+    return source_ ? source_->dataSet() : nullptr;
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    automatic_.clear();
+    db::Query *q = query();
+    rows_ = q && q->isOpen() ? q->recordCount() : 0;
+    endResetModel();
+    emit currentRowChanged(q && q->isOpen() ? q->recNo() : -1);
+}
+
+int DatasetModel::addColumn(const QString &field, const QString &caption, Format format, int decimals)
+{
+    beginResetModel();
+    columns_.push_back({field, caption.isEmpty() ? field : caption, format, decimals});
+    endResetModel();
+    return int(columns_.size()) - 1;
+}
+
+void DatasetModel::setColumnReadOnly(int column, bool readOnly)
+{
+    if (column >= 0 && column < int(columns_.size()))
+        columns_[size_t(column)].readOnly = readOnly;
+}
+
+const std::vector<DatasetModel::Column> &DatasetModel::columns() const
+{
+    if (!columns_.empty())
+        return columns_;
+    db::Query *q = query();
+    if (automatic_.empty() && q && q->isOpen())
+        for (const QString &n : q->fieldNames())
+            automatic_.push_back({n, n, Auto, -1});
+    return automatic_;
+}
+
+int DatasetModel::columnOf(const QString &field) const
+{
+    const auto &c = columns();
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString DatasetModel::columnField(int column) const
+{
+    const auto &c = columns();
+    return column >= 0 && column < int(c.size()) ? c[size_t(column)].field : QString();
+}
+
+int DatasetModel::fieldIndex(const Column &c) const
+{
+    db::Field *f = source_ ? source_->field(c.field) : nullptr;
+    return f ? f->index() : -1;
+}
+
+DatasetModel::Format DatasetModel::formatOf(const Column &c) const
+{
+    if (c.format != Auto)
+        return c.format;
+    db::Field *f = source_ ? source_->field(c.field) : nullptr;
+    if (!f)
+        return Text;
+    switch (f->type()) {
+    case db::FieldType::Integer:
+    case db::FieldType::LargeInt:
+        return Integer;
+    case db::FieldType::Float:
+        return Number;
+    case db::FieldType::DateTime:
+    case db::FieldType::Date:
+        return Date;
+    default:
+        return Text;
+    }
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QString DatasetModel::text(int row, int column) const
+{
+    const auto &cols = columns();
+    db::Query *q = query();
+    if (!q || column < 0 || column >= int(cols.size()))
+        return {};
+    const Column &c = cols[size_t(column)];
+    const int fi = fieldIndex(c);
+    if (fi < 0)
+        return {};
+    const QVariant &v = q->value(row, fi);
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (formatOf(c)) {
+    case Integer:
+        return db::value::toString(v);
+    case Number:
+        return formatNumber(db::value::toDouble(v), c.decimals >= 0 ? c.decimals : 2);
+    case Money:
+        return formatNumber(db::value::toDouble(v), formats().currencyDecimals);
+    case Date:
+        return formatDate(db::value::toDateTime(v).date());
+    case DateTime:
+        return formatDateTime(db::value::toDateTime(v));
+    case Check:
+        return {};
+    case Auto:
+    case Text:
+        break;
+    }
+    return db::value::toString(v);
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const auto &cols = columns();
+    if (index.column() >= int(cols.size()))
+        return {};
+    const Column &c = cols[size_t(index.column())];
+    const Format f = formatOf(c);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text(index.row(), index.column());
+    case Qt::CheckStateRole:
+        if (f != Check)
+            return {};
+        return query() && db::value::toString(query()->value(index.row(), fieldIndex(c))) == QLatin1String("S")
+                   ? Qt::Checked
+                   : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (f == Integer || f == Number || f == Money)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        if (colors_) {
+            const RowColors rc = colors_(index.row());
+            const QColor &col = role == Qt::BackgroundRole ? rc.background : rc.foreground;
+            if (col.isValid())
+                return col;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+        const auto &c = columns();
+        return section >= 0 && section < int(c.size()) ? QVariant(c[size_t(section)].caption) : QVariant();
+    }
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !editable_)
+        return fl;
+    const auto &c = columns();
+    if (index.column() < int(c.size()) && !c[size_t(index.column())].readOnly) {
+        if (formatOf(c[size_t(index.column())]) == Check)
+            fl |= Qt::ItemIsUserCheckable;
+        else
+            fl |= Qt::ItemIsEditable;
+    }
+    return fl;
+}
+
+bool DatasetModel::beginEdit(int row)
+{
+    db::Query *q = query();
+    if (!q || !q->isOpen() || !source_)
+        return false;
+    bool ok = false;
+    guarded([&] {
+        if (q->recNo() != row)
+            q->setRecNo(row);
+        ok = q->recNo() == row && source_->edit();
+    });
+    return ok;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const Column c = columns()[size_t(index.column())];
+    const Format f = formatOf(c);
+    if (role == Qt::EditRole && text(index.row(), index.column()) == value.toString() && !source_->editing())
+        return true;  // nothing typed: no edit started
+    if (!beginEdit(index.row()))
+        return false;
+    bool escrito = false;
+    guarded([&] {
+        db::Field &campo = query()->fieldByName(c.field);
+        if (role == Qt::CheckStateRole) {
+            campo.setValue(value.toInt() == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N"));
+            escrito = true;
+            return;
+        }
+        const QString t = value.toString().trimmed();
+        if (t.isEmpty() && f != Text) {
+            campo.clear();
+            escrito = true;
+            return;
+        }
+        bool ok = true;
+        switch (f) {
+        case Integer: {
+            const double n = parseNumber(t, &ok);
+            ok = ok && n == double(qint64(n));
+            if (ok)
+                campo.setValue(QVariant(qint64(n)));
+            break;
+        }
+        case Number:
+        case Money: {
+            const double n = parseNumber(t, &ok);
+            if (ok)
+                campo.setValue(QVariant(n));
+            break;
+        }
+        case Date:
+        case DateTime: {
+            const QDate d = parseDate(t, &ok);
+            if (ok)
+                campo.setValue(QDateTime(d, QTime(0, 0)));
+            break;
+        }
+        default:
+            campo.setValue(value.toString());
+        }
+        if (!ok)
+            throw db::DbError(f == Date || f == DateTime ? QStringLiteral("«%1» no es una fecha válida").arg(t)
+                                                         : QStringLiteral("«%1» no es un número válido").arg(t));
+        escrito = true;
+    });
+    return escrito;
+}
+
+db::Currency DatasetModel::sum(const QString &field) const
+{
+    db::Currency total;
+    db::Query *q = query();
+    db::Field *f = source_ ? source_->field(field) : nullptr;
+    if (!q || !f)
+        return total;
+    for (int r = 0; r < q->recordCount(); ++r)
+        total += db::Currency::fromDouble(db::value::toDouble(q->value(r, f->index())));
+    return total;
+}
+
+// ---------------------------------------------------------------- DbGrid
+
+namespace {
+
+// Cell editors: the first keystroke starts the edit, as in the data-aware controls.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(DatasetModel *m, QObject *owner) : QStyledItemDelegate(owner), model_(m) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &index) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            const int fila = index.row(), columna = index.column();
+            connect(e, &QLineEdit::textEdited, e, [this, e, fila, columna](const QString &typed) {
+                const QString t = typed;
+                const int pos = e->cursorPosition();
+                if (!model_->beginEdit(fila)) {
+                    e->setText(model_->text(fila, columna));
+                    return;
+                }
+                if (e->text() != t) {
+                    e->setText(t);
+                    e->setCursorPosition(pos);
+                }
+            });
+        }
+        return w;
+    }
+
+private:
+    DatasetModel *model_;
+};
+
+class Footer : public QWidget {
+public:
+    Footer(DbGrid *grid, const QStringList *sums) : QWidget(grid), grid_(grid), sums_(sums) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        DatasetModel *m = grid_->datasetModel();
+        const int dx = grid_->viewport()->x();
+        for (const QString &s : *sums_) {
+            const int col = m->columnOf(s);
+            if (col < 0 || grid_->isColumnHidden(col))
+                continue;
+            const QRect r(dx + grid_->horizontalHeader()->sectionViewportPosition(col) - x(), 0,
+                          grid_->columnWidth(col) - 4, height());
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
+                       formatNumber(m->sum(s).toDouble(), formats().currencyDecimals));
+        }
+    }
+
+private:
+    DbGrid *grid_;
+    const QStringList *sums_;
+};
+
+}  // namespace
+
+DbGrid::DbGrid(DatasetModel *model, QWidget *parent) : QTableView(parent), model_(model)
+{
+    setModel(model);
+    setItemDelegate(new CellDelegate(model, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::EditKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(model, &DatasetModel::currentRowChanged, this, &DbGrid::followQuery);
+    connect(model, &QAbstractItemModel::modelReset, this, &DbGrid::followQuery);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followQuery);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (following_ || !i.isValid())
+            return;
+        db::Query *q = model_->query();
+        if (q && q->isOpen() && q->recNo() != i.row())
+            guarded([&] { q->setRecNo(i.row()); });
+        if (q && q->recNo() != i.row())
+            followQuery();  // the move was refused: back to the query's row
+    });
+    auto actualizaPie = [this] { updateFooter(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, actualizaPie);
+    connect(model, &QAbstractItemModel::modelReset, this, actualizaPie);
+    connect(model, &QAbstractItemModel::rowsInserted, this, actualizaPie);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, actualizaPie);
+    followQuery();
+}
+
+void DbGrid::followQuery()
+{
+    db::Query *q = model_->query();
+    const int r = q && q->isOpen() ? q->recNo() : -1;
+    following_ = true;
+    if (r >= 0 && r < model_->rowCount()) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        selectionModel()->setCurrentIndex(model_->index(r, col),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->clearCurrentIndex();
+    }
+    following_ = false;
+}
+
+void DbGrid::showFooterSum(const QString &field)
+{
+    sums_ << field;
+    if (!footer_) {
+        footer_ = new Footer(this, &sums_);
+        setViewportMargins(0, 0, 0, fontMetrics().height() + 8);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    }
+    resizeEvent(nullptr);
+    updateFooter();
+}
+
+void DbGrid::resizeEvent(QResizeEvent *e)
+{
+    if (e)
+        QTableView::resizeEvent(e);
+    if (footer_) {
+        const QRect v = viewport()->geometry();
+        footer_->setGeometry(v.x(), v.bottom() + 1, v.width(), fontMetrics().height() + 8);
+    }
+}
+
+void DbGrid::updateFooter()
+{
+    if (footer_)
+        footer_->update();
+}
+
+}  // namespace ui

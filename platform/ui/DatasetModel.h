@@ -1,0 +1,118 @@
+#pragma once
+// DatasetModel: the rows of a DataSource's query as a table model for QTableView, and
+// DbGrid, the grid over it.
+//
+// The model reads any row without moving the query (Query::value). Columns are the
+// query's fields unless columns are given. Texts follow the program's formats: numbers
+// with decimal comma and thousands point, dates "dd/mm/yyyy". Editable models write a
+// cell the way a data-aware control does: the query moves to the row, the first
+// keystroke in the cell editor starts the edit, the value goes to the field at once.
+//
+//     auto *m = new ui::DatasetModel(&dsDatos, this);
+//     m->addColumn("NOMBRE", "Nombre");
+//     m->addColumn("IMPORTE", "Importe", ui::DatasetModel::Money);
+//     m->setRowColors([q = &qryDatos](int row) { ... return ui::RowColors{Qt::red, {}}; });
+//     auto *grid = new ui::DbGrid(m, Panel3);      // keeps query row and current row together
+//     grid->setObjectName("cxGrid1");
+//     grid->showFooterSum("IMPORTE");             // sum of the column under it
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "platform/db/Currency.h"
+#include "platform/ui/DataSource.h"
+
+namespace ui {
+
+struct RowColors {
+    QColor background;  // invalid: the view's own
+    QColor foreground;
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Format { Auto, Text, Integer, Number, Money, Date, DateTime, Check };
+
+    explicit DatasetModel(DataSource *source, QObject *owner = nullptr);
+
+    // A column showing a field; the caption defaults to the field name. Decimals apply to
+    // Number (default 2). Check shows a 'S'/'N' field as a check box.
+    int addColumn(const QString &field, const QString &caption = {}, Format format = Auto, int decimals = -1);
+    void setColumnReadOnly(int column, bool readOnly);
+    int columnOf(const QString &field) const;  // -1 when not shown
+    QString columnField(int column) const;
+
+    void setEditable(bool on) { editable_ = on; }
+    bool editable() const { return editable_; }
+    void setRowColors(std::function<RowColors(int row)> colors) { colors_ = std::move(colors); }
+
+    DataSource *source() const { return source_; }
+    db::Query *query() const;
+
+    // The sum of a numeric field over every row, exact (fixed point).
+    db::Currency sum(const QString &field) const;
+    // The text a cell shows.
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Moves the query to the row and starts the edit a person's keystroke in a cell
+    // starts; false when it cannot.
+    bool beginEdit(int row);
+
+signals:
+    // The query moved to another row (the grid follows).
+    void currentRowChanged(int row);
+
+private:
+    struct Column {
+        QString field;
+        QString caption;
+        Format format;
+        int decimals;
+        bool readOnly = false;
+    };
+    Format formatOf(const Column &c) const;
+    int fieldIndex(const Column &c) const;
+    void reset();
+    const std::vector<Column> &columns() const;
+
+    QPointer<DataSource> source_;
+    std::vector<Column> columns_;
+    mutable std::vector<Column> automatic_;  // every field, when no column was given
+    bool editable_ = false;
+    std::function<RowColors(int)> colors_;
+    int rows_ = 0;
+};
+
+// A grid over a DatasetModel: the current row follows the query and moving in the grid
+// moves the query; optional sums in a footer under their columns.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(DatasetModel *model, QWidget *parent = nullptr);
+    DatasetModel *datasetModel() const { return model_; }
+    void showFooterSum(const QString &field);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void followQuery();
+    void updateFooter();
+    DatasetModel *model_;
+    QWidget *footer_ = nullptr;
+    QStringList sums_;
+    bool following_ = false;
+};
+
+}  // namespace ui

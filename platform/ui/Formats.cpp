@@ -1,0 +1,100 @@
+#include "platform/ui/Formats.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "platform/db/Currency.h"
+
+namespace ui {
+
+FormatSettings &formats()
+{
+    static FormatSettings f;
+    return f;
+}
+
+QString formatNumber(double value, int decimals, bool thousands)
+{
+    const FormatSettings &f = formats();
+    const double r = db::roundHalfAway(value, decimals);
+    QString digits = QString::number(std::fabs(r), 'f', decimals);
+    QString whole = digits.section(u'.', 0, 0);
+    const QString frac = decimals > 0 ? digits.section(u'.', 1, 1) : QString();
+    if (thousands)
+        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, f.thousandSeparator);
+    QString out = (r < 0 ? QStringLiteral("-") : QString()) + whole;
+    if (decimals > 0)
+        out += f.decimalSeparator + frac;
+    return out;
+}
+
+double parseNumber(const QString &text, bool *ok)
+{
+    const FormatSettings &f = formats();
+    QString t = text.trimmed();
+    t.remove(f.thousandSeparator);
+    t.replace(f.decimalSeparator, u'.');
+    bool bien = false;
+    double v = 0;
+    // Only digits, one point and a leading sign: QString::toDouble would take "1e5" or "inf".
+    static const auto valido = [](const QString &s) {
+        int puntos = 0, cifras = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
+            if (c.isDigit())
+                ++cifras;
+            else if (c == u'.')
+                ++puntos;
+            else if (!((c == u'-' || c == u'+') && i == 0))
+                return false;
+        }
+        return cifras > 0 && puntos <= 1;
+    };
+    if (valido(t))
+        v = t.toDouble(&bien);
+    if (ok)
+        *ok = bien;
+    return bien ? v : 0;
+}
+
+QString formatDate(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    const QChar s = formats().dateSeparator;
+    return QStringLiteral("%1%2%3%4%5")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(s)
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(s)
+        .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString formatDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    const QString d = formatDate(value.date());
+    return value.time() == QTime(0, 0) ? d : d + value.time().toString(QStringLiteral(" hh:mm:ss"));
+}
+
+QDate parseDate(const QString &text, bool *ok)
+{
+    const QStringList p = text.trimmed().split(formats().dateSeparator);
+    QDate d;
+    if (p.size() == 3) {
+        bool a = false, b = false, c = false;
+        const int dia = p[0].toInt(&a), mes = p[1].toInt(&b);
+        int anio = p[2].toInt(&c);
+        if (a && b && c && p[2].size() == 2)
+            anio += 2000;
+        if (a && b && c && (p[2].size() == 2 || p[2].size() == 4))
+            d = QDate(anio, mes, dia);
+    }
+    if (ok)
+        *ok = d.isValid();
+    return d;
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+// DatasetModel and DbGrid over a real query: texts in the program's formats, rows that
+// follow the dataset, the grid and the query on the same row, editing in a cell.
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DatasetModel.h"
+#include "support/FichasPrueba.h"
+#include "support/Ventana.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::DatasetState;
+
+class Rejilla : public ::testing::Test {
+protected:
+    Rejilla()
+    {
+        bd.ficha(1, "Ana", 0.1, "S");
+        bd.ficha(2, "Luis", 0.2, "N");
+        bd.ficha(3, "Eva", 1234567.89, "N");
+        bd.ejecuta("UPDATE PRUEBA_FICHAS SET FECHA = '2024-02-01', TIPO = 7 WHERE CODIGO = 1");
+        qryDatos.setCachedUpdates(true);
+        qryDatos.setUpdateObject(&upd);
+        qryDatos.setSql(prueba::kFichasSelect);
+        qryDatos.open();
+    }
+
+    prueba::Ventana<ui::DbGrid> rejilla(bool editable)
+    {
+        auto *m = new ui::DatasetModel(&dsDatos);
+        m->addColumn("CODIGO", "Código");
+        m->addColumn("NOMBRE", "Nombre");
+        m->addColumn("IMPORTE", "Importe", ui::DatasetModel::Money);
+        m->addColumn("FECHA", "Fecha");
+        m->addColumn("ACTIVO", "Activo", ui::DatasetModel::Check);
+        m->setEditable(editable);
+        auto *g = new ui::DbGrid(m);
+        m->setParent(g);
+        g->setObjectName("cxGrid1");
+        g->resize(600, 300);
+        prueba::muestraActiva(g);
+        return prueba::Ventana<ui::DbGrid>(g, true);
+    }
+
+    prueba::FichasPrueba bd;
+    db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
+    db::Query qryDatos{&bd.datos()};
+    ui::DataSource dsDatos{&qryDatos};
+};
+
+TEST_F(Rejilla, TextosEnElFormatoDelPrograma)
+{
+    auto g = rejilla(false);
+    ui::DatasetModel *m = g->datasetModel();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Nombre");
+    EXPECT_EQ(m->text(0, 3), "01/02/2024");
+    EXPECT_EQ(m->text(1, 3), "");
+    EXPECT_EQ(m->text(2, 2), "1.234.567,89");
+    EXPECT_EQ(m->index(0, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // Exact sums: 0.1 + 0.2 + 1234567.89 in ten-thousandths, no binary drift.
+    EXPECT_EQ(m->sum("IMPORTE"), db::Currency::fromRaw(12345681900));
+    m->setRowColors([](int row) { return ui::RowColors{row == 1 ? QColor(Qt::red) : QColor(), {}}; });
+    EXPECT_EQ(m->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->index(0, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(Rejilla, LaRejillaYLaConsultaEstanEnLaMismaFila)
+{
+    auto g = rejilla(false);
+    auto r = g.rejilla("cxGrid1");
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    qryDatos.last();
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    r.selecciona(1, 1);
+    EXPECT_EQ(qryDatos.recNo(), 1);
+    EXPECT_EQ(qryDatos.fieldByName("NOMBRE").asString(), "Luis");
+
+    // Rows come and go with the dataset.
+    qryDatos.append();
+    EXPECT_EQ(r.filas(), 4);
+    EXPECT_EQ(g->currentIndex().row(), 3);
+    qryDatos.cancel();
+    EXPECT_EQ(r.filas(), 3);
+    qryDatos.first();
+    qryDatos.deleteRecord();
+    EXPECT_EQ(r.filas(), 2);
+    EXPECT_EQ(r.celda(0, 1), "Luis");
+    qryDatos.cancelUpdates();
+    EXPECT_EQ(r.filas(), 3);
+    EXPECT_EQ(r.celda(0, 1), "Ana");
+    qryDatos.close();
+    EXPECT_EQ(r.filas(), 0);
+}
+
+TEST_F(Rejilla, EscribirEnUnaCeldaEditaLaFilaYLlegaAlCampo)
+{
+    auto g = rejilla(true);
+    auto r = g.rejilla("cxGrid1");
+    int ediciones = 0;
+    qryDatos.beforeEdit.add([&](db::Query &) { ++ediciones; });
+    r.escribe(1, 1, "Luisa");
+    EXPECT_EQ(ediciones, 1);
+    EXPECT_EQ(qryDatos.state(), DatasetState::Edit);
+    EXPECT_EQ(qryDatos.recNo(), 1);
+    EXPECT_EQ(qryDatos.fieldByName("NOMBRE").asString(), "Luisa");
+    r.escribe(1, 2, "12,5");
+    EXPECT_DOUBLE_EQ(qryDatos.fieldByName("IMPORTE").asDouble(), 12.5);
+    EXPECT_EQ(r.celda(1, 2), "12,50");
+    // Moving to another row posts, as a person expects of a grid.
+    r.selecciona(0, 1);
+    EXPECT_EQ(qryDatos.state(), DatasetState::Browse);
+    qryDatos.applyUpdates();
+    EXPECT_EQ(bd.nombre(2), "Luisa");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "support/FichasPrueba.h"
+
+#include "platform/db/Query.h"
+
+namespace prueba {
+
+const char *const kFichasSelect =
+    "SELECT CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVO, NOTAS, TIPO, FOTO FROM PRUEBA_FICHAS ORDER BY CODIGO";
+const char *const kFichasInsert =
+    "INSERT INTO PRUEBA_FICHAS (CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVO, NOTAS, TIPO, FOTO) "
+    "VALUES (:CODIGO, :NOMBRE, :IMPORTE, :FECHA, :ACTIVO, :NOTAS, :TIPO, :FOTO)";
+const char *const kFichasModify =
+    "UPDATE PRUEBA_FICHAS SET CODIGO = :CODIGO, NOMBRE = :NOMBRE, IMPORTE = :IMPORTE, FECHA = :FECHA, "
+    "ACTIVO = :ACTIVO, NOTAS = :NOTAS, TIPO = :TIPO, FOTO = :FOTO WHERE CODIGO = :OLD_CODIGO";
+const char *const kFichasDelete = "DELETE FROM PRUEBA_FICHAS WHERE CODIGO = :OLD_CODIGO";
+const char *const kFichasRefresh =
+    "SELECT CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVO, NOTAS, TIPO, FOTO FROM PRUEBA_FICHAS WHERE CODIGO = :CODIGO";
+
+FichasPrueba::FichasPrueba()
+{
+    ejecuta("CREATE TABLE PRUEBA_FICHAS (CODIGO INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20) NOT NULL, "
+            "IMPORTE NUMERIC(15,2), FECHA DATE, ACTIVO CHAR(1) DEFAULT 'N', NOTAS BLOB SUB_TYPE TEXT, "
+            "TIPO INTEGER, FOTO BLOB SUB_TYPE 0)");
+    ejecuta("CREATE TABLE PRUEBA_USOS (CODIGO INTEGER NOT NULL PRIMARY KEY, "
+            "FICHA INTEGER REFERENCES PRUEBA_FICHAS (CODIGO))");
+    ejecuta("CREATE GENERATOR GEN_PRUEBA_FICHAS");
+    transaccion().commitRetaining();
+}
+
+void FichasPrueba::ficha(int codigo, const QString &nombre, double importe, const QString &activo)
+{
+    db::Query q(&datos());
+    q.setSql("INSERT INTO PRUEBA_FICHAS (CODIGO, NOMBRE, IMPORTE, ACTIVO) VALUES (:C, :N, :I, :A)");
+    q.paramByName("C").setValue(codigo);
+    q.paramByName("N").setValue(nombre);
+    q.paramByName("I").setValue(importe);
+    q.paramByName("A").setValue(activo);
+    q.execSql();
+    transaccion().commitRetaining();
+}
+
+void FichasPrueba::uso(int ficha)
+{
+    ejecuta(QStringLiteral("INSERT INTO PRUEBA_USOS (CODIGO, FICHA) VALUES (%1, %1)").arg(ficha));
+    transaccion().commitRetaining();
+}
+
+int FichasPrueba::cuenta(const QString &sqlWhere)
+{
+    return valor("SELECT COUNT(*) FROM PRUEBA_FICHAS" + (sqlWhere.isEmpty() ? QString() : " WHERE " + sqlWhere))
+        .toInt();
+}
+
+QString FichasPrueba::nombre(int codigo)
+{
+    return valor(QStringLiteral("SELECT NOMBRE FROM PRUEBA_FICHAS WHERE CODIGO = %1").arg(codigo)).toString();
+}
+
+}  // namespace prueba
