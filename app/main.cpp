@@ -1,11 +1,53 @@
+// Start-up: settings first, then one copy per user, the splash, the data module and the
+// main window, whose first showing opens the databases and logs the user in.
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "core/Ajustes.h"
+#include "core/Comandos.h"
+#include "core/Formatos.h"
+#include "core/Tdm.h"
+#include "core/mainform.h"
+
+namespace {
+
+// Binds each ribbon command to the opener of its window.
+void EnlazaComandos()
+{
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    try {
+        CalculaAjustes(QCoreApplication::applicationFilePath());
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+    CargaFormatosUsuario();
+    if (AplicacionArrancada(QStringLiteral("zorbelink asociaciones"))) {
+        std::fputs("La aplicación está arrancada\n", stderr);
+        QMessageBox::information(nullptr, QString(), QStringLiteral("La aplicación está arrancada"));
+        return 0;
+    }
+    MostrarInicio();
     QApplication::setApplicationName(QStringLiteral("Gestión y administración de Asociaciones"));
-    QLabel w(QStringLiteral("Gestión y administración de Asociaciones"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Gestión y administración de Asociaciones"));
+    EnlazaComandos();
+    Tdm modulo;
+    dm = &modulo;
+    int resultado = 0;
+    {
+        Tmainform principal;
+        mainform = &principal;
+        principal.showMaximized();
+        resultado = QApplication::exec();
+        mainform = nullptr;
+    }
+    dm = nullptr;
+    return resultado;
 }

@@ -1,0 +1,65 @@
+#include "support/ModuloDatosPrueba.h"
+
+#include "core/Ajustes.h"
+#include "platform/db/Query.h"
+
+namespace prueba {
+
+ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta) : bases_(conMuestra)
+{
+    UbicacionBD = bases_.ubicacion();
+    RutaCompartida = DerivaRutaCompartida(UbicacionBD);
+    dm_ = std::make_unique<Tdm>();
+    dm = dm_.get();
+    if (conecta) {
+        dm_->Conecta();
+        empresa_ = std::make_unique<db::Query>(&dm_->datos, &dm_->transacion);
+        empresa_->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+        empresa_->open();
+    }
+}
+
+ModuloDatosPrueba::~ModuloDatosPrueba()
+{
+    try {
+        if (empresa_)
+            empresa_->close();
+        dm_->Desconecta();
+    } catch (...) {
+    }
+    if (dm == dm_.get())
+        dm = nullptr;
+}
+
+qint64 ModuloDatosPrueba::ejecuta(const QString &sql)
+{
+    db::Query q(&dm_->datos, &dm_->transacion);
+    q.setSql(sql);
+    return q.execSql();
+}
+
+QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql)
+{
+    db::Query q(&dm_->datos, &dm_->transacion);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+QVariant ModuloDatosPrueba::valor(const QString &sql)
+{
+    if (dm_->transacion.isActive())
+        dm_->transacion.commitRetaining();
+    db::Transaction otra;
+    otra.addDatabase(&dm_->datos);
+    otra.start();
+    db::Query q(&dm_->datos, &otra);
+    q.setSql(sql);
+    q.open();
+    QVariant v = q.isEmpty() ? QVariant() : q.field(0).value();
+    q.close();
+    otra.commit();
+    return v;
+}
+
+}  // namespace prueba

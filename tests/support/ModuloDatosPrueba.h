@@ -1,0 +1,42 @@
+#pragma once
+// The program's data module `dm` on a fresh copy of both databases (embedded engine),
+// connected as the main window connects it. Windows under test reach the database
+// through it, as in the program.
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "core/Tdm.h"
+#include "platform/db/Query.h"
+#include "support/BasesDePrueba.h"
+
+namespace prueba {
+
+class ModuloDatosPrueba {
+public:
+    // conecta: connect as the opening sequence does, and keep the firm's table open.
+    explicit ModuloDatosPrueba(bool conMuestra = false, bool conecta = true);
+    ~ModuloDatosPrueba();  // disconnects (committing) and clears `dm`
+    ModuloDatosPrueba(const ModuloDatosPrueba &) = delete;
+    ModuloDatosPrueba &operator=(const ModuloDatosPrueba &) = delete;
+
+    Tdm &modulo() { return *dm_; }
+    BasesDePrueba &bases() { return bases_; }
+
+    // Runs a statement on datos in the shared transaction.
+    qint64 ejecuta(const QString &sql);
+    // The first column of the first row of a select on datos, read in a separate
+    // transaction after a commit-retaining of the shared one (NULL when none).
+    QVariant valor(const QString &sql);
+    // The same, without committing: what the shared transaction itself sees.
+    QVariant valorSinConfirmar(const QString &sql);
+
+private:
+    BasesDePrueba bases_;
+    std::unique_ptr<Tdm> dm_;
+    // Open from connection to exit, as the main window keeps the firm's table, so the
+    // shared transaction never ends by itself when a window's queries close.
+    std::unique_ptr<db::Query> empresa_;
+};
+
+}  // namespace prueba
