@@ -8,3 +8,10 @@ function(asoc_fuentes out)
   endforeach()
   set(${out} ${lista} PARENT_SCOPE)
 endfunction()
+
+# With globbed sources, a header added since the last build is not in moc's dependency
+# file, so the target's moc step would not run again; every configure (which a changed
+# glob triggers) forces it. moc only rewrites what changed.
+function(asoc_reautogen tgt)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${tgt}_autogen/timestamp)
+endfunction()
