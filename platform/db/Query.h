@@ -40,15 +40,15 @@
 #include <vector>
 
 #include "platform/db/Callbacks.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 namespace db {
 
-class Database;
-class Transaction;
 class UpdateSql;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };

@@ -1,5 +1,7 @@
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace db::detail {
 
 namespace {
@@ -7,9 +9,25 @@ bool inicioNombre(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool restoNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 }  // namespace
 
+namespace {
+// PSQL bodies (EXECUTE BLOCK, procedure and trigger definitions) use ":NAME" for their
+// own variables: such statements take no parameters.
+bool esCuerpoPsql(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(EXECUTE\\s+BLOCK|((CREATE(\\s+OR\\s+ALTER)?|ALTER|RECREATE)\\s+(PROCEDURE|TRIGGER|FUNCTION|PACKAGE)))\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+}  // namespace
+
 ParsedSql parseParams(const QString &sql)
 {
     ParsedSql r;
+    if (esCuerpoPsql(sql)) {
+        r.sql = sql;
+        return r;
+    }
     r.sql.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;

@@ -13,6 +13,8 @@ struct ParsedSql {
 
 // Finds ":NAME" outside quoted strings, quoted identifiers and comments. A name is a
 // letter or "_" followed by letters, digits, "_" or "$"; the same name may repeat.
+// EXECUTE BLOCK and procedure/trigger definitions are left whole: there ":NAME" is a
+// PSQL variable.
 ParsedSql parseParams(const QString &sql);
 
 }  // namespace db::detail

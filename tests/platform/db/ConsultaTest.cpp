@@ -19,6 +19,8 @@ TEST(TextoSql, ParametrosPorNombreFueraDeComillasYComentarios)
         {"where a = 'it''s :NO' and b = :SI", "where a = 'it''s :NO' and b = ?", {"SI"}},
         {"select \"A:B\" from t -- :NO\nwhere x = :SI /* :NO */", "select \"A:B\" from t -- :NO\nwhere x = ? /* :NO */", {"SI"}},
         {"where d = :FECHA_1$", "where d = ?", {"FECHA_1$"}},
+        {" execute block as declare i int = 0; begin i = :i + 1; end", " execute block as declare i int = 0; begin i = :i + 1; end", {}},
+        {"CREATE OR ALTER PROCEDURE P AS BEGIN X = :Y; END", "CREATE OR ALTER PROCEDURE P AS BEGIN X = :Y; END", {}},
     };
     for (const Caso &c : casos) {
         const auto r = db::detail::parseParams(QString::fromUtf8(c.sql));
