@@ -4,11 +4,15 @@
 # (Word templates) from the scripts beside this file, in SQL dialect 1 with UTF8 as the
 # default character set, through the embedded engine. With --muestra the sample data
 # of database/muestra/ is loaded too. Existing files are never overwritten.
+# The scripts run with forced writes off (each DDL commit would otherwise wait for the
+# disk); the finished files have them on again, unless CREA_BASES_ASINCRONO=1 (test beds
+# that are thrown away).
 set -eu
 DIR=$(cd "$(dirname "$0")" && pwd)
 UBICACION=${1:?usage: crea_bases.sh LOCATION [--muestra]}
 MUESTRA=${2:-}
 ISQL=${ISQL:-isql-fb}
+GFIX=${GFIX:-gfix}
 export ISC_USER=${ISC_USER:-SYSDBA}
 mkdir -p "$UBICACION/DATOS"
 TMP=$(mktemp -d)
@@ -18,9 +22,14 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
   destino=$1; carpeta=$2; muestra=$3
   if [ -e "$destino" ]; then echo "ya existe: $destino" >&2; return 0; fi
   guion="$TMP/$(basename "$destino").sql"
+  printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n" "$destino" > "$TMP/crea.sql"
+  if ! "$ISQL" -q -b -i "$TMP/crea.sql" > "$TMP/salida" 2>&1; then
+    cat "$TMP/salida" >&2; echo "error al crear $destino" >&2; exit 1
+  fi
+  "$GFIX" -write async "$destino"
   {
     echo "SET SQL DIALECT 1;"
-    echo "CREATE DATABASE '$destino' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+    echo "CONNECT '$destino';"
     echo "SET AUTODDL ON;"
     for f in $(ls "$carpeta"/*.sql 2>/dev/null | sort); do
       cat "$f"; echo; echo "COMMIT;"
@@ -34,6 +43,9 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
     rm -f "$destino"
     echo "error al crear $destino" >&2
     exit 1
+  fi
+  if [ "${CREA_BASES_ASINCRONO:-0}" != 1 ]; then
+    "$GFIX" -write sync "$destino"
   fi
 }
 

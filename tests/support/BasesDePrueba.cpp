@@ -77,6 +77,8 @@ QString plantillaBases(bool conMuestra)
         QStringList args{destino};
         if (conMuestra)
             args << QStringLiteral("--muestra");
+        // Throw-away copies: no forced writes, so tests that commit do not wait for the disk.
+        qputenv("CREA_BASES_ASINCRONO", "1");
         const int rc = ejecuta(QStringLiteral(ASOC_DIR_FUENTES "/database/crea_bases.sh"), args, &salida);
         if (rc != 0) {
             ::flock(fd, LOCK_UN);
