@@ -1,6 +1,6 @@
 #pragma once
-// Files and the workstation: bank returns files, temporary files, the mail working folder,
-// the computer's name and the messaging link.
+// Files and the workstation: bank returns files, temporary files, the computer's name and
+// the messaging link.
 #include <QString>
 
 // True when the first line of the text file begins with "2119" (a CSB 19 returns file).

@@ -32,13 +32,4 @@ QString createUniqueTempFile(const QString &prefix)
     return {};
 }
 
-void deletePlainFiles(const QString &folder)
-{
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &f : files) {
-        if (f.isWritable())
-            QFile::remove(f.absoluteFilePath());
-    }
-}
-
 }  // namespace os

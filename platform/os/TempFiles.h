@@ -12,8 +12,4 @@ QString tempFolder();
 // temporary folder is available or no file could be created.
 QString createUniqueTempFile(const QString &prefix);
 
-// Deletes every plain file (regular, not hidden, writable; no folders, no links) of the
-// folder. Errors are ignored.
-void deletePlainFiles(const QString &folder);
-
 }  // namespace os

@@ -1,0 +1,15 @@
+#pragma once
+// Reading a bank's SEPA return report (pain.002, pacs.004 or any other XML that carries
+// the original end-to-end identifiers): the references of the returned receipts.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Calls cadaReferencia with the trimmed text of every OrgnlEndToEndId element, in file
+// order, whatever the layout of the XML (one element per line, several on a line, the
+// whole file on one line); other elements are ignored. A file that is not XML at all
+// (a flat CSB 19 returns file) holds no reference. Throws std::runtime_error when the file
+// cannot be read or its XML breaks off part-way, after the references before the fault.
+void LeeReferenciasDevueltas(const QString &fichero, const std::function<void(const QString &referencia)> &cadaReferencia);
+
+QStringList ReferenciasDevueltas(const QString &fichero);
