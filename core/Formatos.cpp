@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-TFormatSettings FormatSettings;
+#include "platform/ui/Formats.h"
 
 void CargaFormatosUsuario()
 {
@@ -11,8 +11,9 @@ void CargaFormatosUsuario()
 
 void AplicaFormatos()
 {
-    FormatSettings.CurrencyString = QStringLiteral("€");
-    FormatSettings.CurrencyDecimals = 2;
-    FormatSettings.DecimalSeparator = QLatin1Char(',');
-    FormatSettings.ThousandSeparator = QLatin1Char('.');
+    ui::FormatSettings &f = ui::formats();
+    f.currencyString = QStringLiteral("€");
+    f.currencyDecimals = 2;
+    f.decimalSeparator = QLatin1Char(',');
+    f.thousandSeparator = QLatin1Char('.');
 }

@@ -1,16 +1,6 @@
 #pragma once
-// The format settings of the program: Spanish numbers and dates, euros.
-#include <QChar>
-#include <QString>
-
-struct TFormatSettings {
-    QString CurrencyString = QStringLiteral("€");
-    int CurrencyDecimals = 2;
-    QChar DecimalSeparator = QLatin1Char(',');
-    QChar ThousandSeparator = QLatin1Char('.');
-    QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
-};
-extern TFormatSettings FormatSettings;
+// The program's format settings (ui::formats(), platform/ui/Formats.h): Spanish numbers
+// and dates, euros.
 
 // Sets the user's locale as the default one (start-up).
 void CargaFormatosUsuario();
