@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -17,13 +18,40 @@
 namespace ui {
 
 namespace {
-QIcon iconFor(int n)
+// A plain picture for a large button: a coloured tile with the caption's initial.
+QIcon iconFor(const QString &caption, int n)
 {
-    static const QStyle::StandardPixmap pics[] = {
-        QStyle::SP_FileDialogDetailedView, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-        QStyle::SP_DriveHDIcon, QStyle::SP_FileDialogContentsView, QStyle::SP_DialogSaveButton,
-        QStyle::SP_ComputerIcon, QStyle::SP_FileDialogInfoView};
-    return QApplication::style()->standardIcon(pics[n % (sizeof pics / sizeof pics[0])]);
+    static const QColor colours[] = {QColor(0x2e, 0x75, 0xb6), QColor(0x54, 0x82, 0x35), QColor(0xc5, 0x5a, 0x11),
+                                     QColor(0x70, 0x30, 0xa0), QColor(0x1f, 0x6f, 0x6f), QColor(0xa6, 0x27, 0x2b)};
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(colours[n % 6]);
+    g.setPen(Qt::NoPen);
+    g.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    g.setPen(Qt::white);
+    QFont f = g.font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    g.setFont(f);
+    const QString letter = caption.trimmed().left(1).toUpper();
+    g.drawText(p.rect(), Qt::AlignCenter, letter);
+    return QIcon(p);
+}
+// Long captions take two lines under the picture, broken at the blank nearest the middle.
+QString twoLines(const QString &caption)
+{
+    const QString t = caption.trimmed();
+    if (t.size() <= 12)
+        return caption;
+    int best = -1;
+    for (int i = 0; i < t.size(); ++i)
+        if (t.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - t.size() / 2) < qAbs(best - t.size() / 2)))
+            best = i;
+    if (best < 0)
+        return caption;
+    return t.left(best) + QLatin1Char('\n') + t.mid(best + 1);
 }
 }  // namespace
 
@@ -97,14 +125,14 @@ QToolButton *Ribbon::newLargeButton(Group &g, const QString &caption, const QStr
 {
     auto *b = new QToolButton(g.frame);
     b->setObjectName(objectName);
-    b->setText(caption);
+    b->setProperty("caption", caption);
+    b->setText(twoLines(caption));
     b->setToolTip(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setIconSize(QSize(32, 32));
-    b->setIcon(iconFor(static_cast<int>(g.items.size())));
+    b->setIcon(iconFor(caption, static_cast<int>(g.items.size())));
     b->setMinimumWidth(64);
-    b->setMaximumWidth(140);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     g.buttons->addWidget(b);
     g.items.append(b);
@@ -168,7 +196,7 @@ QStringList Ribbon::buttonCaptions(int tab, int group) const
 {
     QStringList r;
     for (const QToolButton *b : tabList_[tab].groupList[group].items)
-        r << b->text();
+        r << b->property("caption").toString();
     return r;
 }
 
