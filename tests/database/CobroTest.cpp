@@ -1,0 +1,162 @@
+// Manual payments, their refusals, and payments out of payments on account.
+#include "CicloTest.h"
+
+using prueba::CicloTest;
+using prueba::ciclo::euros;
+
+TEST_F(CicloTest, CobroManualEnDosPartes)
+{
+    const int remesa = generaRemesa();
+    const int r = recibo(101, remesa);  // 42.50
+    cobraAMano(r, 20, kEmision);
+    cobraAMano(r, 22.5, kEmision.addDays(3));
+
+    EXPECT_EQ(pagado(r), 4250);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT AEUROPRINCIPAL FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)), 4250);
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = %1 AND COMPENSACION = 'N'")
+                         .arg(r)),
+              2);
+    // Each payment split by the receipt's accounting lines, to the cent.
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(EUROPRINCIPAL) FROM COBRO_BASE_MVTO WHERE CODRECAUDACION = %1 "
+                                      "AND CUENTACONTABLE = '7590001'").arg(r)),
+              1250);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(EUROPRINCIPAL) FROM COBRO_BASE_MVTO WHERE CODRECAUDACION = %1").arg(r)),
+              4250);
+
+    db::Query h(&bd());
+    h.setSql(QStringLiteral("SELECT MOVIMIENTO, IMPORTE, FECHA, MAQUINA, CODCUENTACLI FROM VOLUNTA_HISTORICO "
+                            "WHERE CODRECAUDACION = :R ORDER BY CODIGO"));
+    h.paramByName(QStringLiteral("R")).setValue(r);
+    h.open();
+    ASSERT_EQ(h.recordCount(), 2);
+    EXPECT_EQ(h.field(0).asString(), QStringLiteral("Cobro manual"));
+    EXPECT_EQ(db::toCurrency(h.field(1).asDouble()), db::toCurrency(20));
+    EXPECT_EQ(h.field(3).asString(), QStringLiteral("PUESTO-1"));
+    EXPECT_EQ(h.field(4).asInteger(), 1);
+    h.next();
+    EXPECT_EQ(h.field(2).asDate(), kEmision.addDays(3));
+
+    // The bank account: one movement per payment, stale until recomputed.
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'COBRO RECIBO' "
+                                    "AND CODRECAUDACION = %1").arg(r)),
+              2);
+    EXPECT_EQ(texto(QStringLiteral("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), "N");
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});
+    EXPECT_EQ(texto(QStringLiteral("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), "S");
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), 14250);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), 4250);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT FIRST 1 SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO "
+                                      "WHERE CODCUENTACLIENTE = 1 ORDER BY CODIGO DESC")),
+              14250);
+    EXPECT_EQ(saldoPendiente(), 11500 - 4250);
+
+    // DAMEDATOS now shows nothing pending.
+    auto datos = ejecuta("DAMEDATOS", {{"ICODRECAUDACION", r}});
+    EXPECT_EQ(db::toCurrency(datos->paramByName(QStringLiteral("DEUROIMPORTE")).asDouble()), db::Currency{});
+}
+
+TEST_F(CicloTest, SeRechazaElCobroQueNoCabeEnLoPendiente)
+{
+    const int remesa = generaRemesa();
+    const int r = recibo(102, remesa);  // 42.50
+    cobraAMano(r, 40, kEmision);
+    const int baja = recibo(103, remesa);
+    sql(QStringLiteral("UPDATE VOLUNTA SET FECHABAJA = '01.04.2025' WHERE CODRECAUDACION = %1").arg(baja));
+    // Due 10.004 and 10.00 paid: in whole cents nothing is pending.
+    const int casiPagado = recibo(101, remesa);
+    sql(QStringLiteral("UPDATE VOLUNTA SET EUROIMPORTE = 10.004 WHERE CODRECAUDACION = %1").arg(casiPagado));
+    cobraAMano(casiPagado, 10, kEmision);
+
+    struct Caso {
+        int recibo;
+        double importe;
+        const char *mensaje;
+    } casos[] = {
+        {r, 2.51, "mas importe del pendiente"},
+        {r, 0, "mayor que cero"},
+        {r, -5, "mayor que cero"},
+        {baja, 10, "dado de baja"},
+        {casiPagado, 0.01, "mas importe del pendiente"},
+        {999999, 1, "no existe"},
+    };
+    for (const Caso &c : casos) {
+        const QString error = errorDe([&] {
+            ejecuta("DARCOBRO", {{"CODRECAUDACION", c.recibo}, {"FECHACOBRO", kEmision},
+                                 {"EUROIMPORTE", euros(c.importe)}, {"CODCUENTACLI", 1}});
+        });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << c.recibo << " " << c.importe << ": "
+                                                                  << qPrintable(error);
+    }
+    EXPECT_EQ(pagado(r), 4000);
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE")), 2);
+    // Exactly what is pending is accepted.
+    cobraAMano(r, 2.5, kEmision);
+    EXPECT_EQ(pagado(r), 4250);
+}
+
+TEST_F(CicloTest, CompensarConEntregasACuentaYAnularloDevuelveElSaldo)
+{
+    sql(QStringLiteral("INSERT INTO COMPENSACIONES (CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, COMENTARIO) "
+                       "VALUES (1, 101, '01.01.2025', 30, 'PRIMERA')"));
+    sql(QStringLiteral("INSERT INTO COMPENSACIONES (CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, COMENTARIO) "
+                       "VALUES (1, 101, '02.02.2025', 50, 'SEGUNDA')"));
+    auto saldoEntregas = [&] {
+        return centimos(QStringLiteral("SELECT SUM(SALDO) FROM COMPENSACIONES WHERE CODPROPIETARIO = 101"));
+    };
+    ASSERT_EQ(saldoEntregas(), 8000) << "a new payment on account starts unused";
+
+    const int r = recibo(101, generaRemesa());
+    ejecuta("EJECUTA_COMPENSACION2",
+            {{"CCODRECAUDACION", r}, {"CODCUENTACOBRO", 1}, {"SALDO", euros(80)}, {"IMPORTE", euros(42.5)}});
+
+    EXPECT_EQ(pagado(r), 4250);
+    EXPECT_EQ(saldoEntregas(), 3750);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMPENSACIONES WHERE COMENTARIO = 'PRIMERA'")), 0)
+        << "the oldest is used first";
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(IMPORTECOMPENSADO) FROM COMPENSACIONES_DETALLE WHERE CODRECAUDACION = %1")
+                           .arg(r)),
+              4250);
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE WHERE COMPENSACION = 'S'")), 1);
+    EXPECT_TRUE(errorDe([&] { sql(QStringLiteral("DELETE FROM COMPENSACIONES WHERE COMENTARIO = 'PRIMERA'")); })
+                    .contains(QStringLiteral("recibos compensados")));
+
+    ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", r}, {"IFECHA", QDate::currentDate()}});
+    EXPECT_EQ(pagado(r), 0);
+    EXPECT_EQ(saldoEntregas(), 8000);
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMPENSACIONES_DETALLE")), 0);
+    EXPECT_EQ(saldoPendiente(), 11500);
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODIGOORDEN <> 0")), 0)
+        << "money already received as a payment on account moves no bank account";
+}
+
+TEST_F(CicloTest, LaCompensacionNoGastaMasDeLoQueQueda)
+{
+    sql(QStringLiteral("INSERT INTO COMPENSACIONES (CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, IMPORTEENTREGA, COMENTARIO) "
+                       "VALUES (1, 101, '01.01.2025', 30, 'ENTREGA')"));
+    const int primero = recibo(101, generaRemesa());
+    const int segundo = recibo(101, generaRemesa());
+    // Balance 30, pending 42.50: the balance is used and 12.50 stay pending.
+    ejecuta("EJECUTA_COMPENSACION2",
+            {{"CCODRECAUDACION", primero}, {"CODCUENTACOBRO", 1}, {"SALDO", euros(30)}, {"IMPORTE", euros(42.5)}});
+    EXPECT_EQ(pagado(primero), 3000);
+
+    struct Caso {
+        int recibo;
+        double saldo, importe;
+        const char *mensaje;
+    } casos[] = {
+        {segundo, 30, 42.5, "saldo de las entregas"},   // a balance another payment already spent
+        {primero, 50, 20, "mas importe del pendiente"},  // more than what is still owed
+        {primero, 0, 12.5, "mayor que cero"},
+    };
+    for (const Caso &c : casos) {
+        const QString error = errorDe([&] {
+            ejecuta("EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", c.recibo}, {"CODCUENTACOBRO", 1},
+                                              {"SALDO", euros(c.saldo)}, {"IMPORTE", euros(c.importe)}});
+        });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << qPrintable(error);
+    }
+    EXPECT_EQ(pagado(primero), 3000);
+    EXPECT_EQ(pagado(segundo), 0);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMPENSACIONES")), 0);
+}
