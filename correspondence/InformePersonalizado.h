@@ -1,0 +1,102 @@
+#pragma once
+// The Word template engine: a template of LIST_INFORME, found by its short name, merged with the
+// rows of its data source into one .docx document (one copy of the template per row, each on a
+// new page), which then opens in the desktop's word processor.
+#include "platform/db/Currency.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <pugixml.hpp>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace word {
+class Document;
+struct Position;
+class ParagraphText;
+}
+class QRegularExpressionMatch;
+
+// The connections the engine reads: the association data (its default transaction is the
+// shared one), the templates database, and the pictures connection (the templates file when
+// none is given). The data module sets them when it opens the databases.
+struct ConexionesInforme {
+    db::Database *datos = nullptr;
+    db::Database *informes = nullptr;
+    db::Database *imagenes = nullptr;
+};
+ConexionesInforme &conexionesInforme();
+
+// A failure of a merge, with the Spanish text to show.
+class ErrorInforme : public std::runtime_error {
+public:
+    explicit ErrorInforme(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+    QString texto() const { return QString::fromStdString(what()); }
+};
+
+enum TOpcEjecInf { oiNuevoDocumento = 1 };
+using TOpcEjecInfs = int;
+
+struct TCampoTotal {
+    QString Campo;
+    db::Currency ValorAcumulado;
+    int Decimales = 0;
+};
+
+using TEventoInformeGetText = std::function<void(db::Query &dataset, const QString &campo, QString &resultado)>;
+
+class TInformePersonalizado {
+public:
+    explicit TInformePersonalizado(const ConexionesInforme &conexiones = conexionesInforme());
+    ~TInformePersonalizado();
+    TInformePersonalizado(const TInformePersonalizado &) = delete;
+    TInformePersonalizado &operator=(const TInformePersonalizado &) = delete;
+
+    // Setting the short name loads the template (raises ErrorInforme when there is none).
+    const QString &NombreCorto() const { return FNombreCorto; }
+    void setNombreCorto(const QString &nombre);
+    void setNombreCortopersonalizado(const QString &nombre) { setNombreCorto(nombre); }
+
+    TOpcEjecInfs opciones = 0;
+    QString where;
+    QString Sql_Maestra;
+    TEventoInformeGetText onGetText;
+
+    std::vector<TCampoTotal> ListaCamposTotal;
+    bool wVisible = false;
+    int NumeroRegistroInforme = 0;
+    int TotalRegistrosInforme = 0;
+    db::Query qrCampos;
+    db::Query qrMaestra;
+    db::Query qrDatos;
+    QString nombreDocumento;   // the working copy that is filled and opened
+    QString nombrePlantilla;   // the pristine copy every further row starts from
+    QString nombreFuente;
+    QString query;
+
+    // The run: merges, saves nombreDocumento, opens it; returns its path (empty when there
+    // were no rows). Errors propagate; nothing is opened then.
+    QString ejecutarInforme();
+
+private:
+    void cargarPlantilla();
+    bool rellenarRegistro(word::Document &salida, bool primero);
+    void rellenarCampos(word::Document &salida, const std::vector<pugi::xml_node> &parrafos, bool totalesAlFinal);
+    word::Position rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m);
+    word::Position especial(word::Document &salida, word::ParagraphText &pt, int inicio, int largo, const QString &marcador);
+    QString textoTotal(const QString &campo) const;
+
+    ConexionesInforme conexiones_;
+    QString FNombreCorto;
+    std::unique_ptr<word::Document> plantilla_;
+};
+
+// The entry points: an engine for one run, freed also on failure; errors reach the caller.
+void EjecutarInformePersonalizado(const QString &NombreCorto, const QString &Where, bool Visible);
+void EjecutarInformePersonalizadoMaestro(const QString &NombreCorto, const QString &SqlMaestra, const QString &Where, bool Visible);
+// An old compound-file Word document to the zip-based format.
+void ConvertirDocADocx(const QString &Origen, const QString &Destino);
+// The empty "doc*.tmp" placeholders that temporary names leave behind; called at exit.
+void BorraTemporalesDoc();
