@@ -57,7 +57,7 @@ TEST(Tdm, AbreAmbasBasesEnUnaTransaccion)
     // One commit covers both files.
     m.ejecuta(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOMBRE) VALUES (7, 'UNO')"));
     db::Query q(&dm->dbInformes, &dm->transacion);
-    q.setSql(QStringLiteral("INSERT INTO LIST_INFORME (CODIGO, NOMBRE) VALUES (1, 'X')"));
+    q.setSql(QStringLiteral("INSERT INTO LIST_INFORME (CODLISTADO, NOMBRECORTO) VALUES (1, 'X')"));
     q.execSql();
     dm->Desconecta();
     dm->Conecta();
