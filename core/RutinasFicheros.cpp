@@ -1,11 +1,14 @@
 #include "core/RutinasFicheros.h"
 
+#include "core/frmMensajes.h"
 #include "platform/os/Host.h"
 #include "platform/os/TempFiles.h"
 #include "platform/os/TextFile.h"
+#include "platform/os/UrlOpener.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <stdexcept>
 
 bool EsDevolucionCsb19(const QString &fichero)
@@ -56,4 +59,26 @@ QString DameFicheroTemporal(const QString &extension)
 QString DameNombreOrdenador()
 {
     return os::computerName();
+}
+
+void AbreMensajeria(const QString &movil)
+{
+    QString numero = movil.trimmed();
+    if (numero.isEmpty()) {
+        MuestraMensaje(QStringLiteral("Debe indicar el número de movil"), mtInformation, mbOK);
+        return;
+    }
+    if (numero.startsWith(QLatin1Char('+')))
+        numero.remove(QLatin1Char('+'));
+    else
+        numero.prepend(QLatin1String("34"));
+    numero.remove(QLatin1Char('.'));
+    numero.remove(QLatin1Char('-'));
+    numero.remove(QLatin1Char(' '));
+    numero = numero.trimmed();
+    QString servicio = qEnvironmentVariable("ZORBELINK_MENSAJERIA", QStringLiteral("https://api.whatsapp.com"));
+    while (servicio.endsWith(QLatin1Char('/')))
+        servicio.chop(1);
+    os::openUrl(QUrl(servicio + QLatin1String("/send?phone=") + QString::fromLatin1(QUrl::toPercentEncoding(numero)),
+                     QUrl::StrictMode));
 }

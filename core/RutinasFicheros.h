@@ -22,3 +22,9 @@ QString DameFicheroTemporal(const QString &extension);
 
 // The computer's name, at most 80 characters.
 QString DameNombreOrdenador();
+
+// Opens the messaging service's click-to-chat link ("send", key "phone") for a mobile
+// number: "34" in front unless it begins with "+" (which goes), without points, hyphens
+// and blanks, URL-encoded. The service's address is $ZORBELINK_MENSAJERIA, by default
+// "https://api.whatsapp.com". An empty number shows "Debe indicar el número de movil".
+void AbreMensajeria(const QString &movil);

@@ -1,6 +1,8 @@
 #include "receipts/Iban.h"
 
 #include "core/RutinasTexto.h"
+#include "core/Tdm.h"
+#include "core/frmMensajes.h"
 
 namespace {
 
@@ -68,6 +70,33 @@ bool IbanEspanolCorrecto(const QString &iban, const QString &banco, const QStrin
     const QString ccc = banco.trimmed() + sucursal.trimmed() + dc.trimmed() + cuenta.trimmed();
     const QString calculado = CalculaIBAN(ccc, QStringLiteral("ES")).trimmed();
     return !calculado.isEmpty() && (iban.trimmed() + ccc).trimmed() == calculado;
+}
+
+bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucursal, const QString &dc,
+                const QString &cuenta)
+{
+    const QString i = iban.trimmed();
+    if (i == QLatin1String("CAJA"))
+        return true;
+    if (!i.startsWith(QLatin1String("ES"))) {
+        try {
+            MuestraMensaje(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), mtInformation, mbOK);
+        } catch (...) {
+        }
+        return true;
+    }
+    return IbanEspanolCorrecto(i, banco, sucursal, dc, cuenta);
+}
+
+QString DameSwift(const QString &banco)
+{
+    db::Query &q = dm->qryDatos_Swift;
+    q.close();
+    q.paramByName(QStringLiteral("BANCO")).setValue(banco);
+    q.open();
+    const QString bic = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("SWIFT")).asString();
+    q.close();
+    return bic;
 }
 
 QString DameMsgId()

@@ -24,6 +24,15 @@ QString CalculaIBAN(const QString &ccc, const QString &pais);
 bool IbanEspanolCorrecto(const QString &iban, const QString &banco, const QString &sucursal,
                          const QString &dc, const QString &cuenta);
 
+// True when the account is acceptable: "CAJA" (accepted unchecked); an IBAN that is not
+// Spanish, after the notice "IBAN no español , no se verificará dicha cuenta"; otherwise
+// when the five columns form a correct Spanish IBAN. Never raises.
+bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucursal, const QString &dc,
+                const QString &cuenta);
+
+// The BIC of a bank code (COMUN_BANCOS.SWIFT), through the data module; empty when none.
+QString DameSwift(const QString &banco);
+
 // The message identifier of a direct-debit file: "PRE", the date and time as
 // yyyymmddhhnnss, "00000" and hhnnss left-filled with "0" to 13; 35 characters.
 QString DameMsgId();
