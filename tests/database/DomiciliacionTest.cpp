@@ -42,6 +42,9 @@ TEST_F(CicloTest, LosDomiciliadosSeCobranUnaSolaVez)
     ejecuta("DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
 
     EXPECT_EQ(texto(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), "S");
+    sql(QStringLiteral("UPDATE REMESAS SET APLICADO_DOMI = NULL WHERE CODREMESAS = %1").arg(remesa));
+    EXPECT_EQ(texto(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), "S")
+        << "a NULL written back keeps the mark";
     EXPECT_EQ(pagado(recibo(101, remesa)), 4250);
     EXPECT_EQ(pagado(recibo(102, remesa)), 4250);
     EXPECT_EQ(pagado(recibo(103, remesa)), 0) << "not domiciled";

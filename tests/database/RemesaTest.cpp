@@ -61,7 +61,11 @@ TEST_F(CicloTest, GenerarRemesaEscribeUnReciboPorSocioConSusLineas)
     EXPECT_EQ(texto(QStringLiteral("SELECT TITULAR FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo(103, remesa))), "")
         << "no holder without a bank";
 
-    // What the receipts owe is pending in the association's figures, once.
+    // What the receipts owe is pending in the association's figures, once: a receipt
+    // written directly (the one-off receipt raises the figure itself) adds nothing.
+    EXPECT_EQ(saldoPendiente(), 11500);
+    sql(QStringLiteral("INSERT INTO VOLUNTA (CODCLIENTE, CODCOMUNIDAD, CODREMESAS, EUROIMPORTE) VALUES (103, 1, %1, 50)")
+            .arg(remesa));
     EXPECT_EQ(saldoPendiente(), 11500);
 }
 
@@ -105,6 +109,14 @@ TEST_F(CicloTest, BorrarLaRemesaSeLlevaRecibosLineasYCobros)
     EXPECT_FALSE(errorDe([&] { ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", r}, {"IFECHA", QDate::currentDate()}}); })
                      .isEmpty())
         << "nothing paid any more: the call raises instead of looping";
+
+    // A paid amount written without payment rows (by a program of old, which kept the
+    // association's figures too) is cleared in one call.
+    const int sinFilas = recibo(103, remesa);
+    sql(QStringLiteral("UPDATE VOLUNTA SET AEUROIMPORTE = 20, AEUROPRINCIPAL = 20 WHERE CODRECAUDACION = %1").arg(sinFilas));
+    sql(QStringLiteral("UPDATE CUENTAS_COMUNIDAD SET SALDOPENDIENTE = SALDOPENDIENTE - 20"));
+    ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", sinFilas}, {"IFECHA", QDate::currentDate()}});
+    EXPECT_EQ(pagado(sinFilas), 0);
 
     cobraAMano(recibo(102, remesa), 15, kEmision);  // a paid receipt deleted directly
     EXPECT_EQ(sql(QStringLiteral("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), 1);
