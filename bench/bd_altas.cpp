@@ -6,12 +6,22 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "support/BasesDePrueba.h"
 
 namespace {
+
+// CPU time (user + system) of the finished child processes: isql-fb's own work,
+// steady even when other programs load the machine.
+double cpuHijosMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
 
 constexpr int kAltas = 10000;
 
@@ -79,6 +89,7 @@ void AltasIsql(benchmark::State &state)
         f.write("ROLLBACK;\n");
     }
     const QString fichero = bases().ficheroDatos();
+    const double antes = cpuHijosMs();
     for (auto _ : state) {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
@@ -88,6 +99,7 @@ void AltasIsql(benchmark::State &state)
         if (p.exitCode() != 0)
             state.SkipWithError("isql-fb failed");
     }
+    state.counters["cpu_isql_ms"] = (cpuHijosMs() - antes) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kAltas);
 }
 

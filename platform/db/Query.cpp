@@ -272,7 +272,6 @@ void Query::refresh()
     if (updatesPending())
         throw DbError(QStringLiteral("Hay cambios pendientes de grabar"));
     beforeRefresh(*this);
-    const Bookmark b = bookmark();
     const int fila = cur_;
     std::vector<QVariant> clave = current() ? current()->values : std::vector<QVariant>();
     stmt_.closeCursor();
@@ -282,7 +281,6 @@ void Query::refresh()
     all_.clear();
     rows_.clear();
     fetchAll();
-    (void)b;
     // The same record: the row whose values were equal, else the same position.
     int nuevo = -1;
     for (size_t i = 0; i < rows_.size() && !clave.empty(); ++i) {
@@ -314,7 +312,7 @@ void Query::moveTo(int row)
     }
     const int destino = std::clamp(row, 0, n - 1);
     if (destino == cur_) {
-        bof_ = row < 0 || (row == 0 && destino == 0 && bof_);
+        bof_ = row < 0;
         eof_ = row >= n;
         return;
     }

@@ -169,3 +169,22 @@ TEST_F(BdTest, EntradasErroneasDanUnErrorClaro)
     EXPECT_THROW(q.fieldByName("NOMBRE"), DbError);
     EXPECT_THROW(q.fieldByName("ID").setValue(1), DbError);
 }
+
+TEST_F(BdTest, ConfirmaSolaAlCerrarLaUltimaConsulta)
+{
+    tr().commit();
+    tr().setCommitWhenIdle(true);
+    Query a(&bd()), b(&bd());
+    a.setSql("SELECT ID FROM T");
+    b.setSql("SELECT ID FROM T");
+    a.open();  // starts it again
+    EXPECT_TRUE(tr().isActive());
+    b.open();
+    con->ejecuta("UPDATE T SET NOMBRE = 'sola' WHERE ID = 3");
+    a.close();
+    EXPECT_TRUE(tr().isActive());
+    b.close();
+    EXPECT_FALSE(tr().isActive());
+    OtroPuesto otro(con->bases().ficheroDatos());
+    EXPECT_EQ(otro.valor("SELECT NOMBRE FROM T WHERE ID = 3").toString(), "sola");
+}
