@@ -150,6 +150,7 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
     raiz_ = QString::fromLocal8Bit(plantilla);
     puerto_ = puerto;
     const QString seguridad = raiz_ + QStringLiteral("/security3.fdb");
+    QDir().mkpath(raiz_ + QStringLiteral("/bloqueos"));
     {
         QFile conf(raiz_ + QStringLiteral("/firebird.conf"));
         conf.open(QIODevice::WriteOnly);
@@ -168,6 +169,7 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
     QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), raiz_);
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), raiz_ + QStringLiteral("/bloqueos"));
     env.remove(QStringLiteral("ISC_PASSWORD"));
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
     isql.setProcessEnvironment(env);
@@ -186,11 +188,14 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
         return false;
     }
 
-    // Everything the child needs is ready before fork: it only calls exec.
-    const QByteArray raizLocal = "FIREBIRD=" + raiz_.toLocal8Bit();
-    std::vector<QByteArray> entorno{raizLocal};
+    // Everything the child needs is ready before fork: it only calls exec. The server
+    // keeps its shared memory (lock table, trace) in the private folder too, so a
+    // server killed at a bad moment cannot leave a held mutex behind for the embedded
+    // engines of other test programs; database files are still opened exclusively.
+    std::vector<QByteArray> entorno{"FIREBIRD=" + raiz_.toLocal8Bit(),
+                                    "FIREBIRD_LOCK=" + (raiz_ + QStringLiteral("/bloqueos")).toLocal8Bit()};
     for (char **e = environ; *e; ++e)
-        if (::strncmp(*e, "FIREBIRD=", 9) != 0)
+        if (::strncmp(*e, "FIREBIRD=", 9) != 0 && ::strncmp(*e, "FIREBIRD_LOCK=", 14) != 0)
             entorno.emplace_back(*e);
     std::vector<char *> envp;
     for (QByteArray &e : entorno)
