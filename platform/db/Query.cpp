@@ -706,6 +706,23 @@ void Query::applyUpdates()
     checkBrowseMode();
     if (!updatesPending())
         return;
+    applyPending(nullptr);
+}
+
+bool Query::applyOtherUpdates()
+{
+    if (!isOpen())
+        return false;
+    const Row *abierta = state_ == DatasetState::Edit || state_ == DatasetState::Insert ? current() : nullptr;
+    if (std::none_of(all_.begin(), all_.end(),
+                     [&](const auto &r) { return r.get() != abierta && r->status != UpdateStatus::Unmodified; }))
+        return false;
+    applyPending(abierta);
+    return true;
+}
+
+void Query::applyPending(const Row *skip)
+{
     if (Transaction *t = transaction())
         t->ensureStarted();
     std::vector<Row *> borrados;
@@ -716,7 +733,7 @@ void Query::applyUpdates()
     try {
         for (auto &p : all_) {
             Row &r = *p;
-            if (r.status == UpdateStatus::Unmodified)
+            if (r.status == UpdateStatus::Unmodified || &r == skip)
                 continue;
             applyRow(r);
             if (r.status == UpdateStatus::Deleted)

@@ -141,6 +141,9 @@ public:
     // the first row the server refuses and raises its error: the rows before it are
     // applied, that row and the rest stay pending.
     void applyUpdates();
+    // The same for every pending row but the record being edited or inserted, which
+    // stays open as it is. True when there was anything to apply.
+    bool applyOtherUpdates();
     // Drops every pending change: edits undone, inserted rows gone, deleted rows back.
     void cancelUpdates();
 
@@ -202,6 +205,7 @@ private:
     void insertRow(int at);
     void removeVisible(int at, bool keepPending);
     void applyRow(Row &row);
+    void applyPending(const Row *skip);
     void applyGenerator(const Generator &g);
     void writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &old);
     void followMaster();

@@ -380,6 +380,8 @@ private:
 
 DbGrid::DbGrid(DatasetModel *model, QWidget *parent) : QTableView(parent), model_(model)
 {
+    if (!model->parent())
+        model->setParent(this);
     setModel(model);
     setItemDelegate(new CellDelegate(model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -94,8 +94,9 @@ private:
     int rows_ = 0;
 };
 
-// A grid over a DatasetModel: the current row follows the query and moving in the grid
-// moves the query; optional sums in a footer under their columns.
+// A grid over a DatasetModel (which it takes as its child when the model has no owner):
+// the current row follows the query and moving in the grid moves the query; optional
+// sums in a footer under their columns.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:

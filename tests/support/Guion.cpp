@@ -35,19 +35,31 @@ Guion::~Guion()
 
 Guion &Guion::espera(const QString &texto, int respuesta)
 {
-    mensajes_.push_back({false, texto, -1, -1, respuesta});
+    mensajes_.push_back({false, texto, false, -1, -1, respuesta});
     return *this;
 }
 
 Guion &Guion::espera(const QString &texto, int tipo, int botones, int respuesta)
 {
-    mensajes_.push_back({false, texto, tipo, botones, respuesta});
+    mensajes_.push_back({false, texto, false, tipo, botones, respuesta});
+    return *this;
+}
+
+Guion &Guion::esperaQueContenga(const QString &fragmento, int respuesta)
+{
+    mensajes_.push_back({false, fragmento, true, -1, -1, respuesta});
     return *this;
 }
 
 Guion &Guion::esperaError(const QString &texto)
 {
-    mensajes_.push_back({true, texto, -1, -1, 1});
+    mensajes_.push_back({true, texto, texto.isEmpty(), -1, -1, 1});
+    return *this;
+}
+
+Guion &Guion::esperaErrorQueContenga(const QString &fragmento)
+{
+    mensajes_.push_back({true, fragmento, true, -1, -1, 1});
     return *this;
 }
 
@@ -77,14 +89,14 @@ Guion::Mensaje Guion::siguiente(bool error, const QString &texto)
     const char *que = error ? "Error inesperado: " : "Mensaje inesperado: ";
     if (mensajes_.empty()) {
         ADD_FAILURE() << que << texto.toStdString();
-        return {error, texto, -1, -1, 2};
+        return {error, texto, false, -1, -1, 2};
     }
     const Mensaje m = mensajes_.front();
-    const bool coincide = m.error == error && (m.texto == texto || (error && m.texto.isEmpty()));
+    const bool coincide = m.error == error && (m.parcial ? texto.contains(m.texto) : m.texto == texto);
     if (!coincide) {
         ADD_FAILURE() << que << texto.toStdString() << "\n  se esperaba " << (m.error ? "el error: " : "el mensaje: ")
                       << m.texto.toStdString();
-        return {error, texto, -1, -1, 2};
+        return {error, texto, false, -1, -1, 2};
     }
     mensajes_.pop_front();
     return m;

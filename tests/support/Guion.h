@@ -49,9 +49,12 @@ public:
     Guion &espera(const QString &texto, int respuesta = 1);
     // The same, also checking its kind and buttons.
     Guion &espera(const QString &texto, int tipo, int botones, int respuesta);
+    // The next message holds this fragment (a server's text, say) and gets `respuesta`.
+    Guion &esperaQueContenga(const QString &fragmento, int respuesta = 1);
     // The next standard error box (a failure no handler caught) shows this text; empty
     // accepts any text.
     Guion &esperaError(const QString &texto = {});
+    Guion &esperaErrorQueContenga(const QString &fragmento);
     // The next modal window has this object name; `persona` acts on it while it is shown
     // (non-modally) and must close it, e.g. by pressing one of its buttons. The run returns
     // the window's result, as exec() would.
@@ -84,6 +87,7 @@ private:
     struct Mensaje {
         bool error = false;
         QString texto;
+        bool parcial = false;  // texto is a fragment
         int tipo = -1;  // -1: not checked
         int botones = -1;
         int respuesta = 1;

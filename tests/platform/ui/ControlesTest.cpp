@@ -5,6 +5,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Formats.h"
+#include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
 #include "support/Guion.h"
 #include "support/Ventana.h"
@@ -67,10 +68,11 @@ protected:
         return b;
     }
 
-    prueba::FichasPrueba bd;
+    prueba::ConexionPrueba con;
+    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
     db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
-    db::Query qryDatos{&bd.datos()};
-    db::Query qryTipos{&bd.datos()};
+    db::Query qryDatos{&con.datos()};
+    db::Query qryTipos{&con.datos()};
     ui::DataSource dsDatos{&qryDatos};
     ui::DataSource dsTipos{&qryTipos};
     ui::DbEdit *edNombre = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DatasetModel.h"
+#include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
 #include "support/Ventana.h"
 
@@ -43,9 +44,10 @@ protected:
         return prueba::Ventana<ui::DbGrid>(g, true);
     }
 
-    prueba::FichasPrueba bd;
+    prueba::ConexionPrueba con;
+    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
     db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
-    db::Query qryDatos{&bd.datos()};
+    db::Query qryDatos{&con.datos()};
     ui::DataSource dsDatos{&qryDatos};
 };
 
