@@ -207,6 +207,31 @@ TEST_F(Controles, UnaFechaONumeroAMedioEscribirDetieneLaGrabacion)
     }
 }
 
+TEST_F(Controles, ListaDeValoresFijos)
+{
+    auto w = ventana();
+    auto *cb = new ui::DbComboBox(&dsDatos, "ACTIVO", w.get());
+    cb->setObjectName("cbActivo");
+    cb->setEntries({"Sí", "No"}, {"S", "N"});
+    auto *cbNombre = new ui::DbComboBox(&dsDatos, "NOMBRE", w.get());
+    cbNombre->setObjectName("cbNombre");
+    cbNombre->setEntries({"Ana", "Luis"});
+    cbNombre->setEditable(true);
+    w->layout()->addWidget(cb);
+    w->layout()->addWidget(cbNombre);
+    EXPECT_EQ(w.control("cbActivo").texto(), "Sí");
+    EXPECT_EQ(w.control("cbNombre").texto(), "Ana");
+    w.control("cbActivo").elige("No");
+    EXPECT_EQ(qryDatos.state(), DatasetState::Edit);
+    EXPECT_EQ(qryDatos.fieldByName("ACTIVO").asString(), "N");
+    EXPECT_EQ(w.campo("ACTIVO").texto(), "N");  // the check box on the same field follows
+    w.control("cbNombre").reemplaza("Otro");     // a text of its own
+    EXPECT_EQ(qryDatos.fieldByName("NOMBRE").asString(), "Otro");
+    qryDatos.cancel();
+    EXPECT_EQ(w.control("cbActivo").texto(), "Sí");
+    EXPECT_EQ(w.control("cbNombre").texto(), "Ana");
+}
+
 TEST_F(Controles, SiLaVentanaRehusaLaEdicionElControlVuelveAlValor)
 {
     auto w = ventana();
