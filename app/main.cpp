@@ -9,6 +9,7 @@
 #include "core/Formatos.h"
 #include "core/Tdm.h"
 #include "core/mainform.h"
+#include "correspondence/InformePersonalizado.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     EnlazaComandos();
     Tdm modulo;
     dm = &modulo;
+    conexionesInforme() = {&modulo.datos, &modulo.dbInformes, &modulo.Imagenes};
     int resultado = 0;
     {
         Tmainform principal;
@@ -49,5 +51,6 @@ int main(int argc, char **argv)
         mainform = nullptr;
     }
     dm = nullptr;
+    BorraTemporalesDoc();
     return resultado;
 }

@@ -1,5 +1,6 @@
 #include "core/ReglaTecleo.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -8,21 +9,23 @@ void ReglaTecleo::Aplica(QLineEdit *campo)
     campo->installEventFilter(new ReglaTecleo(campo));
 }
 
+// The replacement key goes through the field's own key handling, so whatever the field
+// does on a keystroke (a bound field starting an edit) happens as for a typed key.
 bool ReglaTecleo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() != QEvent::KeyPress)
+    if (evento->type() != QEvent::KeyPress || !qobject_cast<QLineEdit *>(objeto))
         return false;
-    auto *campo = qobject_cast<QLineEdit *>(objeto);
     auto *tecla = static_cast<QKeyEvent *>(evento);
-    if (!campo)
-        return false;
-    if (tecla->text() == QLatin1String(" ")) {
-        campo->backspace();
+    const QString texto = tecla->text();
+    if (texto == QLatin1String(" ")) {
+        QKeyEvent borra(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(objeto, &borra);
         return true;
     }
-    const QString texto = tecla->text();
     if (!texto.isEmpty() && texto.at(0).isLetter() && texto != texto.toUpper()) {
-        campo->insert(texto.toUpper());
+        QKeyEvent mayuscula(QEvent::KeyPress, tecla->key(), tecla->modifiers() | Qt::ShiftModifier, texto.toUpper(),
+                            tecla->isAutoRepeat(), static_cast<quint16>(tecla->count()));
+        QCoreApplication::sendEvent(objeto, &mayuscula);
         return true;
     }
     return false;

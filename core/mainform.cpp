@@ -25,6 +25,7 @@
 #include "core/frmEntrada.h"
 #include "core/frmMensajes.h"
 #include "core/frmProgreso.h"
+#include "core/frmUsuarios.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Firewall.h"
 #include "platform/os/SingleInstance.h"
@@ -351,8 +352,7 @@ void Tmainform::dxRibbonBackstageViewGalleryControl1ItemClick()
 void Tmainform::dxRibbonBackstageViewGalleryControl2ItemClick(int tag)
 {
     if (tag == 0) {
-        if (const Comando c = DameComando(QStringLiteral("MostrarUsuarios")))
-            c();
+        MostrarUsuarios();
     } else if (tag == 1) {
         if (!IdentificaUsuario()) {
             showMinimized();

@@ -67,7 +67,7 @@ QString plantillaBases(bool conMuestra)
 
     QDir().mkpath(raiz);
     const QByteArray cerrojo = (raiz + QStringLiteral("/.cerrojo")).toLocal8Bit();
-    int fd = ::open(cerrojo.constData(), O_CREAT | O_RDWR, 0644);
+    int fd = ::open(cerrojo.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error("no se puede crear el cerrojo de las bases de prueba");
     ::flock(fd, LOCK_EX);

@@ -1,6 +1,7 @@
 #include "support/ModuloDatosPrueba.h"
 
 #include "core/Ajustes.h"
+#include "correspondence/InformePersonalizado.h"
 #include "platform/db/Query.h"
 
 namespace prueba {
@@ -11,6 +12,7 @@ ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta) : bases_(con
     RutaCompartida = DerivaRutaCompartida(UbicacionBD);
     dm_ = std::make_unique<Tdm>();
     dm = dm_.get();
+    conexionesInforme() = {&dm_->datos, &dm_->dbInformes, &dm_->Imagenes};
     if (conecta) {
         dm_->Conecta();
         empresa_ = std::make_unique<db::Query>(&dm_->datos, &dm_->transacion);
@@ -27,8 +29,10 @@ ModuloDatosPrueba::~ModuloDatosPrueba()
         dm_->Desconecta();
     } catch (...) {
     }
-    if (dm == dm_.get())
+    if (dm == dm_.get()) {
         dm = nullptr;
+        conexionesInforme() = {};
+    }
 }
 
 qint64 ModuloDatosPrueba::ejecuta(const QString &sql)
