@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
@@ -32,6 +33,8 @@ QString u8(const char *s)
 TfrmHijoBase::TfrmHijoBase(QWidget *owner, Qt::WindowFlags flags) : ui::Window(owner, flags)
 {
     setWindowTitle(QStringLiteral("Titulo"));
+    if (!dm)
+        throw std::logic_error("Las ventanas de registros necesitan el módulo de datos (dm)");
     qryDatos.setDatabase(&dm->datos);
     qryDatos.setTransaction(&dm->transacion);
     qryDatos.setCachedUpdates(true);

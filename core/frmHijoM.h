@@ -40,7 +40,8 @@ class QVBoxLayout;
 class TfrmHijoBase : public ui::Window {
     Q_OBJECT
 public:
-    // qryDatos: on dm->datos and dm->transacion, cached updates on, no SQL.
+    // qryDatos: on dm->datos and dm->transacion (dm must exist when the window is
+    // created), cached updates on, no SQL.
     db::Query qryDatos;
     ui::DataSource dsDatos{&qryDatos};
 
