@@ -10,6 +10,7 @@
 #include "core/Tdm.h"
 #include "core/mainform.h"
 #include "correspondence/InformePersonalizado.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void EnlazaComandos()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     try {
         CalculaAjustes(QCoreApplication::applicationFilePath());
     } catch (const std::exception &e) {
