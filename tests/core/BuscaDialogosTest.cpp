@@ -1,0 +1,210 @@
+// The association and member searches, answered by a scripted person on a real database.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "ListaDatosPrueba.h"
+#include "core/Ajustes.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmBuscaContri.h"
+#include "core/frmMensajes.h"
+#include "support/Guion.h"
+#include "support/Ventana.h"
+
+namespace {
+
+QString S(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+// Accepts the error message of the searches, whose end is the layer's own text.
+class Guion : public prueba::Guion {
+public:
+    int message(const ui::MessageRequest &r, const std::function<int()> &show) override
+    {
+        if (r.text.startsWith(S("Ha ocurrido el siguiente error: "))) {
+            errores << r.text;
+            EXPECT_EQ(r.kind, mtInformation);
+            EXPECT_EQ(r.buttons, mbOK);
+            return mrOk;
+        }
+        return prueba::Guion::message(r, show);
+    }
+    QStringList errores;
+};
+
+class BuscaDialogos : public prueba::ListaPrueba {};
+
+TEST_F(BuscaDialogos, AsociacionPorNombreYPorCodigo)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        EXPECT_EQ(d.windowTitle(), S("Localizador de Asociaciones"));
+        EXPECT_EQ(b->cbCampos->currentText(), S("Nombre de la Asociación"));
+        EXPECT_EQ(b->cbCampos->count(), 2);
+        EXPECT_TRUE(b->edBuscar->hasFocus());
+        EXPECT_EQ(columna(b->qrybuscar, "NOMBRE").size(), 5);
+        EXPECT_EQ(b->qrybuscar.fieldByName(S("NOMBRE")).asString(), S("ASOCIACION LA GARZA"));
+
+        b.control(S("edBuscar")).teclea(S("gar"));
+        EXPECT_EQ(columna(b->qrybuscar, "NOMBRE"), (QStringList{S("ASOCIACION LA GARZA"), S("GARAJES DEL NORTE")}));
+        EXPECT_EQ(b.control(S("lbCuenta")).texto(), S("2"));
+
+        b.control(S("cbCampos")).elige(S("Código"));
+        EXPECT_EQ(b.control(S("edBuscar")).texto(), QString());
+        EXPECT_EQ(b->edBuscar->maxLength(), 12);
+        EXPECT_EQ(b->qrybuscar.recordCount(), 5);
+        b.control(S("edBuscar")).teclea(S("1x"));  // the letter takes the digit back
+        EXPECT_EQ(b.control(S("edBuscar")).texto(), QString());
+        b.control(S("edBuscar")).teclea(S("1"));
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), (QStringList{S("1"), S("12")}));
+        b.rejilla(S("cxGrid1DBTableView1")).selecciona(1);
+        b.control(S("edBuscar")).tecla(Qt::Key_Return);
+        EXPECT_FALSE(b.abierta());
+    });
+    QString campo = S("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("12"));
+    EXPECT_EQ(UltimaComunidad, S("12"));
+}
+
+TEST_F(BuscaDialogos, AsociacionRecuerdaLaUltima)
+{
+    Guion guion;
+    UltimaComunidad = S("3");
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        EXPECT_EQ(b->qrybuscar.fieldByName(S("CODIGO")).asInteger(), 3);
+        b.pulsa(S("FlatButton1"));
+    });
+    QString campo = S("NOMBRE");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("CLUB NAUTICO"));
+    EXPECT_EQ(UltimaComunidad, S("3"));
+
+    // A code that is gone leaves the grid on its first row; Esc returns not accepted.
+    UltimaComunidad = S("99");
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        EXPECT_EQ(b->qrybuscar.recNo(), 0);
+        b.tecla(Qt::Key_Escape);
+        EXPECT_FALSE(b.abierta());
+    });
+    campo = S("NOMBRE");
+    BuscaComunidad(campo, acepta);
+    EXPECT_FALSE(acepta);
+    EXPECT_EQ(campo, S("NOMBRE"));
+    EXPECT_EQ(UltimaComunidad, S("99"));
+}
+
+TEST_F(BuscaDialogos, SinFilasNoSeSelecciona)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        b.control(S("edBuscar")).teclea(S("zz"));
+        EXPECT_TRUE(b->qrybuscar.isEmpty());
+        b.control(S("edBuscar")).tecla(Qt::Key_Return);
+        b.pulsa(S("FlatButton1"));
+        EXPECT_TRUE(b.abierta());
+        b.pulsa(S("FlatButton2"));
+    });
+    QString campo = S("CODIGO");
+    bool acepta = true;
+    BuscaComunidad(campo, acepta);
+    EXPECT_FALSE(acepta);
+    EXPECT_EQ(campo, S("CODIGO"));
+}
+
+TEST_F(BuscaDialogos, CampoQueNoEstaEnLaBusqueda)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(S("FlatButton1")); });
+    QString campo = S("POB");
+    bool acepta = true;
+    BuscaComunidad(campo, acepta);
+    EXPECT_FALSE(acepta);
+    EXPECT_EQ(campo, S("POB"));
+    ASSERT_EQ(guion.errores.size(), 1);
+    EXPECT_TRUE(guion.errores[0].contains(S("POB")));
+}
+
+TEST_F(BuscaDialogos, SocioDeUnaAsociacionODeTodas)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaContri"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaContri>(d);
+        EXPECT_EQ(d.windowTitle(), S("Localiza un socio"));
+        EXPECT_EQ(b->cbCampos->count(), 5);
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), (QStringList{S("103"), S("102"), S("101")}));
+        b.control(S("edBuscar")).teclea(S("o'n"));
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), QStringList{S("101")});
+        b.rejilla(S("cxGrid1DBTableView1")).vista()->doubleClicked({});
+        EXPECT_FALSE(b.abierta());
+    });
+    QString campo = S("CODIGOSOCIO");
+    bool acepta = false;
+    TfrmBuscaContri::DameCampo(campo, 1, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("1"));  // the member number
+
+    // Code 0: every association's members; any other field asked gives the key.
+    guion.alAbrir(S("frmBuscaContri"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaContri>(d);
+        b.control(S("edBuscar")).teclea(S("garcia"));
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), (QStringList{S("201"), S("102")}));
+        b.pulsa(S("FlatButton1"));
+    });
+    campo = S("APEYNOM");
+    TfrmBuscaContri::DameCampo(campo, 0, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("201"));
+}
+
+TEST_F(BuscaDialogos, TextoVaciadoDejaFueraLosCamposVacios)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaContri"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaContri>(d);
+        b.control(S("cbCampos")).elige(S("Nombre comercial"));
+        EXPECT_EQ(b->qrybuscar.recordCount(), 3);  // choosing a field hides nothing
+        b.control(S("edBuscar")).teclea(S("t"));
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), QStringList{S("102")});
+        b.control(S("edBuscar")).tecla(Qt::Key_Backspace);
+        // LIKE '%%' stays: the members without a trade name are left out.
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), QStringList{S("102")});
+        b.tecla(Qt::Key_Escape);
+    });
+    QString campo = S("CODIGO");
+    bool acepta = true;
+    TfrmBuscaContri::DameCampo(campo, 1, acepta);
+    EXPECT_FALSE(acepta);
+    EXPECT_EQ(campo, S("CODIGO"));
+}
+
+TEST_F(BuscaDialogos, AntiguosSociosDeUnaAsociacion)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaContri"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaContri>(d);
+        EXPECT_EQ(columna(b->qrybuscar, "CODIGO"), QStringList{S("251")});
+        b.control(S("cbCampos")).elige(S("Número de Socio"));
+        EXPECT_EQ(b->edBuscar->maxLength(), 10);
+        b.control(S("edBuscar")).teclea(S("3"));
+        b.pulsa(S("FlatButton1"));
+    });
+    QString campo = S("CODIGO");
+    bool acepta = false;
+    TfrmBuscaContri::DameCampoH(campo, 2, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("251"));
+}
+
+}  // namespace
