@@ -11,11 +11,11 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 #include "core/Ajustes.h"
 #include "core/PanelBusqueda.h"
+#include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
@@ -26,21 +26,6 @@
 
 namespace {
 
-// Reopens the query on the same row, the controls frozen meanwhile; errors are ignored.
-void RefrescaQuery(db::Query &q)
-{
-    const int fila = q.recNo();
-    q.disableControls();
-    try {
-        q.close();
-        q.open();
-        if (fila > 0)
-            q.setRecNo(std::min(fila, q.recordCount() - 1));
-    } catch (const db::DbError &) {
-    }
-    q.enableControls();
-}
-
 // The delete of the record windows on a list's query.
 void BorraRegistro(db::Query &q)
 {
@@ -48,6 +33,7 @@ void BorraRegistro(db::Query &q)
         return;
     if (MuestraMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), mtConfirmation, mbYesNo) != mrYes)
         return;
+    const db::Query::Bookmark fila = q.bookmark();
     try {
         q.deleteRecord();
         q.applyUpdates();
@@ -58,6 +44,8 @@ void BorraRegistro(db::Query &q)
         MuestraMensaje(QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"),
                        mtInformation, mbOK);
         q.cancelUpdates();
+        if (q.bookmarkValid(fila))
+            q.gotoBookmark(fila);  // back on the row that could not go
     }
 }
 
