@@ -9,6 +9,7 @@
 #include "core/Formatos.h"
 #include "core/Tdm.h"
 #include "core/mainform.h"
+#include "correspondence/Correo.h"
 #include "correspondence/InformePersonalizado.h"
 #include "platform/ui/Application.h"
 
@@ -17,6 +18,8 @@ namespace {
 // Binds each ribbon command to the opener of its window.
 void EnlazaComandos()
 {
+    RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
+    RegistraExportacionMail();
 }
 
 }  // namespace

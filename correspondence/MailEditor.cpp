@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QTextTable>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@ TMailEditor::TMailEditor(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("MailEditor"));
     Cinta = new ui::Ribbon(this);
     Cinta->setObjectName(QStringLiteral("dxRibbon1"));
+    Cinta->applicationButton()->hide();  // no backstage here
     reCuerpo = new QTextEdit(this);
     reCuerpo->setObjectName(QStringLiteral("reCuerpo"));
     reCuerpo->setAcceptRichText(true);
