@@ -407,6 +407,7 @@ QVector<ExportFilter> &exportFilters()
         {QStringLiteral("xlsx"), QStringLiteral("Hoja de cálculo Excel"), QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx"), exportXlsx, {}},
         {QStringLiteral("rtf"), QStringLiteral("Documento RTF"), QStringLiteral("Documento RTF (*.rtf)"), QStringLiteral("rtf"), exportRtf, {}},
         {QStringLiteral("csv"), QStringLiteral("Archivo CSV"), QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral("csv"), exportCsv, {}},
+        {QStringLiteral("docx"), QStringLiteral("Documento de Word"), QStringLiteral("Documento de Word (*.docx)"), QStringLiteral("docx"), exportDocx, {}},
     };
     return filters;
 }

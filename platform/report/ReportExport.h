@@ -16,6 +16,7 @@ void exportHtml(const PreparedReport &report, const QString &file);
 void exportCsv(const PreparedReport &report, const QString &file);
 void exportXlsx(const PreparedReport &report, const QString &file);
 void exportRtf(const PreparedReport &report, const QString &file);
+void exportDocx(const PreparedReport &report, const QString &file);
 
 // Pages fromPage..toPage (1-based; 0 for the last) on a printer already set up.
 void printReport(const PreparedReport &report, QPrinter &printer, int fromPage = 1, int toPage = 0);

@@ -158,6 +158,25 @@ TEST_F(ReportEngineTest, ElPdfGuardaLosValoresEnOrdenYLasPaginas)
         EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))) << f.toStdString();
 }
 
+TEST_F(ReportEngineTest, DocxTraeLasCeldasEnTablas)
+{
+    const PreparedReport r = prepara();
+    const QString docx = carpeta.fichero(QStringLiteral("listado.docx"));
+    exportDocx(r, docx);
+    EXPECT_FALSE(QFile::exists(docx + QStringLiteral(".part")));
+    QString cuerpo;
+    ASSERT_EQ(prueba::ejecuta(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode())"),
+                               docx},
+                              &cuerpo),
+              0)
+        << cuerpo.toStdString();
+    EXPECT_EQ(cuerpo.count(QStringLiteral("<w:tbl>")), r.pageCount()) << "one table per page";
+    for (const char *s : {"SOCIO 0013", "CUOTA ORDINARIA", "Total general"})
+        EXPECT_TRUE(cuerpo.contains(QString::fromUtf8(s))) << s;
+}
+
 TEST_F(ReportEngineTest, CsvYXlsxTraenLasCeldasYLosTotales)
 {
     const PreparedReport r = prepara();

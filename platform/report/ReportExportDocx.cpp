@@ -1,0 +1,54 @@
+// The report as a Word document: its texts as one table per page, the columns where the
+// report's items line up (the same grid the CSV, XLSX and RTF exports use).
+#include "platform/report/ReportExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "platform/word/Document.h"
+
+namespace report {
+
+void exportDocx(const PreparedReport &r, const QString &file)
+{
+    const ReportGrid g = reportGrid(r);
+    const int columnas = std::max<int>(1, static_cast<int>(g.columns.size()));
+    std::vector<int> anchos;
+    for (int i = 0; i < columnas; ++i) {
+        const double izquierda = i < g.columns.size() ? g.columns[i] : 0;
+        const double derecha = i + 1 < g.columns.size() ? g.columns[i + 1] : izquierda + 30;
+        anchos.push_back(std::max(300, static_cast<int>((derecha - izquierda) * 56.7)));  // mm -> twips
+    }
+    word::Document d = word::Document::blank();
+    std::vector<std::vector<QString>> celdas;
+    int pagina = g.rows.isEmpty() ? 0 : g.rows.first().page;
+    auto vuelca = [&] {
+        if (!celdas.empty())
+            d.appendTable(celdas, anchos);
+        celdas.clear();
+    };
+    for (const ReportGrid::Row &row : g.rows) {
+        if (row.page != pagina) {
+            vuelca();
+            pagina = row.page;
+        }
+        std::vector<QString> fila(static_cast<size_t>(columnas));
+        for (const ReportGrid::Cell &c : row.cells)
+            if (c.column >= 0 && c.column < columnas)
+                fila[static_cast<size_t>(c.column)] += c.text;
+        celdas.push_back(std::move(fila));
+    }
+    vuelca();
+    // Written beside the target and renamed when complete: a failure leaves no half file.
+    const QString temporal = file + QStringLiteral(".part");
+    d.save(temporal);
+    QFile::remove(file);
+    if (!QFile::rename(temporal, file)) {
+        QFile::remove(temporal);
+        throw std::runtime_error(("No se puede escribir el fichero " + file).toStdString());
+    }
+}
+
+}  // namespace report
