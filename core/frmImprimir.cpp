@@ -2,6 +2,7 @@
 
 #include "core/Ajustes.h"
 #include "core/RutinasTexto.h"
+#include "core/Tdm.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredProc.h"
@@ -64,13 +65,13 @@ QString Texto(db::Query &q, const char *campo) { return q.fieldByName(QString::f
 
 }  // namespace
 
-TfrmImprimir::TfrmImprimir(db::Database *datos, db::Transaction *transaccion, QWidget *owner)
+TfrmImprimir::TfrmImprimir(QWidget *owner)
     : QDialog(owner),
       Report(new report::Report(this)),
-      qryRecibo(new db::Query(datos, transaccion)),
-      tbEmpresa(new db::Query(datos, transaccion)),
-      qryAtrivar_r(new db::Query(datos, transaccion)),
-      qryGastos(new db::Query(datos, transaccion)),
+      qryRecibo(new db::Query(&dm->datos, &dm->transacion)),
+      tbEmpresa(new db::Query(&dm->datos, &dm->transacion)),
+      qryAtrivar_r(new db::Query(&dm->datos, &dm->transacion)),
+      qryGastos(new db::Query(&dm->datos, &dm->transacion)),
       fsRecibo_(qryRecibo),
       fsEmpresa_(tbEmpresa),
       fsAtrivar_(qryAtrivar_r),
@@ -126,8 +127,10 @@ void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QStrin
     dc = RellenaIzquierda(QString::number(100 - e), 2, u'0');
 }
 
-int PreparaImpRecibo(db::Database &datos, db::Transaction &tr, int codigo)
+int PreparaImpRecibo(int codigo)
 {
+    db::Database &datos = dm->datos;
+    db::Transaction &tr = dm->transacion;
     db::Query recibo(&datos, &tr);
     recibo.setSql(QString::fromLatin1(kVolunta));
     recibo.paramByName(QStringLiteral("CODRECAUDACION")).setValue(codigo);
@@ -231,15 +234,16 @@ int PreparaImpRecibo(db::Database &datos, db::Transaction &tr, int codigo)
 namespace {
 
 // Steps shared by printing and exporting: prepare the row, open the datasets, load the layout.
-void PreparaImpresion(TfrmImprimir &imp, db::Database &datos, db::Transaction &tr, int codigo, const QString &modelo)
+void PreparaImpresion(TfrmImprimir &imp, int codigo, const QString &modelo)
 {
-    const int clave = PreparaImpRecibo(datos, tr, codigo);
+    const int clave = PreparaImpRecibo(codigo);
     imp.qryRecibo->paramByName(QStringLiteral("CODIGO")).setValue(clave);
     imp.qryRecibo->open();
     if (modelo.toUpper() == QLatin1String("RECIBOPRESUPUESTO")) {
         imp.qryAtrivar_r->paramByName(QStringLiteral("codrecaudacion")).setValue(codigo);
         imp.qryAtrivar_r->open();
-        db::Query q(&datos, &tr);
+        db::Query &q = dm->qryTrabajo;
+        q.close();
         q.setSql(QString::fromLatin1(kReciboRemesa));
         q.paramByName(QStringLiteral("CODRECAUDACION")).setValue(codigo);
         q.open();
@@ -247,6 +251,7 @@ void PreparaImpresion(TfrmImprimir &imp, db::Database &datos, db::Transaction &t
         imp.qryGastos->paramByName(QStringLiteral("CODREMESAS")).setValue(q.fieldByName(QStringLiteral("CODREMESAS")).value());
         imp.qryGastos->paramByName(QStringLiteral("CODRECAUDACION")).setValue(codigo);
         imp.qryGastos->open();
+        q.close();
     }
     imp.tbEmpresa->open();
     imp.CargaInforme(modelo);
@@ -254,16 +259,16 @@ void PreparaImpresion(TfrmImprimir &imp, db::Database &datos, db::Transaction &t
 
 }  // namespace
 
-void ImprimeRecibo(db::Database &datos, db::Transaction &tr, int codigo, const QString &modelo)
+void ImprimeRecibo(int codigo, const QString &modelo)
 {
-    TfrmImprimir imp(&datos, &tr);
-    PreparaImpresion(imp, datos, tr, codigo, modelo);
+    TfrmImprimir imp;
+    PreparaImpresion(imp, codigo, modelo);
     imp.Report->showPreview();
 }
 
-void ExportaReciboPdf(db::Database &datos, db::Transaction &tr, int codigo, const QString &modelo, const QString &pdf)
+void ExportaReciboPdf(int codigo, const QString &modelo, const QString &pdf)
 {
-    TfrmImprimir imp(&datos, &tr);
-    PreparaImpresion(imp, datos, tr, codigo, modelo);
+    TfrmImprimir imp;
+    PreparaImpresion(imp, codigo, modelo);
     report::exportPdf(imp.Report->prepare(), pdf);
 }

@@ -3,7 +3,7 @@
 // layout is loaded, the datasets of one printable receipt and of the firm, and prints a
 // receipt by first flattening it into one IMP_RECIBO row (PreparaImpRecibo).
 //
-//     TfrmImprimir imp(&db, &tr);                  // "fsRecibo", "fsEmpresa", ... exist meanwhile
+//     TfrmImprimir imp;                            // "fsRecibo", "fsEmpresa", ... exist meanwhile
 //     imp.CargaInforme("listado_socios");          // RutaDatos/informes/listado_socios.fr3
 //     imp.Report->showPreview();
 #include <QDialog>
@@ -14,15 +14,11 @@
 #include "platform/report/QueryDataset.h"
 #include "platform/report/Report.h"
 
-namespace db {
-class Database;
-class Transaction;
-}
-
 class TfrmImprimir : public QDialog {
     Q_OBJECT
 public:
-    TfrmImprimir(db::Database *datos, db::Transaction *transaccion, QWidget *owner = nullptr);
+    // Its queries use the data module's main connection and shared transaction.
+    explicit TfrmImprimir(QWidget *owner = nullptr);
     ~TfrmImprimir() override;
 
     // Loads RutaDatos + "/informes/" + nombre + ".fr3" into Report; ReportError when missing.
@@ -42,10 +38,11 @@ private:
 // The layout file of a report: RutaDatos + "/informes/" + nombre + ".fr3".
 QString FicheroInforme(const QString &nombre);
 
-// Writes the printable row of a receipt (VOLUNTA.CODRECAUDACION) in the transaction,
-// without committing, and returns its IMP_RECIBO key. Throws std::runtime_error when the
-// receipt's reference or pending amount is no whole number (nothing is written then).
-int PreparaImpRecibo(db::Database &datos, db::Transaction &transaccion, int codigo);
+// Writes the printable row of a receipt (VOLUNTA.CODRECAUDACION) in the shared
+// transaction, without committing, and returns its IMP_RECIBO key. Throws
+// std::runtime_error when the receipt's reference or pending amount is no whole number
+// (nothing is written then).
+int PreparaImpRecibo(int codigo);
 
 // The two check digits of a receipt payable at bank counters.
 void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QString &dc, qint64 importe,
@@ -53,7 +50,6 @@ void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QStrin
 
 // Prints one receipt with the receipt layout `modelo` in the preview window; returns
 // when it closes.
-void ImprimeRecibo(db::Database &datos, db::Transaction &transaccion, int codigo, const QString &modelo);
+void ImprimeRecibo(int codigo, const QString &modelo);
 // The same receipt exported to a PDF file, with no dialog and no progress.
-void ExportaReciboPdf(db::Database &datos, db::Transaction &transaccion, int codigo, const QString &modelo,
-                      const QString &pdf);
+void ExportaReciboPdf(int codigo, const QString &modelo, const QString &pdf);

@@ -1,9 +1,10 @@
 // The print window and the printable receipt: the IMP_RECIBO row built from a receipt,
 // its CSB 57 check digits, and receipts exported and previewed with the shipped layouts.
-#include "support/ConexionPrueba.h"
+#include "support/ModuloDatosPrueba.h"
 #include "support/Guion.h"
 
 #include "core/Ajustes.h"
+#include "core/Tdm.h"
 #include "core/frmImprimir.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportError.h"
@@ -28,7 +29,7 @@ QString textoPdf(const QString &pdf)
 
 class ImprimirTest : public ::testing::Test {
 protected:
-    prueba::ConexionPrueba c;
+    prueba::ModuloDatosPrueba c;
     prueba::CarpetaTemporal datos;
     QString rutaAnterior = RutaDatos;
 
@@ -53,7 +54,7 @@ protected:
                const QString &dir = QStringLiteral("DEL \"SOL\" `NUEVA`"))
     {
         const int codigo = ++ultimo_;
-        db::Query q(&c.datos(), &c.transaccion());
+        db::Query q(&dm->datos, &dm->transacion);
         q.setSql(QStringLiteral("INSERT INTO VOLUNTA (CODRECAUDACION, CODCLIENTE, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, DIRPISO, "
                                 "DIRLETRA, POBLACION, CODPOSTAL, PROVINCIA, CODCOMUNIDAD, DEPARTAMENTO, REFRECIBO, FECHAEMISION, "
                                 "CODREMESAS, EUROIMPORTE, EUROPRINCIPAL, EUROIVA, AEUROIMPORTE) VALUES (:C, 15, 'GARCÍA PÉREZ, ANA', "
@@ -69,7 +70,7 @@ protected:
             const int linea = ++lineas_;
             c.ejecuta(QStringLiteral("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROIMPORTE) VALUES (%1, %2, 'CUOTA', %3)")
                           .arg(linea).arg(codigo).arg(l.second));
-            db::Query g(&c.datos(), &c.transaccion());
+            db::Query g(&dm->datos, &dm->transacion);
             g.setSql(QStringLiteral("INSERT INTO ATRIVAR_GASTOS (CODTRIVAR_R, CODGASTO, DESCRIPCION, EUROIMPORTE) VALUES (:R, 1, :D, :I)"));
             g.paramByName(QStringLiteral("R")).setValue(linea);
             g.paramByName(QStringLiteral("D")).setValue(l.first);
@@ -126,7 +127,7 @@ TEST_F(ImprimirTest, ElReciboQuedaEnImpRecibo)
 {
     csb57();
     const int r = recibo(12.34, 2.34, {{QStringLiteral("CUOTA ORDINARIA"), 10.5}, {QStringLiteral("DERRAMA OBRAS"), 1.84}});
-    const int clave = PreparaImpRecibo(c.datos(), c.transaccion(), r);
+    const int clave = PreparaImpRecibo(r);
     EXPECT_EQ(imp(clave, "NUMERORECIBO").toString(), QStringLiteral("1000000001"));
     EXPECT_EQ(imp(clave, "NOMBRECLIENTE").toString(), QStringLiteral("GARCÍA PÉREZ, ANA"));
     EXPECT_EQ(imp(clave, "DOMICILIOCLIENTE").toString(), QStringLiteral("AV DEL  SOL   NUEVA 10 2º B"));
@@ -152,7 +153,7 @@ TEST_F(ImprimirTest, ElReciboQuedaEnImpRecibo)
                   + QStringLiteral("000042") + QStringLiteral("0000001000") + u'0');
     EXPECT_EQ(imp(clave, "CODIGOBARRAS").toString().size(), 46);
     // A second print of the same receipt is a new row.
-    EXPECT_GT(PreparaImpRecibo(c.datos(), c.transaccion(), r), clave);
+    EXPECT_GT(PreparaImpRecibo(r), clave);
 }
 
 TEST_F(ImprimirTest, CasosLimiteDelRecibo)
@@ -162,7 +163,7 @@ TEST_F(ImprimirTest, CasosLimiteDelRecibo)
     for (int i = 1; i <= 25; ++i)
         lineas.append({QStringLiteral("CONCEPTO %1 DE DESCRIPCIÓN LARGUÍSIMA").arg(i, 2, 10, QChar(u'0')), i});
     const int r = recibo(325, 0, lineas);
-    const int clave = PreparaImpRecibo(c.datos(), c.transaccion(), r);
+    const int clave = PreparaImpRecibo(r);
     int llenas = 0;
     for (int i = 1; i <= 20; ++i) {
         const QString l = imp(clave, QStringLiteral("CONCEPTO%1").arg(i)).toString();
@@ -185,7 +186,7 @@ TEST_F(ImprimirTest, CasosLimiteDelRecibo)
                   .arg(QString(15, u'9'), QString(35, u'P'), QString(50, u'A')).arg(largo));
     c.ejecuta(QStringLiteral("UPDATE COMUNIDAD SET NOMBRE = '%1', DIR = '%2', DIRNUM = '9999', PROVINCIA = '%3' WHERE CODIGO = 7")
                   .arg(QString(40, u'N'), dir90, QString(35, u'P')));
-    const int k = PreparaImpRecibo(c.datos(), c.transaccion(), largo);
+    const int k = PreparaImpRecibo(largo);
     EXPECT_EQ(imp(k, "DOMICILIOCLIENTE").toString().size(), 119);
     EXPECT_EQ(imp(k, "CPYPROVINCIACLIENTE").toString().size(), 41);
     EXPECT_EQ(imp(k, "DOMICILIOCOMUNIDAD").toString().size(), 98);
@@ -194,7 +195,7 @@ TEST_F(ImprimirTest, CasosLimiteDelRecibo)
     // More paid than due: no bar code can be made, and nothing is written.
     const int negativo = recibo(5, 7.5, {});
     const QVariant antes = c.valor(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO"));
-    EXPECT_THROW(PreparaImpRecibo(c.datos(), c.transaccion(), negativo), std::runtime_error);
+    EXPECT_THROW(PreparaImpRecibo(negativo), std::runtime_error);
     EXPECT_EQ(c.valor(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO")), antes);
 }
 
@@ -203,7 +204,7 @@ TEST_F(ImprimirTest, ElReciboExportadoLlevaConceptosYCodigoDeBarras)
     csb57();
     const int r = recibo(12.34, 2.34, {{QStringLiteral("CUOTA ORDINARIA"), 10.5}, {QStringLiteral("DERRAMA OBRAS"), 1.84}});
     const QString pdf = datos.fichero(QStringLiteral("recibo.pdf"));
-    ExportaReciboPdf(c.datos(), c.transaccion(), r, QStringLiteral("aso_recibo57"), pdf);
+    ExportaReciboPdf(r, QStringLiteral("aso_recibo57"), pdf);
     const QString texto = textoPdf(pdf);
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("CUOTA ORDINARIA +10,5\\b")))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("DERRAMA OBRAS +1,84\\b"))));
@@ -215,7 +216,7 @@ TEST_F(ImprimirTest, ElReciboExportadoLlevaConceptosYCodigoDeBarras)
     for (const char *modelo : {"aso_recibo", "aso_recibobordes", "aso_reciboA4", "aso_recibosimple", "aso_reciboMatricial",
                                "ReciboMatricial", "copiarecibo"}) {
         const QString f = datos.fichero(QString::fromLatin1(modelo) + QStringLiteral(".pdf"));
-        ExportaReciboPdf(c.datos(), c.transaccion(), r, QString::fromLatin1(modelo), f);
+        ExportaReciboPdf(r, QString::fromLatin1(modelo), f);
         const QString t = textoPdf(f);
         EXPECT_TRUE(t.contains(QStringLiteral("GARCÍA PÉREZ, ANA"))) << modelo;
         EXPECT_TRUE(t.contains(QStringLiteral("DERRAMA OBRAS"))) << modelo;
@@ -239,13 +240,13 @@ TEST_F(ImprimirTest, ImprimeEnLaVistaPreviaYUnModeloQueFaltaLoDice)
         visto = static_cast<report::ReportPreview &>(d).report().pageText(0);
         d.reject();
     });
-    ImprimeRecibo(c.datos(), c.transaccion(), r, QStringLiteral("aso_recibo"));
+    ImprimeRecibo(r, QStringLiteral("aso_recibo"));
     EXPECT_TRUE(visto.contains(QStringLiteral("GARCÍA PÉREZ, ANA")));
     EXPECT_EQ(ventanasImprimir(), 0);
     EXPECT_EQ(report::DatasetRegistry::global().find(QStringLiteral("fsRecibo")), nullptr);
 
     try {
-        ImprimeRecibo(c.datos(), c.transaccion(), r, QStringLiteral("noexiste"));
+        ImprimeRecibo(r, QStringLiteral("noexiste"));
         FAIL() << "no error";
     } catch (const report::ReportError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("No se encuentra el fichero del informe"))) << e.what();
@@ -253,6 +254,32 @@ TEST_F(ImprimirTest, ImprimeEnLaVistaPreviaYUnModeloQueFaltaLoDice)
     }
     EXPECT_EQ(ventanasImprimir(), 0);
     EXPECT_EQ(report::DatasetRegistry::global().find(QStringLiteral("fsRecibo")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The budget model also opens the receipt's concept lines and its remittance's budget lines.
+TEST_F(ImprimirTest, ElModeloDePresupuestoLeeLineasYGastos)
+{
+    const int r = recibo(30, 0, {{QStringLiteral("CUOTA"), 30}});
+    c.ejecuta(QStringLiteral("UPDATE ATRIVAR_R SET CODCONCEPTO = 3, DESCONCEPTO = 'CUOTA ANUAL', PORCENTAJE = 100 WHERE CODRECAUDACION = %1").arg(r));
+    c.ejecuta(QStringLiteral("INSERT INTO REMESA_GASTOSCOMUNIDAD (CODREMESAS, CODIGO, CODPRESUPUESTO, CODCOMUNIDAD, CODCONCEPTO, "
+                             "DESCRIPCION, EUROIMPORTE) VALUES (42, 1, 1, 7, 3, 'LIMPIEZA', 120)"));
+    c.ejecuta(QStringLiteral("INSERT INTO REMESA_GASTOSCOMUNIDAD (CODREMESAS, CODIGO, CODPRESUPUESTO, CODCOMUNIDAD, CODCONCEPTO, "
+                             "DESCRIPCION, EUROIMPORTE) VALUES (42, 2, 1, 7, 4, 'OTRO CONCEPTO', 50)"));
+    QFile f(datos.fichero(QStringLiteral("informes/ReciboPresupuesto.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<report><data dataset="fsAtrivar"><band height="5"><text x="0" y="0" w="90" h="5">[fsAtrivar."DESCONCEPTO"] [fsAtrivar."PORCENTAJE"]</text></band></data>
+        <data dataset="fsGastos"><band height="5"><text x="0" y="0" w="90" h="5">[fsGastos."DESCRIPCION"] [fsGastos."EUROIMPORTE"]</text></band></data></report>)");
+    f.close();
+    const QString pdf = datos.fichero(QStringLiteral("p.pdf"));
+    ExportaReciboPdf(r, QStringLiteral("ReciboPresupuesto"), pdf);
+    const QString t = textoPdf(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("CUOTA ANUAL 100"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("LIMPIEZA 120")));
+    EXPECT_FALSE(t.contains(QStringLiteral("OTRO CONCEPTO")));
 }
 
 }  // namespace
