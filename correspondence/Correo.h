@@ -11,6 +11,9 @@ void NuevoMailA(const QString &Destinatario);
 // The mail window with the file in the attachment list (a report exported for mailing).
 void NuevoMailAdjunto(const QString &Fichero);
 
+// The accounts window, modally on every account.
+void MostrarCuentasMail();
+
 // The mail button of a member, contact or supplier with an address: asks which program
 // sends; the desktop's mail program gets a "mailto:" link, this program's mail window
 // opens with the address. Nothing when the user cancels the choice.

@@ -53,8 +53,7 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
     cinta->addButton(t, firma, QStringLiteral("Crear la firma"), QStringLiteral("btnCrearFirma"), [this] { ui::guarded([this] { CrearFirmaClick(); }); });
     cinta->addButton(t, firma, QStringLiteral("Guardar la firma"), QStringLiteral("btnGuardarFirma"), [this] { ui::guarded([this] { GuardarFirmaClick(); }); });
     const int cuentas = cinta->addGroup(t, QStringLiteral("Cuentas"));
-    // The accounts window comes with the record-window base it derives from.
-    cinta->addButton(t, cuentas, QStringLiteral("Configurar"), QStringLiteral("btnConfigurar"), [] {})->setEnabled(false);
+    cinta->addButton(t, cuentas, QStringLiteral("Configurar"), QStringLiteral("btnConfigurar"), [this] { ui::guarded([this] { ConfigurarClick(); }); });
     const int salir = cinta->addGroup(t, QStringLiteral("Salir"));
     cinta->addButton(t, salir, QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), [this] { close(); });
 
@@ -142,6 +141,12 @@ void TfrmMail::GuardarFirmaClick()
 {
     GuardaHtmlConImagenes(*Editor->reCuerpo->document(), RutaEnDatos({QLatin1String(kFirma)}));
     MuestraMensaje(QStringLiteral("Firma guardada correctamente"), mtInformation, mbOK);
+}
+
+void TfrmMail::ConfigurarClick()
+{
+    MostrarCuentasMail();
+    AbreCuentas();
 }
 
 bool TfrmMail::Validar()

@@ -46,6 +46,7 @@ public:
     void QuitarAdjuntoClick();
     void CrearFirmaClick();
     void GuardarFirmaClick();
+    void ConfigurarClick();
 
     bool Validar();
     // The log window of the last send (it lives until the user closes it).
