@@ -214,9 +214,18 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
     }
     pid_ = hijo;
     for (int i = 0; i < 200; ++i) {
-        if (conecta(puerto_))
-            return true;
         int estado = 0;
+        if (conecta(puerto_)) {
+            // Another program's server may have answered on the port ours could not take:
+            // ours would have ended by now.
+            QThread::msleep(300);
+            if (::waitpid(pid_, &estado, WNOHANG) == pid_) {
+                pid_ = 0;
+                *error = QStringLiteral("el puerto %1 lo tiene otro servidor").arg(puerto_);
+                return false;
+            }
+            return true;
+        }
         if (::waitpid(pid_, &estado, WNOHANG) == pid_) {
             pid_ = 0;
             *error = QStringLiteral("el servidor terminó al arrancar (puerto %1)").arg(puerto_);
