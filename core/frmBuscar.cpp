@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "core/PanelBusqueda.h"
 #include "core/Tdm.h"
@@ -17,9 +18,12 @@
 TCampos CamposBuscar;
 
 TTfrmBuscar::TTfrmBuscar(QWidget *owner)
-    : ui::Window(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      qrybuscar(&dm->datos, &dm->transacion)
+    : ui::Window(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    if (!dm)
+        throw std::logic_error("Las búsquedas necesitan el módulo de datos (dm)");
+    qrybuscar.setDatabase(&dm->datos);
+    qrybuscar.setTransaction(&dm->transacion);
     setObjectName(QStringLiteral("TfrmBuscar"));
     setWindowTitle(QStringLiteral("Busqueda"));
     auto *caja = new QVBoxLayout(this);

@@ -40,7 +40,7 @@ public:
     bool btnAceptar = false;
     TCampos &Campos = CamposBuscar;
 
-    db::Query qrybuscar;  // the data module's connection and shared transaction
+    db::Query qrybuscar;  // the data module's connection and shared transaction (dm must exist)
     ui::DataSource dsBusca{&qrybuscar};
     QWidget *cxGrid1;
     ui::DbGrid *cxGrid1DBTableView1;

@@ -29,8 +29,10 @@ bool PuedePulsarse(const QToolButton *b)
 }  // namespace
 
 TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *owner)
-    : TwndMantenimientoSQL(owner), qryDatos2(&dm->datos, &dm->transacion)
+    : TwndMantenimientoSQL(owner)
 {
+    qryDatos2.setDatabase(&dm->datos);
+    qryDatos2.setTransaction(&dm->transacion);
     setObjectName(QStringLiteral("wndMantenimiento2SQL"));
     setSizeGripEnabled(true);
     qryDatos2.setCachedUpdates(true);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 
 #include "core/Ajustes.h"
 #include "core/PanelBusqueda.h"
@@ -53,8 +54,12 @@ void BorraRegistro(db::Query &q)
 
 // ------------------------------------------------------------------------- TListaSQL
 
-TListaSQL::TListaSQL(QWidget *owner) : ui::Window(owner), qryDatos(&dm->datos, &dm->transacion)
+TListaSQL::TListaSQL(QWidget *owner) : ui::Window(owner)
 {
+    if (!dm)
+        throw std::logic_error("Las ventanas de listas necesitan el módulo de datos (dm)");
+    qryDatos.setDatabase(&dm->datos);
+    qryDatos.setTransaction(&dm->transacion);
     qryDatos.setCachedUpdates(true);
     qryDatos.setUpdateObject(&IBUpdateSQL1);
     Consultas << &qryDatos;

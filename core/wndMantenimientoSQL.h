@@ -80,7 +80,8 @@ public:
     QString Devuelve;
     QString cCadIndice;
 
-    // Components. The query uses the data module's connection and shared transaction.
+    // Components. The query uses the data module's connection and shared transaction
+    // (dm must exist when the window is created).
     db::Query qryDatos;
     db::UpdateSql IBUpdateSQL1;
     ui::DataSource dsDatos{&qryDatos};
