@@ -328,3 +328,23 @@ TEST_F(MailVentana, ExportacionDelInformePorCorreo)
     EXPECT_FALSE(adjunto.isEmpty());
     EXPECT_FALSE(QFile::exists(adjunto));  // deleted once the mail window closed
 }
+
+TEST_F(MailVentana, BotonDeCorreoDeUnSocioSegunElPrograma)
+{
+    cuenta(QStringLiteral("x"));
+    eligePrograma(true);
+    EscribeCorreoA(QStringLiteral("socio@ejemplo.es;otro@ejemplo.es"));
+    EXPECT_EQ(guion.abiertos(), QStringList{QStringLiteral("mailto:socio@ejemplo.es,otro@ejemplo.es")});
+
+    eligePrograma(false);
+    guion.alAbrir(QStringLiteral("frmMail"), [](QDialog &d) {
+        auto w = prueba::conduce<TfrmMail>(d);
+        EXPECT_EQ(w->edPara->text(), QStringLiteral("socio@ejemplo.es"));
+        w.pulsa(QStringLiteral("btnCerrar"));
+    });
+    EscribeCorreoA(QStringLiteral("socio@ejemplo.es"));
+
+    guion.alAbrir(QStringLiteral("frmSeleccionaMail"), [](QDialog &d) { prueba::conduce<TfrmSeleccionaMail>(d).pulsa(QStringLiteral("btnCancelar")); });
+    EscribeCorreoA(QStringLiteral("socio@ejemplo.es"));  // nothing opens
+    EXPECT_EQ(guion.abiertos().size(), 1);
+}
