@@ -12,6 +12,8 @@
 #include "correspondence/Correo.h"
 #include "correspondence/InformePersonalizado.h"
 #include "platform/ui/Application.h"
+#include "receipts/frmBancos.h"
+#include "receipts/frmTraspasoCCC.h"
 
 namespace {
 
@@ -20,6 +22,11 @@ void EnlazaComandos()
 {
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
+    RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
+        QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
+        SeleccionaBancoSucursal(banco, sucursal);
+    });
+    RegistraComando(QStringLiteral("TraspasarCCC"), [] { TraspasarCCC(); });
 }
 
 }  // namespace
