@@ -66,6 +66,43 @@ QString CodigoRelleno(const QString &texto, int ancho)
     return RellenaIzquierda(texto, ancho, QLatin1Char('0'));
 }
 
+void RellenaCodigo(db::Query &q, const QString &campo, int ancho)
+{
+    if (q.state() != db::DatasetState::Edit && q.state() != db::DatasetState::Insert)
+        return;
+    db::Field &f = q.fieldByName(campo);
+    if (!f.asString().trimmed().isEmpty())
+        f.setValue(CodigoRelleno(f.asString(), ancho));
+}
+
+namespace {
+
+class AlSalir : public QObject {
+public:
+    AlSalir(ui::DbEdit *ed, int ancho) : QObject(ed), ed_(ed), ancho_(ancho) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            ui::guarded([this] {
+                if (db::Query *q = ed_->link()->source()->dataSet())
+                    RellenaCodigo(*q, ed_->link()->fieldName(), ancho_);
+            });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    ui::DbEdit *ed_;
+    int ancho_;
+};
+
+}  // namespace
+
+void RellenaAlSalir(ui::DbEdit *ed, int ancho)
+{
+    ed->installEventFilter(new AlSalir(ed, ancho));
+}
+
 FalloBanco CompruebaBanco(const QString &codigo, const QString &nombre, const QString &bic, bool alta,
                           const std::function<bool(const QString &)> &existe)
 {
@@ -321,7 +358,7 @@ TfrmAltaBancos::TfrmAltaBancos(TfrmBancos &bancos, bool alta, QWidget *owner)
     pie->addWidget(bCerrar);
     raiz->addLayout(pie);
 
-    edCodigo->installEventFilter(this);
+    RellenaAlSalir(edCodigo, 4);
     ui::onClick(bAceptar, [this] { Aceptar(); });
     ui::onClick(bCerrar, [this] { Cerrar(); });
 
@@ -332,21 +369,6 @@ TfrmAltaBancos::TfrmAltaBancos(TfrmBancos &bancos, bool alta, QWidget *owner)
         edCodigo->setEnabled(false);
         edCodigo->setStyleSheet(QStringLiteral("background-color: #cfe8fc;"));
     }
-}
-
-bool TfrmAltaBancos::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == edCodigo && e->type() == QEvent::FocusOut) {
-        ui::guarded([this] {
-            db::Query &q = bancos_.qryBancos;
-            if (q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert) {
-                db::Field &f = q.fieldByName(QStringLiteral("CODBANCO"));
-                if (!f.asString().trimmed().isEmpty())
-                    f.setValue(CodigoRelleno(f.asString(), 4));
-            }
-        });
-    }
-    return ui::Window::eventFilter(o, e);
 }
 
 bool TfrmAltaBancos::validar()
@@ -376,9 +398,8 @@ void TfrmAltaBancos::Aceptar()
 {
     db::Query &q = bancos_.qryBancos;
     // The code is kept padded even when the edit was never left.
-    db::Field &codigo = q.fieldByName(QStringLiteral("CODBANCO"));
-    if (alta_ && !codigo.asString().trimmed().isEmpty())
-        codigo.setValue(CodigoRelleno(codigo.asString(), 4));
+    if (alta_)
+        RellenaCodigo(q, QStringLiteral("CODBANCO"), 4);
     if (!validar())
         return;
     db::Field &sufijo = q.fieldByName(QStringLiteral("SUFIJO"));

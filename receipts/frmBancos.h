@@ -32,6 +32,10 @@ FalloBanco CompruebaBanco(const QString &codigo, const QString &nombre, const QS
 
 // A code as it is kept: trimmed and left-filled with "0" (bank 4, branch 4, suffix 3).
 QString CodigoRelleno(const QString &texto, int ancho);
+// The field of a row being edited, when it holds a code: kept as CodigoRelleno gives it.
+void RellenaCodigo(db::Query &q, const QString &campo, int ancho);
+// Runs RellenaCodigo on the edit's field each time the focus leaves the edit.
+void RellenaAlSalir(ui::DbEdit *ed, int ancho);
 
 class TfrmBancos : public ui::Window {
     Q_OBJECT
@@ -96,9 +100,6 @@ public:
 
     // The checks of "&Aceptar"; false shows the message and focuses the edit.
     bool validar();
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void Aceptar();

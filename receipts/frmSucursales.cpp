@@ -1,6 +1,5 @@
 #include "receipts/frmSucursales.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -57,7 +56,7 @@ TfrmSucursal::TfrmSucursal(TfrmBancos &bancos, bool alta, QWidget *owner)
     pie->addWidget(bCerrar);
     raiz->addLayout(pie);
 
-    edCodigo->installEventFilter(this);
+    RellenaAlSalir(edCodigo, 4);
     ui::onClick(bAceptar, [this] { Aceptar(); });
     ui::onClick(bCerrar, [this] { Cerrar(); });
 
@@ -69,21 +68,6 @@ TfrmSucursal::TfrmSucursal(TfrmBancos &bancos, bool alta, QWidget *owner)
     } else {
         q.edit();
     }
-}
-
-bool TfrmSucursal::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == edCodigo && e->type() == QEvent::FocusOut) {
-        ui::guarded([this] {
-            db::Query &q = bancos_.qrySucursales;
-            if (q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert) {
-                db::Field &f = q.fieldByName(QStringLiteral("CODSUCUR"));
-                if (!f.asString().trimmed().isEmpty())
-                    f.setValue(CodigoRelleno(f.asString(), 4));
-            }
-        });
-    }
-    return ui::Window::eventFilter(o, e);
 }
 
 bool TfrmSucursal::Validar()
@@ -108,9 +92,7 @@ bool TfrmSucursal::Validar()
 
 void TfrmSucursal::Aceptar()
 {
-    db::Field &codigo = bancos_.qrySucursales.fieldByName(QStringLiteral("CODSUCUR"));
-    if (!codigo.asString().trimmed().isEmpty())
-        codigo.setValue(CodigoRelleno(codigo.asString(), 4));
+    RellenaCodigo(bancos_.qrySucursales, QStringLiteral("CODSUCUR"), 4);
     if (!Validar())
         return;
     bancos_.qrySucursales.post();

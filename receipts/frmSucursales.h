@@ -32,9 +32,6 @@ public:
 
     bool Validar();
 
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-
 private:
     void Aceptar();
     void Cerrar();
