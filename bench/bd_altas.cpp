@@ -2,26 +2,16 @@
 // the same 10,000 INSERT statements from a script.
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sys/resource.h>
 
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "bench/IsqlBench.h"
 #include "support/BasesDePrueba.h"
 
 namespace {
-
-// CPU time (user + system) of the finished child processes: isql-fb's own work,
-// steady even when other programs load the machine.
-double cpuHijosMs()
-{
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
 
 constexpr int kAltas = 10000;
 
@@ -88,18 +78,7 @@ void AltasIsql(benchmark::State &state)
                         .arg(i).arg(i * 1.25).toUtf8());
         f.write("ROLLBACK;\n");
     }
-    const QString fichero = bases().ficheroDatos();
-    const double antes = cpuHijosMs();
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), guion, fichero});
-        p.waitForStarted();
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0)
-            state.SkipWithError("isql-fb failed");
-    }
-    state.counters["cpu_isql_ms"] = (cpuHijosMs() - antes) / static_cast<double>(state.iterations());
+    bench::ejecutaIsql(state, {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), guion, bases().ficheroDatos()});
     state.SetItemsProcessed(state.iterations() * kAltas);
 }
 

@@ -1,24 +1,14 @@
 // Fetching 100,000 rows of 10 columns through Query, beside the same select run by
 // isql-fb on the same file (and isql-fb's own start-up, to subtract).
 #include <QCoreApplication>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sys/resource.h>
 
+#include "bench/IsqlBench.h"
 #include "platform/db/Query.h"
 #include "support/BasesDePrueba.h"
 
 namespace {
-
-// CPU time (user + system) of the finished child processes: isql-fb's own work,
-// steady even when other programs load the machine.
-double cpuHijosMs()
-{
-    rusage r{};
-    getrusage(RUSAGE_CHILDREN, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
 
 constexpr int kFilas = 100000;
 const char *const kSelect =
@@ -71,20 +61,7 @@ void LecturaQuery(benchmark::State &state)
 
 void isql(benchmark::State &state, const QString &sql)
 {
-    const QString fichero = bases().ficheroDatos();
-    const double antes = cpuHijosMs();
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), fichero});
-        p.waitForStarted();
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0)
-            state.SkipWithError("isql-fb failed");
-    }
-    state.counters["cpu_isql_ms"] = (cpuHijosMs() - antes) / static_cast<double>(state.iterations());
+    bench::ejecutaIsql(state, {QStringLiteral("-q"), bases().ficheroDatos()}, sql.toUtf8());
 }
 
 void LecturaIsql(benchmark::State &state)

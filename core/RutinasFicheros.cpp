@@ -4,7 +4,7 @@
 #include "platform/os/Host.h"
 #include "platform/os/TempFiles.h"
 #include "platform/os/TextFile.h"
-#include "platform/os/UrlOpener.h"
+#include "platform/ui/Interaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +79,7 @@ void AbreMensajeria(const QString &movil)
     QString servicio = qEnvironmentVariable("ZORBELINK_MENSAJERIA", QStringLiteral("https://api.whatsapp.com"));
     while (servicio.endsWith(QLatin1Char('/')))
         servicio.chop(1);
-    os::openUrl(QUrl(servicio + QLatin1String("/send?phone=") + QString::fromLatin1(QUrl::toPercentEncoding(numero)),
-                     QUrl::StrictMode));
+    const QUrl enlace(servicio + QLatin1String("/send?phone=") + QString::fromLatin1(QUrl::toPercentEncoding(numero)),
+                      QUrl::StrictMode);
+    ui::openWithDesktop(enlace.toString(QUrl::FullyEncoded));
 }

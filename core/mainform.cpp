@@ -171,7 +171,7 @@ void Tmainform::construyeCinta()
         const QString comando = QString::fromUtf8(e.comando);
         const bool iban = e.compruebaIban;
         const bool propio = comando.startsWith(QLatin1Char('@'));
-        auto accion = [this, comando, iban] { ui::guarded([=] { EjecutaComando(comando, iban); }); };
+        auto accion = [this, comando, iban] { ui::guarded([=, this] { EjecutaComando(comando, iban); }); };
         const QString objeto = QStringLiteral("b") + (propio ? comando.mid(1) : comando);
         if (e.desplegable) {
             const QString titulo = QString::fromUtf8(e.desplegable);
@@ -198,9 +198,9 @@ void Tmainform::construyeCinta()
     b->addGalleryItem(2, QStringLiteral("Cambiar"), 1, QStringLiteral("bCambiar"));
     b->addTab(QStringLiteral("Salir del programa"), 99);
     connect(b, &ui::RibbonBackstage::tabClicked, this,
-            [this](int tag) { ui::guarded([=] { dxRibbonBackstageView1TabClick(tag); }); });
+            [this](int tag) { ui::guarded([=, this] { dxRibbonBackstageView1TabClick(tag); }); });
     connect(b, &ui::RibbonBackstage::galleryItemClicked, this, [this](int tab, int item) {
-        ui::guarded([=] {
+        ui::guarded([=, this] {
             if (tab == 1)
                 dxRibbonBackstageViewGalleryControl1ItemClick();
             else if (tab == 2)
@@ -241,8 +241,9 @@ void Tmainform::FormShow()
 {
     try {
         dm->Conecta();
-    } catch (const std::exception &e) {
-        falloConexion(textoExcepcion(e));
+    } catch (const std::exception &) {
+        // Only the retry's error is shown; the first one is expected on this path.
+        falloConexion();
         return;
     }
     // Once connected, a failure is reported as it is: toggling the location and
@@ -268,7 +269,7 @@ void Tmainform::FormShow()
     }
 }
 
-void Tmainform::falloConexion(const QString &)
+void Tmainform::falloConexion()
 {
     const QString bin = RutaEnDatos({QStringLiteral("bin")});
     if (QFile::exists(bin + QStringLiteral("/install_super.sh")) || QFile::exists(bin + QStringLiteral("/install_super.bat"))) {

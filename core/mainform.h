@@ -47,7 +47,7 @@ protected:
 
 private:
     void construyeCinta();
-    void falloConexion(const QString &error);
+    void falloConexion();
     void cierraLuego();
     bool mostrado_ = false;
     bool cerrado_ = false;

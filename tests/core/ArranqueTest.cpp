@@ -149,7 +149,7 @@ protected:
     {
         mainform = &w;
         w.show();
-        QTest::qWaitFor([&] { return !w.isVisible(); }, ms);
+        (void)QTest::qWaitFor([&] { return !w.isVisible(); }, ms);
     }
     static bool puertoLibre(quint16 puerto)
     {

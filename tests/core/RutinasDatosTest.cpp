@@ -2,11 +2,11 @@
 #include "core/RutinasFicheros.h"
 #include "core/RutinasImporte.h"
 #include "platform/db/Query.h"
-#include "platform/os/UrlOpener.h"
 #include "receipts/Iban.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,17 +176,17 @@ TEST(RutinasMensajes, ValidaIbanYMensajeria)
     guion.espera(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), 2, 4, 1);
     EXPECT_TRUE(ValidaIBAN(QString(), b, s, dc, c));
 
-    os::RecordedUrls enlaces;
     AbreMensajeria(QStringLiteral(" 600 12-34.56 "));
     AbreMensajeria(QStringLiteral("+351 912-345 678"));
     AbreMensajeria(QStringLiteral("600&text=hola"));
     guion.espera(QStringLiteral("Debe indicar el número de movil"), 2, 4, 1);
     AbreMensajeria(QStringLiteral("   "));
-    ASSERT_EQ(enlaces.urls().size(), 3);
-    EXPECT_EQ(enlaces.urls()[0].toString(), QStringLiteral("https://api.whatsapp.com/send?phone=34600123456"));
-    EXPECT_EQ(enlaces.urls()[1].toString(), QStringLiteral("https://api.whatsapp.com/send?phone=351912345678"));
+    const QStringList &enlaces = guion.abiertos();
+    ASSERT_EQ(enlaces.size(), 3);
+    EXPECT_EQ(QUrl(enlaces[0]).toString(), QStringLiteral("https://api.whatsapp.com/send?phone=34600123456"));
+    EXPECT_EQ(QUrl(enlaces[1]).toString(), QStringLiteral("https://api.whatsapp.com/send?phone=351912345678"));
     // Whatever else the number holds stays inside the phone value.
-    EXPECT_EQ(enlaces.urls()[2].query(QUrl::FullyEncoded), QStringLiteral("phone=34600%26text%3Dhola"));
+    EXPECT_EQ(QUrl(enlaces[2], QUrl::StrictMode).query(QUrl::FullyEncoded), QStringLiteral("phone=34600%26text%3Dhola"));
 }
 
 TEST(RutinasImporte, RedondeoMedioHaciaFuera)

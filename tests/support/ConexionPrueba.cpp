@@ -23,19 +23,23 @@ ConexionPrueba::~ConexionPrueba()
     }
 }
 
-qint64 ConexionPrueba::ejecuta(const QString &sql)
+qint64 ejecutaSql(db::Database &bd, const QString &sql, db::Transaction *tr)
 {
-    db::Query q(&datos_);
+    db::Query q(&bd, tr);
     q.setSql(sql);
     return q.execSql();
 }
 
-QVariant ConexionPrueba::valor(const QString &sql)
+QVariant primerValor(db::Database &bd, const QString &sql, db::Transaction *tr)
 {
-    db::Query q(&datos_);
+    db::Query q(&bd, tr);
     q.setSql(sql);
     q.open();
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
+
+qint64 ConexionPrueba::ejecuta(const QString &sql) { return ejecutaSql(datos_, sql); }
+
+QVariant ConexionPrueba::valor(const QString &sql) { return primerValor(datos_, sql); }
 
 }  // namespace prueba

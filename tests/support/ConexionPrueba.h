@@ -10,6 +10,11 @@
 
 namespace prueba {
 
+// A statement run on a database in a transaction (its default one when none is given).
+qint64 ejecutaSql(db::Database &bd, const QString &sql, db::Transaction *tr = nullptr);
+// The first column of the first row of a select (NULL when none).
+QVariant primerValor(db::Database &bd, const QString &sql, db::Transaction *tr = nullptr);
+
 class ConexionPrueba {
 public:
     // conMuestra: the copies carry the sample data too.

@@ -1,6 +1,7 @@
 #include "support/ModuloDatosPrueba.h"
 
 #include "core/Ajustes.h"
+#include "support/ConexionPrueba.h"
 #include "correspondence/InformePersonalizado.h"
 #include "platform/db/Query.h"
 
@@ -35,20 +36,9 @@ ModuloDatosPrueba::~ModuloDatosPrueba()
     }
 }
 
-qint64 ModuloDatosPrueba::ejecuta(const QString &sql)
-{
-    db::Query q(&dm_->datos, &dm_->transacion);
-    q.setSql(sql);
-    return q.execSql();
-}
+qint64 ModuloDatosPrueba::ejecuta(const QString &sql) { return ejecutaSql(dm_->datos, sql, &dm_->transacion); }
 
-QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql)
-{
-    db::Query q(&dm_->datos, &dm_->transacion);
-    q.setSql(sql);
-    q.open();
-    return q.isEmpty() ? QVariant() : q.field(0).value();
-}
+QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql) { return primerValor(dm_->datos, sql, &dm_->transacion); }
 
 QVariant ModuloDatosPrueba::valor(const QString &sql)
 {
@@ -57,11 +47,7 @@ QVariant ModuloDatosPrueba::valor(const QString &sql)
     db::Transaction otra;
     otra.addDatabase(&dm_->datos);
     otra.start();
-    db::Query q(&dm_->datos, &otra);
-    q.setSql(sql);
-    q.open();
-    QVariant v = q.isEmpty() ? QVariant() : q.field(0).value();
-    q.close();
+    QVariant v = primerValor(dm_->datos, sql, &otra);
     otra.commit();
     return v;
 }
