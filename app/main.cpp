@@ -8,6 +8,9 @@
 #include "core/Comandos.h"
 #include "core/Formatos.h"
 #include "core/Tdm.h"
+#include "core/frmEmpresa.h"
+#include "core/frmMunicipio.h"
+#include "core/frmTipoIva.h"
 #include "core/mainform.h"
 #include "correspondence/Correo.h"
 #include "correspondence/InformePersonalizado.h"
@@ -27,6 +30,9 @@ void EnlazaComandos()
         SeleccionaBancoSucursal(banco, sucursal);
     });
     RegistraComando(QStringLiteral("TraspasarCCC"), [] { TraspasarCCC(); });
+    RegistraComando(QStringLiteral("MostrarEmpresa"), MostrarEmpresa);
+    RegistraComando(QStringLiteral("MostrarTiposIva"), MostrarTiposIva);
+    RegistraComando(QStringLiteral("MostrarMunicipios"), MostrarMunicipios);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The VAT types window: a new row's code comes from the database's next-key procedure.
+#include "core/frmTipoIva.h"
+
+#include "core/frmMensajes.h"
+#include "support/Guion.h"
+#include "support/ModuloDatosPrueba.h"
+#include "support/Ventana.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TipoIvaTest, NewRowTakesItsCodeFromCodIvaAndTypesItsDescription)
+{
+    prueba::ModuloDatosPrueba m;
+    prueba::Guion guion;
+    m.ejecuta("INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (90, 'GENERAL', 21)");
+    const int siguiente = m.valor("SELECT GEN_ID(GEN_IVA, 0) + 1 FROM RDB$DATABASE").toInt();
+    auto w = prueba::abre<TfrmTipoIva>();
+    w->qryDatos.open();
+    EXPECT_EQ(w->windowTitle(), "Tipo de I.V.A.");
+    auto r = w.rejilla("cxGrid1");
+    EXPECT_EQ(r.celda(0, 2), "21,00");
+
+    w.pulsa("btnInsert");
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), siguiente);
+    EXPECT_TRUE(w->cxGrid1->hasFocus());
+    EXPECT_EQ(w->cxGrid1->currentIndex().column(), 1);  // the description
+    EXPECT_EQ(w->cxGrid1->currentIndex().row(), w->qryDatos.recNo());
+    r.escribe(w->qryDatos.recNo(), 1, "reducido");
+    r.escribe(w->qryDatos.recNo(), 2, "10");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(m.valor(QStringLiteral("SELECT DESCRIPCION || '|' || CAST(PORCENTAJE AS INTEGER) FROM COMUN_IVA "
+                                     "WHERE CODIGO = %1").arg(siguiente))
+                  .toString(),
+              "reducido|10");
+}
+
+}  // namespace
