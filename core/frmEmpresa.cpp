@@ -36,6 +36,7 @@ const char *const kModify =
 const char *const kRefresh = "SELECT * FROM EMPRESA WHERE CODIGO = :CODIGO";
 
 const char *const kGrabarEmpresa = "Esta seguro de grabar los cambios?";
+const char *const kNoSeCarga = "No se puede cargar la imagen \"%1\": %2";
 const char *const kFiltroImagen = "Imagen JPG (*.jpg);;Imagen PNG (*.png);;Imagen BMP (*.bmp)";
 
 const std::vector<CampoObligatorio> kObligatorios = {
@@ -160,8 +161,7 @@ void TfrmEmpresa::CargaLogo(const QString &fichero)
 {
     QFile f(fichero);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("No se puede cargar la imagen \"%1\": %2").arg(fichero, f.errorString()).toStdString());
+        throw std::runtime_error(QString::fromLatin1(kNoSeCarga).arg(fichero, f.errorString()).toStdString());
     const QByteArray bytes = f.readAll();
     qryDatos.edit();
     qryDatos.fieldByName(QStringLiteral("LOGO")).setValue(QVariant(bytes));
@@ -194,8 +194,7 @@ QString AjustaLogo(const QString &fichero)
     QImageReader lector(fichero);
     const QImage original = lector.read();
     if (original.isNull() || original.width() <= 0)
-        throw std::runtime_error(QStringLiteral("No se puede cargar la imagen \"%1\": %2")
-                                     .arg(fichero, lector.errorString()).toStdString());
+        throw std::runtime_error(QString::fromLatin1(kNoSeCarga).arg(fichero, lector.errorString()).toStdString());
     const int alto = std::max(1, int(qint64(original.height()) * kAnchoLogo / original.width()));
     QImage logo(kAnchoLogo, alto, QImage::Format_RGB32);
     logo.fill(Qt::white);
