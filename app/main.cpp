@@ -16,6 +16,7 @@
 #include "correspondence/InformePersonalizado.h"
 #include "platform/ui/Application.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmCuentasCli.h"
 #include "receipts/frmTraspasoCCC.h"
 
 namespace {
@@ -33,6 +34,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarEmpresa"), MostrarEmpresa);
     RegistraComando(QStringLiteral("MostrarTiposIva"), MostrarTiposIva);
     RegistraComando(QStringLiteral("MostrarMunicipios"), MostrarMunicipios);
+    RegistraComando(QStringLiteral("CuentasAsociacion"), CuentasAsociacion);
 }
 
 }  // namespace
