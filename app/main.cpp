@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
+#include "receipts/frmDomiciliados.h"
 #include "receipts/frmTraspasoCCC.h"
 
 namespace {
@@ -35,6 +36,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarTiposIva"), MostrarTiposIva);
     RegistraComando(QStringLiteral("MostrarMunicipios"), MostrarMunicipios);
     RegistraComando(QStringLiteral("CuentasAsociacion"), CuentasAsociacion);
+    RegistraComando(QStringLiteral("ListadoDomiciliados"), ListadoDomiciliados);
 }
 
 }  // namespace
