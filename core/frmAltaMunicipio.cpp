@@ -1,7 +1,6 @@
 #include "core/frmAltaMunicipio.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -64,15 +63,10 @@ TfrmAltaMunicipio::TfrmAltaMunicipio(TfrmMunicipio &lista, QWidget *owner)
     f->addRow(QStringLiteral("Municipio"), edMunicipio);
     raiz->addWidget(paginas);
 
-    auto *pie = new QHBoxLayout;
-    pie->addStretch();
-    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    bAceptar->setObjectName(QStringLiteral("bAceptar"));
-    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    bCerrar->setObjectName(QStringLiteral("bCerrar"));
-    pie->addWidget(bAceptar);
-    pie->addWidget(bCerrar);
-    raiz->addLayout(pie);
+    const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
+                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
+    bAceptar = botones[0];
+    bCerrar = botones[1];
 
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
     ui::onClick(bCerrar, [this] { bCerrarClick(); });

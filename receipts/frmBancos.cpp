@@ -348,15 +348,10 @@ TfrmAltaBancos::TfrmAltaBancos(TfrmBancos &bancos, bool alta, QWidget *owner)
     f->addRow(QStringLiteral("Codigo BIC-SWIFT"), edSwift);
     f->addRow(QStringLiteral("Sufijo"), edSufijo);
     raiz->addWidget(pagina);
-    auto *pie = new QHBoxLayout;
-    pie->addStretch();
-    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    bAceptar->setObjectName(QStringLiteral("bAceptar"));
-    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    bCerrar->setObjectName(QStringLiteral("bCerrar"));
-    pie->addWidget(bAceptar);
-    pie->addWidget(bCerrar);
-    raiz->addLayout(pie);
+    const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
+                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
+    bAceptar = botones[0];
+    bCerrar = botones[1];
 
     RellenaAlSalir(edCodigo, 4);
     ui::onClick(bAceptar, [this] { Aceptar(); });

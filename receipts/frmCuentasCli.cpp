@@ -166,17 +166,12 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget *owner)
     vl->addWidget(cxGrid1);
     PageControl1->addTab(tsListado, QStringLiteral("Listado de cuentas bancarias"));
 
-    auto *pie = new QHBoxLayout;
-    pie->addStretch();
-    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), Panel3);
-    bAceptar->setObjectName(QStringLiteral("bAceptar"));
-    bCancelar = new QPushButton(QStringLiteral("&Cancelar"), Panel3);
-    bCancelar->setObjectName(QStringLiteral("bCancelar"));
-    pie->addWidget(bAceptar);
-    pie->addWidget(bCancelar);
     auto *v = new QVBoxLayout(Panel3);
     v->addWidget(PageControl1);
-    v->addLayout(pie);
+    const auto botones = ui::addButtonRow(v, Panel3, {{"bAceptar", QStringLiteral("&Aceptar")},
+                                                     {"bCancelar", QStringLiteral("&Cancelar")}});
+    bAceptar = botones[0];
+    bCancelar = botones[1];
 
     // The pages change only while no account is being edited.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {

@@ -1,7 +1,6 @@
 #include "receipts/frmSucursales.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/Tdm.h"
@@ -46,15 +45,10 @@ TfrmSucursal::TfrmSucursal(TfrmBancos &bancos, bool alta, QWidget *owner)
     f->addRow(QStringLiteral("Descripción"), edNombre);
     f->addRow(QStringLiteral("Código Postal"), edPostal);
     raiz->addLayout(f);
-    auto *pie = new QHBoxLayout;
-    pie->addStretch();
-    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    bAceptar->setObjectName(QStringLiteral("bAceptar"));
-    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    bCerrar->setObjectName(QStringLiteral("bCerrar"));
-    pie->addWidget(bAceptar);
-    pie->addWidget(bCerrar);
-    raiz->addLayout(pie);
+    const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
+                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
+    bAceptar = botones[0];
+    bCerrar = botones[1];
 
     RellenaAlSalir(edCodigo, 4);
     ui::onClick(bAceptar, [this] { Aceptar(); });

@@ -4,4 +4,4 @@ CONSTRUCCION=${CONSTRUCCION:-$RAIZ/build}
 export CCACHE_BASEDIR="$RAIZ"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-NUCLEOS=$(nproc 2>/dev/null || echo 2)
+NUCLEOS=${NUCLEOS:-$(nproc 2>/dev/null || echo 2)}

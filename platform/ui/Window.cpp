@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace ui {
@@ -67,9 +69,31 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     const QWidget *first = focus && focus->window() == this ? focus : this;
     if (w != first || w->window() != this)
         return false;
+    // A preview may mark the event ignored while it looks at it; the control must then get
+    // it as it came, or an unhandled key (Tab) would also travel on to the parents and be
+    // handled twice.
+    const bool accepted = event->isAccepted();
     bool consumed = false;
     guarded([&] { consumed = keyPreview(static_cast<QKeyEvent *>(event)); });
+    if (!consumed)
+        event->setAccepted(accepted);
     return consumed;
+}
+
+std::vector<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *parent,
+                                        std::initializer_list<std::pair<const char *, QString>> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    std::vector<QPushButton *> made;
+    for (const auto &[name, caption] : buttons) {
+        auto *button = new QPushButton(caption, parent);
+        button->setObjectName(QLatin1String(name));
+        row->addWidget(button);
+        made.push_back(button);
+    }
+    layout->addLayout(row);
+    return made;
 }
 
 void centerOnScreen(QWidget *window)

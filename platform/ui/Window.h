@@ -6,10 +6,16 @@
 //   window goes on.
 // It is shown modally through ui::runModal by its opener, or non-modally by a test.
 #include <QDialog>
+#include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 
 namespace ui {
 
@@ -43,5 +49,10 @@ void centerOnScreen(QWidget *window);
 // Connects a click of `item` / `button` to `handler`, run through ui::guarded.
 void onClick(QAction *item, std::function<void()> handler);
 void onClick(QAbstractButton *button, std::function<void()> handler);
+
+// Adds a right-aligned row of push buttons at the bottom of `layout`, one per (object
+// name, caption), and returns them in that order.
+std::vector<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *parent,
+                                        std::initializer_list<std::pair<const char *, QString>> buttons);
 
 }  // namespace ui

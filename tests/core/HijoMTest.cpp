@@ -224,6 +224,12 @@ TEST_F(HijoM, LasTeclasSiguenAlEstadoYALaVisibilidad)
         w.campo("NOMBRE").tecla(Qt::Key_F3);
         EXPECT_EQ(fichas.cuentaConfirmada("NOMBRE = 'Eva'"), 1);
     }
+    {
+        // A key the window leaves alone reaches the control once: Tab moves one field on.
+        auto w = abre();
+        w.campo("NOMBRE").tecla(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w->edImporte);
+    }
     auto w = abre();
     w.tecla(Qt::Key_Escape);  // browsing: closes without a question, and frees itself
     EXPECT_FALSE(w.abierta());

@@ -88,7 +88,8 @@ TEST_F(CuentasCliTest, TypingRules)
     EXPECT_EQ(w.campo("BANCO").texto(), "0049");
     w.campo("CUENTA3").teclea("78x90");
     EXPECT_EQ(w.campo("CUENTA3").texto(), "7890");
-    EXPECT_EQ(w->edCuenta3->nextInFocusChain(), w->edSufijo);  // Tab: on to the suffix
+    w.campo("CUENTA3").tecla(Qt::Key_Tab);  // on to the suffix
+    EXPECT_EQ(QApplication::focusWidget(), w->edSufijo);
     w.campo("SUFIJO").teclea("1b2");  // the suffix is always digits
     EXPECT_EQ(w.campo("SUFIJO").texto(), "12");
     w.campo("SUFIJO").tecla(Qt::Key_Backspace);
