@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTextBlock>
 
+#include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -266,8 +267,8 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
             return false;
         if (entero)
             f.setValue(QVariant(qint64(v)));
-        else
-            f.setValue(QVariant(v));
+        else  // what is kept is what the field shows: 10,125 typed is 10,13
+            f.setValue(QVariant(db::roundHalfAway(v, decimalsFor(f))));
         return true;
     };
     link_->invalidText = [this] { return QStringLiteral("«%1» no es un número válido").arg(text()); };

@@ -249,8 +249,10 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     const Column c = columns()[size_t(index.column())];
     const Format f = formatOf(c);
-    if (role == Qt::EditRole && text(index.row(), index.column()) == value.toString() && !source_->editing())
-        return true;  // nothing typed: no edit started
+    // The text the cell shows, committed unchanged: nothing to write (a value with more
+    // decimals or a time of day than the cell shows stays as it is).
+    if (role == Qt::EditRole && text(index.row(), index.column()) == value.toString())
+        return true;
     if (!beginEdit(index.row()))
         return false;
     bool escrito = false;
@@ -278,9 +280,11 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         }
         case Number:
         case Money: {
+            // Kept as the cell shows it: 0,125 typed in a money cell is 0,13.
             const double n = parseNumber(t, &ok);
             if (ok)
-                campo.setValue(QVariant(n));
+                campo.setValue(QVariant(db::roundHalfAway(
+                    n, f == Money ? formats().currencyDecimals : (c.decimals >= 0 ? c.decimals : 2))));
             break;
         }
         case Date:

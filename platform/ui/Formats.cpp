@@ -33,6 +33,24 @@ double parseNumber(const QString &text, bool *ok)
 {
     const FormatSettings &f = formats();
     QString t = text.trimmed();
+    if (ok)
+        *ok = false;
+    // A thousands point only where it groups the whole part in threes ("1.234.567,5"):
+    // "12.5" or "1500.50" is no number, rather than 125 or 150050.
+    const qsizetype coma = t.indexOf(f.decimalSeparator);
+    QString entera = coma < 0 ? t : t.left(coma);
+    if (coma >= 0 && t.indexOf(f.thousandSeparator, coma) >= 0)
+        return 0;
+    if (entera.startsWith(u'-') || entera.startsWith(u'+'))
+        entera.remove(0, 1);
+    if (entera.contains(f.thousandSeparator)) {
+        const QStringList grupos = entera.split(f.thousandSeparator);
+        if (grupos.first().isEmpty() || grupos.first().size() > 3)
+            return 0;
+        for (qsizetype i = 1; i < grupos.size(); ++i)
+            if (grupos[i].size() != 3)
+                return 0;
+    }
     t.remove(f.thousandSeparator);
     t.replace(f.decimalSeparator, u'.');
     bool bien = false;

@@ -119,6 +119,8 @@ TEST_F(Controles, ElPrimerCambioDeUnaPersonaEmpiezaLaEdicionYLlegaAlCampo)
         {"NOTAS", [](auto &w) { w.campo("NOTAS").teclea("hola"); }, "hola"},
         {"FECHA", [](auto &w) { w.campo("FECHA").reemplaza("31/12/2023"); }, QDateTime(QDate(2023, 12, 31), QTime(0, 0))},
         {"IMPORTE", [](auto &w) { w.campo("IMPORTE").reemplaza("1.234,56"); }, 1234.56},
+        // Kept with the decimals the field shows, not a fraction of a cent beyond them.
+        {"IMPORTE", [](auto &w) { w.campo("IMPORTE").reemplaza("2,675"); }, 2.68},
         {"ACTIVO", [](auto &w) { w.campo("ACTIVO").pulsa(); }, "N"},
         {"TIPO", [](auto &w) { w.campo("TIPO").elige("Socio"); }, 1},
     };
@@ -161,8 +163,8 @@ TEST_F(Controles, MayusculasYPuntoDecimal)
     EXPECT_EQ(qryDatos.fieldByName("NOMBRE").asString(), "PEÑA");
     EXPECT_EQ(w.campo("NOMBRE").texto(), "PEÑA");
 
-    w.campo("IMPORTE").reemplaza("12.5");  // the point is a thousands point
-    EXPECT_DOUBLE_EQ(qryDatos.fieldByName("IMPORTE").asDouble(), 125);
+    w.campo("IMPORTE").reemplaza("12.5");  // a point that groups no thousands: no number
+    EXPECT_THROW(qryDatos.post(), db::DbError);
     edImporte->setDotIsComma(true);
     w.campo("IMPORTE").reemplaza("12.5");
     EXPECT_EQ(w.campo("IMPORTE").texto(), "12,5");

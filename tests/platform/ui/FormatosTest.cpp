@@ -30,9 +30,13 @@ TEST(Formatos, LecturaDeNumeros)
         double valor;
     };
     const Caso casos[] = {
-        {"1.234,56", true, 1234.56}, {" 12,5 ", true, 12.5}, {"-3", true, -3},  {"12.5", true, 125},
+        {"1.234,56", true, 1234.56}, {" 12,5 ", true, 12.5}, {"-3", true, -3},  {"12.5", false, 0},
         {"", false, 0},              {",", false, 0},       {"1,2,3", false, 0}, {"1e5", false, 0},
         {"inf", false, 0},           {"--1", false, 0},
+        // A thousands point must group the whole part in threes, or a typed decimal point
+        // would make the amount a hundred times larger.
+        {"1500.50", false, 0},       {"1.234.567", true, 1234567}, {"-1.234,5", true, -1234.5},
+        {"1234.567", false, 0},      {".500", false, 0},    {"1.234,5.6", false, 0}, {"0,5", true, 0.5},
     };
     for (const Caso &c : casos) {
         bool ok = !c.ok;

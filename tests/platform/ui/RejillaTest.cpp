@@ -119,4 +119,23 @@ TEST_F(Rejilla, EscribirEnUnaCeldaEditaLaFilaYLlegaAlCampo)
     EXPECT_EQ(bd.nombre(2), "Luisa");
 }
 
+TEST_F(Rejilla, LaCeldaGuardaLoQueMuestra)
+{
+    qryDatos.close();
+    bd.ejecuta("UPDATE PRUEBA_FICHAS SET IMPORTE = 10.125, FECHA = '2024-02-01 10:30:00' WHERE CODIGO = 1");
+    qryDatos.open();
+    auto g = rejilla(true);
+    auto r = g.rejilla("cxGrid1");
+    r.escribe(0, 1, "Anabel");
+    // Passing through cells of the row being edited changes nothing they hold.
+    r.escribe(0, 2, r.celda(0, 2));
+    r.escribe(0, 3, r.celda(0, 3));
+    EXPECT_DOUBLE_EQ(qryDatos.fieldByName("IMPORTE").asDouble(), 10.125);
+    EXPECT_EQ(qryDatos.fieldByName("FECHA").asDateTime().time(), QTime(10, 30));
+    // A typed amount is kept with the cents the cell shows.
+    r.escribe(1, 2, "0,125");
+    EXPECT_DOUBLE_EQ(qryDatos.fieldByName("IMPORTE").asDouble(), 0.13);
+    EXPECT_EQ(r.celda(1, 2), "0,13");
+}
+
 }  // namespace
