@@ -8,7 +8,8 @@
 // Calls cadaReferencia with the trimmed text of every OrgnlEndToEndId element, in file
 // order, whatever the layout of the XML (one element per line, several on a line, the
 // whole file on one line); other elements are ignored. A file that is not XML at all
-// (a flat CSB 19 returns file) holds no reference. Throws std::runtime_error when the file
+// (a flat CSB 19 returns file) holds no reference. A file that is not UTF-8 (nor UTF-16)
+// is read in the ANSI code page, whatever encoding it declares. Throws std::runtime_error when the file
 // cannot be read or its XML breaks off part-way, after the references before the fault.
 void LeeReferenciasDevueltas(const QString &fichero, const std::function<void(const QString &referencia)> &cadaReferencia);
 

@@ -55,6 +55,28 @@ TEST(Devoluciones, ReferenciasDeCualquierInforme)
     }
 }
 
+TEST(Devoluciones, InformeEnLaPaginaDeCodigosAnsi)
+{
+    prueba::CarpetaTemporal c;
+    // A debtor's name written in the ANSI code page ("PEÑA IBAÑEZ") before the references.
+    QByteArray ansi = lee("devolucion_pain002.xml");
+    ansi.replace("<GrpHdr>", "<GrpHdr><Nm>PE\xD1" "A IBA\xD1" "EZ</Nm>");
+    const QByteArray declaracion = ansi.left(ansi.indexOf('\n') + 1);
+    struct {
+        const char *caso;
+        QByteArray contenido;
+    } casos[] = {
+        {"declara UTF-8", ansi},
+        {"sin declaración", ansi.mid(declaracion.size())},
+        {"declara ISO-8859-1", QByteArray(ansi).replace("UTF-8", "ISO-8859-1")},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const QString f = guarda(c, QStringLiteral("ansi.xml"), caso.contenido);
+        EXPECT_EQ(ReferenciasDevueltas(f), (QStringList{"0000012345", "0000012346", "9999999999"}));
+    }
+}
+
 TEST(Devoluciones, FicherosSinReferenciasYDanados)
 {
     prueba::CarpetaTemporal c;
