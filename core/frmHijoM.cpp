@@ -277,11 +277,18 @@ void TfrmHijoBase::EliminaConfirmado(const char *aviso, bool confirma)
 
 bool TfrmHijoBase::AplicaAlCerrar(const std::vector<db::Query *> &consultas)
 {
+    if (!AplicaODescarta(consultas))
+        return false;
+    dm->transacion.commitRetaining();  // also what was applied before a refusal
+    return true;
+}
+
+bool AplicaODescarta(const std::vector<db::Query *> &consultas)
+{
     try {
         for (db::Query *q : consultas)
             if (q->isOpen() && q->updatesPending())
                 q->applyUpdates();
-        dm->transacion.commitRetaining();
         return true;
     } catch (const db::Abort &) {
         return false;
@@ -292,7 +299,6 @@ bool TfrmHijoBase::AplicaAlCerrar(const std::vector<db::Query *> &consultas)
         return false;
     for (db::Query *q : consultas)
         q->cancelUpdates();
-    dm->transacion.commitRetaining();  // what was applied before the refusal
     return true;
 }
 

@@ -152,6 +152,11 @@ protected:
     void FormCreate();
 };
 
+// Applies the pending changes of the queries. When the database refuses, shows its text
+// and asks whether to drop every pending change of them: true when applied or dropped,
+// false when kept (or a handler stopped the apply on purpose).
+bool AplicaODescarta(const std::vector<db::Query *> &consultas);
+
 // The messages of the record windows.
 extern const char *const kGrabarCambios;       // "¿Está seguro de grabar los cambios?"
 extern const char *const kCancelarCambios;     // "¿Está seguro de cancelar los cambios?"

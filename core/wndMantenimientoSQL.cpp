@@ -18,6 +18,7 @@
 #include "core/PanelBusqueda.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DatasetModel.h"
@@ -316,9 +317,10 @@ void TListaSQL::FormClose()
 {
     // Committed first: what is applied after it becomes durable with the next commit.
     dm->transacion.commitRetaining();
-    for (db::Query *q : Consultas)
-        if (q->isOpen() && q->updatesPending())
-            q->applyUpdates();
+    // A change the database refuses is dropped or kept with the window open, never left
+    // to refuse every later close.
+    if (!AplicaODescarta(std::vector<db::Query *>(Consultas.begin(), Consultas.end())))
+        throw db::Abort();
     FClose();
 }
 

@@ -113,7 +113,9 @@ public:
     virtual void btnNextClick();
     virtual bool FormKeyDown(QKeyEvent *key);
     virtual bool FormCloseQuery();
-    // Commit-retains the shared transaction, then applies what the window's queries hold.
+    // Commit-retains the shared transaction, then applies what the window's queries hold;
+    // when the database refuses and the person keeps the changes, raises db::Abort (the
+    // window stays open).
     virtual void FormClose();
     virtual void FClose();
     virtual void Panel1Enter(QWidget *panel);

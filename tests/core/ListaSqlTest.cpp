@@ -11,6 +11,7 @@
 #include "ListaDatosPrueba.h"
 #include "core/Ajustes.h"
 #include "core/Tdm.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "core/wndAltaModiSQL.h"
 #include "core/wndMANTENIMIENTOSQL_NUEVO.h"
@@ -395,6 +396,25 @@ TEST_F(ListaSql, GemelaBorraEnLaCacheYAlCerrarConfirmaAntesDeAplicar)
     EXPECT_EQ(categorias("WHERE CODIGO = 3"), 1);
     dm->transacion.commitRetaining();
     EXPECT_EQ(categorias("WHERE CODIGO = 3"), 0);
+}
+
+TEST_F(ListaSql, UnBorradoRehusadoAlCerrarSeDescartaOSeQuedaConLaVentanaAbierta)
+{
+    Guion guion;
+    auto w = prueba::abre<TfrmCategoriasNuevo>();
+    w->qryDatos.open();
+    ASSERT_TRUE(w->qryDatos.locate(S("CODIGO"), 2));  // a member has it
+    guion.espera(kBorrarCache, mtWarning, mbYesNo, mrYes);
+    w.pulsa(S("btnBorrar"));
+    guion.esperaQueContenga(S("FOREIGN KEY"), mrOk).espera(kDescartarCambios, mtConfirmation, mbYesNo, mrNo);
+    w.cierra();
+    EXPECT_TRUE(w.abierta());
+    EXPECT_TRUE(w->qryDatos.updatesPending());
+    guion.esperaQueContenga(S("FOREIGN KEY"), mrOk).espera(kDescartarCambios, mrYes);
+    w.cierra();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w.ventana());
+    EXPECT_EQ(categorias("WHERE CODIGO = 2"), 1);
 }
 
 TEST_F(ListaSql, CierreDeLaListaConfirmaAntesDeAplicar)
