@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -257,13 +258,16 @@ private:
         }
     }
 
-    void accumulate(ReportDataset *d)
+    // Page totals are fed apart, once the row's band has found its page.
+    void accumulate(ReportDataset *d, bool pageTotals)
     {
         const auto it = fedBy_.constFind(d);
         if (it == fedBy_.cend())
             return;
         for (int i : *it) {
             Aggregate &a = aggs_[i];
+            if ((a.scope == Aggregate::Page) != pageTotals)
+                continue;
             if (a.node->aggregate == AggregateKind::Count) {
                 ++a.count;
                 continue;
@@ -358,10 +362,11 @@ private:
                         place(*b.groups[i].header);
             }
             keys = now;
-            accumulate(d);
+            accumulate(d, false);
             ++lines_.last();
             if (b.row)
                 place(*b.row, lines_.last() > 1);
+            accumulate(d, true);
             for (const DataBlock &det : b.details)
                 runBlock(det, d);
             snapshot(d, last);
@@ -478,7 +483,10 @@ private:
     QStringList wrapText(int style, const QString &text, double width, bool wrap) const
     {
         QStringList out;
-        for (const QString &para : text.split(u'\n')) {
+        // Texts typed on other systems end their lines with CR LF or a bare CR; a CR left in
+        // would break the row of a CSV export.
+        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+        for (const QString &para : text.split(lineEnd)) {
             if (!wrap || widthMm(style, para) <= width) {
                 out << para;
                 continue;

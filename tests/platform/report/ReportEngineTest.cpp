@@ -291,6 +291,67 @@ TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
     EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
 }
 
+// A row that no longer fits moves to the next page and counts in that page's totals.
+TEST_F(ReportEngineTest, LosTotalesDePaginaSonLosDeSusFilas)
+{
+    TableDataset filas({"N", "IMPORTE"});
+    for (int i = 1; i <= 30; ++i)
+        filas.addRow({qlonglong(i), roundMoney(i * 1.01, 2)});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const PreparedReport r = prepara(R"(<report><page width="100" height="60" left="5" top="5" right="5" bottom="5"/>
+        <page-footer height="6"><text x="0" y="0" w="90" h="5">Pie [COUNT(fsFilas)] [FORMAT(SUM(fsFilas."IMPORTE"), '#.##0,00')]</text></page-footer>
+        <data dataset="fsFilas"><band height="5"><text x="0" y="0" w="20" h="5">[fsFilas."N"]</text></band></data></report>)");
+    ASSERT_GE(r.pageCount(), 3);
+    int vistas = 0;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        int cuantas = 0;
+        double suma = 0;
+        QString pie;
+        for (const PageItem &it : r.pages[p].items) {
+            if (it.band == BandKind::PageFooter) {
+                pie = it.text;
+            } else if (it.kind == PageItem::Text) {
+                ++cuantas;
+                suma += roundMoney(it.text.toInt() * 1.01, 2);
+            }
+        }
+        vistas += cuantas;
+        EXPECT_EQ(pie, QStringLiteral("Pie %1 %2").arg(cuantas).arg(euros(suma))) << "page " << p;
+    }
+    EXPECT_EQ(vistas, 30);
+}
+
+// Texts with their own line breaks (CR LF, a bare CR) or with ";" and quotes keep each row
+// of a CSV export on one line with its fields in place.
+TEST_F(ReportEngineTest, ElCsvGuardaUnaFilaPorLineaConCualquierTexto)
+{
+    struct Caso { QString texto; QString campo; };
+    const Caso casos[] = {
+        {QStringLiteral("Calle\r\nMayor 5"), QStringLiteral("Calle Mayor 5")},
+        {QStringLiteral("Plaza\rdel Sol"), QStringLiteral("Plaza del Sol")},
+        {QStringLiteral("Piso\n2º B"), QStringLiteral("Piso 2º B")},
+        {QStringLiteral("Pérez; Ana"), QStringLiteral("\"Pérez; Ana\"")},
+        {QStringLiteral("dice \"sí\""), QStringLiteral("\"dice \"\"sí\"\"\"")},
+    };
+    TableDataset filas({"N", "TEXTO"});
+    for (int i = 0; i < int(std::size(casos)); ++i)
+        filas.addRow({qlonglong(i + 1), casos[i].texto});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const PreparedReport r = prepara(R"(<report><data dataset="fsFilas"><band height="5">
+        <text x="0" y="0" w="10" h="5">[fsFilas."N"]</text>
+        <text x="20" y="0" w="120" h="5" stretch="true">[fsFilas."TEXTO"]</text></band></data></report>)");
+    const QString csv = carpeta.fichero(QStringLiteral("textos.csv"));
+    exportCsv(r, csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString todo = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF));
+    EXPECT_FALSE(todo.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
+    const QStringList lineas = todo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), int(std::size(casos)));
+    for (int i = 0; i < int(std::size(casos)); ++i)
+        EXPECT_EQ(lineas[i], QStringLiteral("%1;%2").arg(i + 1).arg(casos[i].campo));
+}
+
 TEST(ReportDatasets, LosNombresNoDistinguenMayusculasYDuranLoQueSuRegistro)
 {
     TableDataset a, b;
