@@ -19,7 +19,15 @@ bool isRunContainer(pugi::xml_node n)
 
 void setPreservedText(pugi::xml_node t, const QString &text)
 {
-    t.text().set(text.toUtf8().constData());
+    // Control characters have no place in XML 1.0, not even as references: Word and every
+    // other reader would refuse the whole document. A value that brings one (pasted into a
+    // name) loses it; tab and vertical tab are turned into their elements by the callers.
+    QString clean = text;
+    clean.removeIf([](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\v') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r');
+    });
+    t.text().set(clean.toUtf8().constData());
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }

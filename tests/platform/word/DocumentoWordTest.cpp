@@ -272,3 +272,22 @@ TEST(DocumentoWord, DocumentoNuevoParaExportar)
         << salida.toStdString();
     EXPECT_EQ(salida.trimmed(), QStringLiteral("Título True 2"));
 }
+
+// A value may carry characters XML does not allow (a stray control character pasted into a
+// name); the saved document must still open, with the rest of the text escaped as it is.
+TEST(DocumentoWord, UnValorConCaracteresDeControlNoEstropeaElDocumento)
+{
+    CarpetaTemporal dir;
+    word::Document doc = abre(parrafo(QStringLiteral("Socio: #NOMBRE#")), dir);
+    const QString valor = QStringLiteral("Ana\x01 Pérez & <Cía> \"Sur\"\x0c\x1b\vBajo");
+    word::replaceAll(word::Document::paragraphs(doc.body()), QRegularExpression(QStringLiteral("#NOMBRE#")),
+                     [&](const QRegularExpressionMatch &) { return valor; });
+    doc.appendTable({{valor}}, {3000});
+    const QString ruta = dir.fichero(QStringLiteral("salida.docx"));
+    doc.save(ruta);
+    EXPECT_EQ(problemasPaquete(ruta), QString());
+    QString salida;
+    ASSERT_EQ(pythonDocx(ruta, QStringLiteral("print(doc.paragraphs[0].text); print(doc.tables[0].cell(0,0).text)"), &salida), 0)
+        << salida.toStdString();
+    EXPECT_EQ(salida.trimmed(), QStringLiteral("Socio: Ana Pérez & <Cía> \"Sur\"\nBajo\nAna Pérez & <Cía> \"Sur\"\nBajo"));
+}
