@@ -153,7 +153,8 @@ public:
                 ++k;
             i = k;
             if (word == "bin" && hasParam) {
-                i += param;
+                if (param > 0)   // a negative count would step back and read the same words forever
+                    i += param;
                 continue;
             }
             if (word == "u" && hasParam) {

@@ -54,6 +54,7 @@ TEST(Rtf, Lectura)
         {R"({\rtf1\b a\b0 b\i c\plain d\par})", "a[b]|b|c[i]|d"},
         {R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt enlace}}\par})", "enlace"},
         {"texto sin formato\r\nsegunda", "texto sin formato\nsegunda<abierto>"},
+        {R"({\rtf1 a\bin-3 b\par})", "ab"},   // a damaged binary count ends, read as nothing
     };
     for (const Caso &c : casos)
         EXPECT_EQ(describe(word::readRtf(QByteArray(c.rtf))), QString::fromUtf8(c.esperado)) << c.rtf;
