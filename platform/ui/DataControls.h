@@ -115,7 +115,8 @@ private:
     FieldLink *link_;
 };
 
-// A number with decimal comma and thousands point; empty is NULL.
+// A number with decimal comma and thousands point; empty is NULL. A fractional value is
+// kept rounded to the decimals shown.
 class DbNumberEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -22,7 +22,8 @@ FormatSettings &formats();
 // 1234.5 with 2 decimals -> "1.234,50"; without thousands -> "1234,50".
 QString formatNumber(double value, int decimals, bool thousands = true);
 // The number a person typed: the decimal separator read, thousand separators taken only
-// where they group the whole part in threes ("12.5" is no number), blanks around allowed. *ok false (and 0) for anything else; empty text is not ok either.
+// where they group the whole part in threes ("12.5" is no number), blanks around allowed.
+// *ok false (and 0) for anything else; empty text is not ok either.
 double parseNumber(const QString &text, bool *ok);
 
 // "dd/mm/yyyy" after the short date format; an invalid date gives "".
