@@ -42,7 +42,9 @@ bool bytesDeImagen(const QVariant &recurso, QByteArray &datos, QByteArray &exten
 
 void escribe(const QString &fichero, const QByteArray &datos) {
     QSaveFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+    // The flush is checked before the commit: QSaveFile commits a file whose last buffered
+    // write failed (a full disk).
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() || !f.commit())
         throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1").arg(fichero).toStdString());
 }
 

@@ -29,10 +29,14 @@ QPageSize pageSizeOf(const PreparedReport &r)
     return QPageSize(r.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
+// QSaveFile commits a file whose last buffered write failed (a full disk) unless the flush
+// is checked first; without a commit nothing replaces the target.
+bool commitChecked(QSaveFile &f) { return f.flush() && f.commit(); }
+
 void writeAll(const QString &file, const QByteArray &data)
 {
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !commitChecked(f))
         cannotWrite(file);
 }
 
@@ -176,11 +180,11 @@ void printReport(const PreparedReport &r, QPrinter &printer, int fromPage, int t
 
 void exportPdf(const PreparedReport &r, const QString &file)
 {
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly))
+    // Through a save file: the PDF writer itself never tells a failed write.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
         cannotWrite(file);
-    probe.close();
-    QPdfWriter w(file);
+    QPdfWriter w(&out);
     w.setResolution(1200);
     w.setTitle(r.name);
     w.setCreator(QStringLiteral("Gestión y administración de Asociaciones"));
@@ -194,7 +198,7 @@ void exportPdf(const PreparedReport &r, const QString &file)
             w.newPage();
         paintPage(painter, r, p);
     }
-    if (!painter.end())
+    if (!painter.end() || !commitChecked(out))
         cannotWrite(file);
 }
 
@@ -297,14 +301,16 @@ void exportCsv(const PreparedReport &r, const QString &file)
         line += QStringLiteral("\r\n");
         f.write(line.toUtf8());
     }
-    if (!f.commit())
+    if (!commitChecked(f))
         cannotWrite(file);
 }
 
 void exportXlsx(const PreparedReport &r, const QString &file)
 {
     const ReportGrid g = reportGrid(r);
-    const QByteArray name = QFile::encodeName(file);
+    // Written beside the target and renamed when complete: a failed write leaves no half file.
+    const QString part = file + QStringLiteral(".part");
+    const QByteArray name = QFile::encodeName(part);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(name.constData(), &options);
@@ -362,8 +368,15 @@ void exportXlsx(const PreparedReport &r, const QString &file)
             }
         }
     }
-    if (workbook_close(wb) != LXW_NO_ERROR)
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        QFile::remove(part);
         cannotWrite(file);
+    }
+    QFile::remove(file);
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        cannotWrite(file);
+    }
 }
 
 void exportRtf(const PreparedReport &r, const QString &file)

@@ -156,7 +156,9 @@ void Package::save(const QString &path) const
 {
     const QByteArray bytes = toBytes();
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // The flush is checked before the commit: QSaveFile commits a file whose last buffered
+    // write failed (a full disk).
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
         throw WordError(QStringLiteral("No se puede guardar el documento %1").arg(path));
 }
 

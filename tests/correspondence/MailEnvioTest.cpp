@@ -7,6 +7,7 @@
 #include "platform/mail/ServidorSmtpPrueba.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
+#include "support/LimiteFichero.h"
 
 #include <QColor>
 #include <QDir>
@@ -150,6 +151,19 @@ TEST(MailCuerpo, GuardaImagenesEnSuCarpetaYLasVuelveACargar) {
     EXPECT_EQ(leido(dir.fichero(QStringLiteral("pivu_files/image1.png"))), leido(png));
     EXPECT_EQ(leido(dir.fichero(QStringLiteral("pivu_files/image2.jpg"))), leido(jpg));
     EXPECT_FALSE(CargaHtmlConImagenes(otra, dir.fichero(QStringLiteral("no_existe.html"))));
+}
+
+// A body or signature that cannot be written whole is an error, not a file cut short.
+TEST(MailCuerpo, UnaEscrituraQueFallaEsUnError) {
+    prueba::CarpetaTemporal dir;
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Estimado socio: le recordamos la próxima asamblea."));
+    const QString fichero = dir.fichero(QStringLiteral("firma_asociaciones.html"));
+    {
+        prueba::LimiteFichero limite(256);
+        EXPECT_THROW(GuardaHtmlConImagenes(doc, fichero), std::runtime_error);
+    }
+    EXPECT_FALSE(QFile::exists(fichero));
 }
 
 TEST(MailEnvioSmtp, UnMensajePorDireccionConSuLinea) {

@@ -2,6 +2,7 @@
 // rendered to pages and written to PDF, CSV and XLSX, then read back.
 #include "LeeFicheros.h"
 #include "support/BasesDePrueba.h"
+#include "support/LimiteFichero.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -350,6 +352,29 @@ TEST_F(ReportEngineTest, ElCsvGuardaUnaFilaPorLineaConCualquierTexto)
     ASSERT_EQ(lineas.size(), int(std::size(casos)));
     for (int i = 0; i < int(std::size(casos)); ++i)
         EXPECT_EQ(lineas[i], QStringLiteral("%1;%2").arg(i + 1).arg(casos[i].campo));
+}
+
+// A write that fails half way (a full disk, a share that goes away; here the process's file
+// size limit) is an error for every export, and leaves no half-written file behind.
+TEST_F(ReportEngineTest, UnaEscrituraQueFallaEsUnErrorYNoDejaFichero)
+{
+    const PreparedReport r = prepara();
+    for (const char *id : {"pdf", "html", "csv", "xlsx", "rtf", "docx"}) {
+        const ExportFilter *filtro = findExportFilter(QString::fromLatin1(id));
+        ASSERT_NE(filtro, nullptr) << id;
+        const QString destino = carpeta.fichero(QStringLiteral("lleno.") + QString::fromLatin1(id));
+        bool fallo = false;
+        {
+            prueba::LimiteFichero limite(512);
+            try {
+                filtro->write(r, destino);
+            } catch (const std::exception &) {
+                fallo = true;
+            }
+        }
+        EXPECT_TRUE(fallo) << id;
+        EXPECT_FALSE(QFile::exists(destino)) << id << ", " << QFileInfo(destino).size() << " bytes";
+    }
 }
 
 TEST(ReportDatasets, LosNombresNoDistinguenMayusculasYDuranLoQueSuRegistro)
