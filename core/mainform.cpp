@@ -78,6 +78,16 @@ public:
     }
 };
 
+// Frees a child window and its frame now (a closed frame would otherwise wait for the event
+// loop).
+void liberaHijo(QMdiSubWindow *s)
+{
+    QWidget *w = s->widget();
+    s->setWidget(nullptr);
+    delete w;
+    delete s;
+}
+
 QString textoExcepcion(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
@@ -234,6 +244,7 @@ void Tmainform::FormActivate() { AplicaFormatos(); }
 
 void Tmainform::cierraLuego()
 {
+    forzado_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
@@ -298,12 +309,8 @@ void Tmainform::falloConexion()
 
 void Tmainform::FormClose()
 {
-    for (QMdiSubWindow *s : Mdi->subWindowList()) {
-        QWidget *w = s->widget();
-        s->setWidget(nullptr);
-        delete w;
-        delete s;
-    }
+    for (QMdiSubWindow *s : Mdi->subWindowList())
+        liberaHijo(s);
     if (dm && dm->Conectado()) {
         TfrmProgreso espera;
         espera.PonTexto(QStringLiteral("Cerrando Aplicación ..."));
@@ -324,6 +331,16 @@ void Tmainform::showEvent(QShowEvent *e)
 
 void Tmainform::closeEvent(QCloseEvent *e)
 {
+    // Each open window closes first as when the person closes it, so it asks about an edit
+    // still open and applies its changes; one that stays open keeps the program open.
+    if (!cerrado_ && !forzado_)
+        for (QMdiSubWindow *s : Mdi->subWindowList())
+            if (s->close())
+                liberaHijo(s);
+            else {
+                e->ignore();
+                return;
+            }
     if (!cerrado_) {
         cerrado_ = true;
         ui::guarded([this] { FormClose(); });

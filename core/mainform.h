@@ -51,6 +51,7 @@ private:
     void cierraLuego();
     bool mostrado_ = false;
     bool cerrado_ = false;
+    bool forzado_ = false;  // closing because the program cannot go on: children are not asked
 };
 
 extern Tmainform *mainform;

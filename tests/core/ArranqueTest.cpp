@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "HijoVentanas.h"
 #include "core/Ajustes.h"
 #include "core/CintaPrincipal.h"
 #include "core/Comandos.h"
@@ -18,9 +19,11 @@
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmEntrada.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
 #include "platform/ui/Ribbon.h"
+#include "support/FichasPrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -256,6 +259,36 @@ TEST_F(PrincipalTest, AbreConFondoYAlCerrarLiberaLosHijosYConfirma)
     dm->Conecta();
     EXPECT_EQ(m.valor(QStringLiteral("SELECT NOMBRE FROM EMPRESA WHERE CODIGO = 9")).toString().toStdString(), "PENDIENTE")
         << "what was pending is committed at exit";
+}
+
+TEST_F(PrincipalTest, AlSalirCadaHijoPreguntaPorSuEdicionAbierta)
+{
+    ModuloDatosPrueba m(false, false);
+    UbicacionBD = m.bases().ubicacion();
+    Tmainform w;
+    mainform = &w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormularioAbierto(QStringLiteral("frmfondo")); }, 20000));
+    prueba::FichasPrueba fichas{dm->datos, dm->transacion};
+    auto *hijo = new TfrmFichas;
+    AgregaHijo(hijo);
+    hijo->show();
+    hijo->qryDatos.open();
+    prueba::conduce<TfrmFichas>(*hijo).campo("NOMBRE").teclea("Eva");
+    ASSERT_NE(hijo->qryDatos.state(), db::DatasetState::Browse);
+
+    const QString pendientes = TextoMensaje(QString::fromUtf8(kDatosPendientes));
+    guion.espera(pendientes, mrNo);
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "a window keeping its edit keeps the program open";
+    EXPECT_TRUE(FormularioAbierto(QStringLiteral("frmFichas")));
+    EXPECT_TRUE(dm->Conectado());
+
+    guion.espera(pendientes, mrYes);
+    w.close();
+    mainform = nullptr;
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(dm->Conectado());
 }
 
 TEST_F(PrincipalTest, CintaEnOrdenYComandosSinVentanaDeshabilitados)
