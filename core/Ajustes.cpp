@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -66,8 +67,11 @@ QString LeeUbicacion(const QString &fichero)
 
 void EscribeUbicacion(const QString &fichero, const QString &ubicacion)
 {
-    QFile f(fichero);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(ubicacion.toUtf8()) < 0)
+    // Written beside and renamed when complete: a failed write (a full disk) keeps the old
+    // location, and the flush is checked because the commit alone would not see it fail.
+    QSaveFile f(fichero);
+    const QByteArray texto = ubicacion.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.flush() || !f.commit())
         throw std::runtime_error(("No se puede escribir el fichero " + fichero + ": " + f.errorString()).toStdString());
 }
 

@@ -45,7 +45,7 @@ QString temporal(const QString &extension)
 void escribe(const QString &ruta, const QByteArray &datos)
 {
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush())
         throw ErrorInforme(QStringLiteral("No se puede escribir el fichero temporal %1").arg(ruta));
 }
 

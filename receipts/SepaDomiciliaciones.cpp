@@ -86,7 +86,9 @@ public:
     void termina()
     {
         vuelca();
-        if (!fichero_.commit())
+        // The last block may still sit in the file's buffer: commit alone would not see
+        // its write fail (a full disk) and would keep a cut file.
+        if (!fichero_.flush() || !fichero_.commit())
             falla();
     }
 

@@ -1,5 +1,6 @@
 #include "core/Ajustes.h"
 #include "support/BasesDePrueba.h"
+#include "support/LimiteFichero.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,20 @@ TEST_F(FicheroUbicacionTest, SiExistenAmbosSeConservaElDeDatos)
     CalculaAjustes(QStringLiteral("/x/prog"));
     EXPECT_EQ(UbicacionBD.toStdString(), "/srv/asocia");
     EXPECT_EQ(lee(datos() + "/Tarvela.Sys"), QByteArray("/srv/asocia\n"));
+}
+
+TEST_F(FicheroUbicacionTest, UnaEscrituraFallidaConservaLaUbicacionAnterior)
+{
+    const QString f = datos() + "/tarvelA.sys";
+    escribe(f, "/srv/asocia");
+    {
+        prueba::LimiteFichero disco(4);
+        EXPECT_THROW(EscribeUbicacion(f, QStringLiteral("LOCALHOST:/srv/asocia")), std::runtime_error);
+    }
+    EXPECT_EQ(lee(f), QByteArray("/srv/asocia"));
+    EXPECT_EQ(QDir(datos()).entryList(QDir::Files), QStringList{QStringLiteral("tarvelA.sys")});
+    EscribeUbicacion(f, QStringLiteral("LOCALHOST:/srv/asocia"));
+    EXPECT_EQ(lee(f), QByteArray("LOCALHOST:/srv/asocia"));
 }
 
 TEST_F(FicheroUbicacionTest, SinCarpetaDeDatosEsUnError)

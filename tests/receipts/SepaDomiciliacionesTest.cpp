@@ -1,6 +1,7 @@
 #include "receipts/Iban.h"
 #include "receipts/SepaDomiciliaciones.h"
 #include "support/BasesDePrueba.h"
+#include "support/LimiteFichero.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,4 +293,14 @@ TEST(SepaDomiciliaciones, UnFalloNoDejaFicheroAMedias)
     // A folder that cannot be written.
     OrigenEnMemoria bien(bloques);
     EXPECT_THROW(EscribeFicheroSepa(QStringLiteral("/no/existe/remesa"), cabecera(), bien), std::runtime_error);
+
+    // A full disk while the last (small) block is written.
+    OrigenEnMemoria pequeno({{bloque("CLUB", "21000418450200051332", "CAIXESBBXXX", "G12345678"),
+                              {recibo("0000000001", euros(10), "SOCIO", "00491500051234567892")}}});
+    {
+        prueba::LimiteFichero disco(1000);
+        EXPECT_THROW(EscribeFicheroSepa(c.fichero(QStringLiteral("remesa")), cabecera(), pequeno), std::runtime_error);
+    }
+    EXPECT_EQ(lee(destino), QByteArray("anterior"));
+    EXPECT_EQ(QDir(c.ruta()).entryList(QDir::Files), QStringList{QStringLiteral("remesa.xml")});
 }
