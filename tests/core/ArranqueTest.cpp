@@ -154,6 +154,13 @@ protected:
         w.show();
         (void)QTest::qWaitFor([&] { return !w.isVisible(); }, ms);
     }
+    // Shows the main window and waits until the opening sequence has put up the background.
+    static bool arranca(Tmainform &w)
+    {
+        mainform = &w;
+        w.show();
+        return QTest::qWaitFor([] { return FormularioAbierto(QStringLiteral("frmfondo")); }, 20000);
+    }
     static bool puertoLibre(quint16 puerto)
     {
         QTcpServer s;
@@ -234,9 +241,7 @@ TEST_F(PrincipalTest, AbreConFondoYAlCerrarLiberaLosHijosYConfirma)
     ModuloDatosPrueba m(false, false);
     UbicacionBD = m.bases().ubicacion();
     Tmainform w;
-    mainform = &w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormularioAbierto(QStringLiteral("frmfondo")); }, 20000));
+    ASSERT_TRUE(arranca(w));
     EXPECT_EQ(UsuarioActual.toStdString(), "TODOS");
     EXPECT_TRUE(w.tbEmpresa->isOpen());
     auto *otra = new QWidget;
@@ -266,9 +271,7 @@ TEST_F(PrincipalTest, AlSalirCadaHijoPreguntaPorSuEdicionAbierta)
     ModuloDatosPrueba m(false, false);
     UbicacionBD = m.bases().ubicacion();
     Tmainform w;
-    mainform = &w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormularioAbierto(QStringLiteral("frmfondo")); }, 20000));
+    ASSERT_TRUE(arranca(w));
     prueba::FichasPrueba fichas{dm->datos, dm->transacion};
     auto *hijo = new TfrmFichas;
     AgregaHijo(hijo);
