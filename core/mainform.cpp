@@ -298,7 +298,12 @@ void Tmainform::falloConexion()
     try {
         dm->Conecta();
         if (dm->datos.isOpen()) {
-            EscribeUbicacion(RutaEnDatos({QLatin1String(kFicheroUbicacion)}), UbicacionBD);
+            // The file the start read, whatever the case of its name: a second one beside
+            // it could be the one the next start reads.
+            QString fichero = BuscaFicheroSinMayusculas(RutaDatos, QLatin1String(kFicheroUbicacion));
+            if (fichero.isEmpty())
+                fichero = RutaEnDatos({QLatin1String(kFicheroUbicacion)});
+            EscribeUbicacion(fichero, UbicacionBD);
             cierraLuego();
         }
     } catch (const std::exception &e) {

@@ -193,6 +193,25 @@ TEST_F(PrincipalTest, ServidorAusenteReintentaEnLocalYReescribeLaUbicacion)
     EXPECT_EQ(ficheroUbicacion(), local.toUtf8());
 }
 
+// A data folder brought from another system may name the file in capitals: the good retry
+// replaces that file rather than leaving a second one beside it for the next start to pick.
+TEST_F(PrincipalTest, ElReintentoReescribeElFicheroDeUbicacionConSuNombre)
+{
+    if (!puertoLibre(3050))
+        GTEST_SKIP() << "a server listens on 3050";
+    ModuloDatosPrueba m(false, false);
+    const QString local = m.bases().ubicacion();
+    UbicacionBD = QStringLiteral("LOCALHOST:") + local;
+    EscribeUbicacion(carpeta.fichero(QStringLiteral("tarvelA.SYS")), UbicacionBD);
+    {
+        Tmainform w;
+        muestraYEspera(w);
+        mainform = nullptr;
+    }
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files), QStringList{QStringLiteral("tarvelA.SYS")});
+    EXPECT_EQ(LeeUbicacion(BuscaFicheroSinMayusculas(carpeta.ruta(), QLatin1String(kFicheroUbicacion))), local);
+}
+
 TEST_F(PrincipalTest, SiFallanAmbasSeAvisaYSeCierra)
 {
     ModuloDatosPrueba m(false, false);
