@@ -44,6 +44,11 @@ for _ in range(100):
     d = cif.calc_check_digits(n)
     print('CIF|%s|%s|%s' % (n, d[0], d[1]))
 
+for _ in range(20):
+    n = rnd.choice('NUVW') + digitos(7)
+    d = cif.calc_check_digits(n)
+    print('CIF|%s|%s|%s' % (n, d[0], d[1]))
+
 for _ in range(100):
     n = digitos(20)
     if rnd.random() < 0.5:

@@ -40,9 +40,9 @@ TEST(RutinasStdnum, MismosVeredictosYDigitosDeControl)
             EXPECT_EQ(r.cDcNew, c[3]) << que;
             EXPECT_EQ(r.cTipoCalc, QStringLiteral("PF")) << que;
         } else if (tipo == QLatin1String("CIF")) {
-            // A-J ending in a digit take the digit; every other form takes the letter.
+            // A-J, U and V ending in a digit take the digit; every other form takes the letter.
             const TRegistro conDigito = ValidaNif(c[1] + c[2]);
-            const bool llevaDigito = c[1][0] <= QLatin1Char('J');
+            const bool llevaDigito = c[1][0] <= QLatin1Char('J') || c[1][0] == QLatin1Char('U') || c[1][0] == QLatin1Char('V');
             EXPECT_EQ(conDigito.cDcNew, llevaDigito ? c[2] : c[3]) << que;
             EXPECT_EQ(conDigito.lVuelta, llevaDigito) << que;
             const TRegistro conLetra = ValidaNif(c[1] + c[3]);

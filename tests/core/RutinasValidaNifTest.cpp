@@ -33,6 +33,13 @@ const CasoNif kCasos[] = {
     {"Q1234567D", true, "D", "Q1234567", "PJ", "Organismos Admon y religiosos"},
     {"S1234567D", true, "D", "S1234567", "PJ", "Organos de Estado"},
     {"B12345", false, "?", "ERR. NIF", "PJ", "Entidad Juridica Nacional"},  // too few digits
+    {"A1000009", false, "9", "A1000009", "PJ", "Entidad Juridica Nacional"},  // no check: the 7th digit is not one
+    {"U12345674", true, "4", "U1234567", "PJ", "Entidad Juridica Nacional"},
+    {"V1234567D", true, "D", "V1234567", "PJ", "Entidad Juridica Nacional ó Extranjera"},
+    {"V12345675", false, "4", "V1234567", "PJ", "Entidad Juridica Nacional"},
+    {"N1234567D", true, "D", "N1234567", "PJ", "Entidad Juridica Extranjera"},
+    {"W1234567D", true, "D", "W1234567", "PJ", "Entidad Juridica Extranjera"},
+    {"W12345674", false, "D", "W1234567", "PJ", "Entidad Juridica Extranjera"},  // a letter, not a digit
     {"K1234567L", true, "", "00000000", "", "Español menor de 14 años sin DNI"},
     {"L1234567L", true, "", "00000000", "", "Español sin DNI no residente en España"},
     {"", true, "", "00000000", "MM", "Menor sin DNI"},
