@@ -1,4 +1,6 @@
 // Manual payments, their refusals, and payments out of payments on account.
+#include <vector>
+
 #include "CicloTest.h"
 
 using prueba::CicloTest;
@@ -53,6 +55,29 @@ TEST_F(CicloTest, CobroManualEnDosPartes)
     // DAMEDATOS now shows nothing pending.
     auto datos = ejecuta("DAMEDATOS", {{"ICODRECAUDACION", r}});
     EXPECT_EQ(db::toCurrency(datos->paramByName(QStringLiteral("DEUROIMPORTE")).asDouble()), db::Currency{});
+}
+
+TEST_F(CicloTest, LosCobrosParcialesDanACadaCuentaSuImporteExacto)
+{
+    // 42.50 = 30 (7210001) + 12.50 (7590001), paid in parts whose shares round the same
+    // way every time; once paid, each accounting line has had its amount to the cent.
+    const std::vector<double> plazos[] = {{1, 1, 40.5}, {0.01, 0.01, 0.01, 42.47}, {20, 22.5}};
+    for (const auto &importes : plazos) {
+        const int r = recibo(101, generaRemesa());
+        for (double importe : importes)
+            cobraAMano(r, importe, kEmision);
+        ASSERT_EQ(pagado(r), 4250);
+        const QString lineas = QStringLiteral("SELECT SUM(EUROPRINCIPAL) FROM COBRO_BASE_MVTO WHERE CODRECAUDACION = %1 "
+                                              "AND CUENTACONTABLE = '%2'");
+        EXPECT_EQ(centimos(lineas.arg(r).arg(QStringLiteral("7210001"))), 3000) << importes.size() << " plazos";
+        EXPECT_EQ(centimos(lineas.arg(r).arg(QStringLiteral("7590001"))), 1250) << importes.size() << " plazos";
+        // And each payment is split into exactly what it paid.
+        EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE C WHERE C.CODRECAUDACION = %1 AND "
+                                        "CAST(C.EUROPRINCIPAL * 100 AS INTEGER) <> (SELECT SUM(CAST(M.EUROPRINCIPAL "
+                                        "* 100 AS INTEGER)) FROM COBRO_BASE_MVTO M WHERE M.CODCOBROBASE = C.CODCOBROBASE)")
+                             .arg(r)),
+                  0);
+    }
 }
 
 TEST_F(CicloTest, SeRechazaElCobroQueNoCabeEnLoPendiente)
