@@ -13,6 +13,7 @@ CREATE EXCEPTION E_REMESA_APLICADA 'La remesa ya ha sido aplicada';
 CREATE EXCEPTION E_REMESA_EN_CIERRE 'Este remesa no se puede eliminar porque tiene recibos que están incluidos en un cierre de ejercicio';
 CREATE EXCEPTION E_YA_DEVUELTO 'A este recibo ya se le ha aplicado la devolución';
 CREATE EXCEPTION E_ENTREGA_COMPENSADA 'Esta entrega a cuenta no se puede eliminar porque tiene recibos compensados';
+CREATE EXCEPTION E_CUENTA_CON_MOVIMIENTOS 'Esta cuenta bancaria no se puede eliminar porque tiene movimientos';
 
 SET TERM ^ ;
 

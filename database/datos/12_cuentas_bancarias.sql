@@ -119,8 +119,10 @@ BEGIN
      SET SALDOPENDIENTE = (CENTIMOS(SALDOPENDIENTE) + CENTIMOS(:IMPORTE)) / 100.0
    WHERE CODCOMUNIDAD = :CODCOMUNIDAD;
   IF (ROW_COUNT = 0 AND EXISTS (SELECT 1 FROM COMUNIDAD WHERE CODIGO = :CODCOMUNIDAD)) THEN
-    INSERT INTO CUENTAS_COMUNIDAD (CODCOMUNIDAD, SALDOPENDIENTE)
-    VALUES (:CODCOMUNIDAD, CENTIMOS(:IMPORTE) / 100.0);
+    INSERT INTO CUENTAS_COMUNIDAD (CODCOMUNIDAD, SALDOPENDIENTE, SALDOCUENTA)
+    VALUES (:CODCOMUNIDAD, CENTIMOS(:IMPORTE) / 100.0,
+            (SELECT COALESCE(SUM(CENTIMOS(SALDO)), 0) / 100.0 FROM COMUN_CUENTASCLIENTE
+              WHERE CODCOMUNIDAD = :CODCOMUNIDAD));
 END^
 
 /* Writes one movement of an account and returns its key. */
@@ -145,8 +147,9 @@ END^
 
 /* Recomputes an account: the running balance of each movement in date order (the
    opening one first), SALDO_MOVIMIENTOS (all but the opening movement), SALDO (all of
-   them), ACTUALIZADA 'S', and the association's SALDOCUENTA (its accounts together).
-   Sums are kept in whole cents. */
+   them), ACTUALIZADA 'S', and the association's SALDOCUENTA (its accounts together;
+   the association's figures row is created when it has none yet, so the balance is not
+   lost until the next movement). Sums are kept in whole cents. */
 CREATE PROCEDURE ACTUALIZA_CUENTAS2 (CODCUENTACLIENTE INTEGER)
 AS
   DECLARE CODIGO INTEGER;
@@ -183,6 +186,10 @@ BEGIN
        SET SALDOCUENTA = (SELECT SUM(CENTIMOS(SALDO)) / 100.0 FROM COMUN_CUENTASCLIENTE
                            WHERE CODCOMUNIDAD = :ASOCIACION)
      WHERE CODCOMUNIDAD = :ASOCIACION;
+    IF (ROW_COUNT = 0) THEN
+      INSERT INTO CUENTAS_COMUNIDAD (CODCOMUNIDAD, SALDOPENDIENTE, SALDOCUENTA)
+      VALUES (:ASOCIACION, 0, (SELECT SUM(CENTIMOS(SALDO)) / 100.0 FROM COMUN_CUENTASCLIENTE
+                                WHERE CODCOMUNIDAD = :ASOCIACION));
   END
 END^
 
@@ -223,6 +230,30 @@ BEGIN
       'APERTURA INICIAL',
       IIF(CENTIMOS(:IMPORTE) <= 0, :IMPORTE, 0),
       IIF(CENTIMOS(:IMPORTE) <= 0, 0, :IMPORTE));
+END^
+
+/* An account that has carried money keeps its movements (the bank's history and the
+   receipts' payments point at them): it cannot be deleted while it has any besides its
+   opening one, except together with its association. */
+CREATE TRIGGER COMUN_CUENTASCLIENTE_BD FOR COMUN_CUENTASCLIENTE
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM COMUN_CUENTASCLIENTEMVTO
+               WHERE CODCUENTACLIENTE = OLD.CODIGO AND CODIGOORDEN IS DISTINCT FROM 0)
+      AND EXISTS (SELECT 1 FROM COMUNIDAD WHERE CODIGO = OLD.CODCOMUNIDAD)) THEN
+    EXCEPTION E_CUENTA_CON_MOVIMIENTOS;
+END^
+
+/* The association's bank balance stops counting a deleted account. */
+CREATE TRIGGER COMUN_CUENTASCLIENTE_AD FOR COMUN_CUENTASCLIENTE
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  UPDATE CUENTAS_COMUNIDAD
+     SET SALDOCUENTA = (SELECT COALESCE(SUM(CENTIMOS(SALDO)), 0) / 100.0 FROM COMUN_CUENTASCLIENTE
+                         WHERE CODCOMUNIDAD = OLD.CODCOMUNIDAD)
+   WHERE CODCOMUNIDAD = OLD.CODCOMUNIDAD;
 END^
 
 /* A movement added, removed or changed in amount, date or order marks its account

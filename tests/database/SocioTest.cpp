@@ -120,6 +120,34 @@ TEST_F(CicloTest, UnaCuentaNuevaAbreConSuMovimientoYSuAsiento)
     EXPECT_EQ(texto(QStringLiteral("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 13")), "S");
 }
 
+TEST_F(CicloTest, ElSaldoEnBancosDeLaAsociacionSigueASusCuentas)
+{
+    auto saldoEnBancos = [&] {
+        return centimos(QStringLiteral("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"));
+    };
+    // The account recomputed before the association has any figures row: the row the
+    // first receipts create still holds the bank balance.
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});
+    EXPECT_EQ(saldoEnBancos(), 10000);
+    const int remesa = generaRemesa();
+    EXPECT_EQ(saldoEnBancos(), 10000);
+    EXPECT_EQ(saldoPendiente(), 11500);
+
+    // A second account never used: deleting it takes it out of the bank balance.
+    sql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO) "
+                       "VALUES (2, 1, 'CAJA', 'CAJA', 50)"));
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 2}});
+    EXPECT_EQ(saldoEnBancos(), 15000);
+    EXPECT_EQ(sql(QStringLiteral("DELETE FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 2")), 1);
+    EXPECT_EQ(saldoEnBancos(), 10000);
+
+    // An account that has carried a payment keeps its movements.
+    cobraAMano(recibo(101, remesa), 10, kEmision);
+    EXPECT_TRUE(errorDe([&] { sql(QStringLiteral("DELETE FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")); })
+                    .contains(QStringLiteral("tiene movimientos")));
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1")), 2);
+}
+
 TEST_F(CicloTest, BorrarLaAsociacionSeLlevaLoQueDependeDeElla)
 {
     const int remesa = generaRemesa();
