@@ -78,13 +78,13 @@ ConsultaBusqueda SqlBusqueda(const PartesSql &partes, const CampoBusqueda &campo
     }
     r.conCondicion = true;
     r.patron = esTexto ? u'%' + t + u'%' : t + u'%';
-    const QString parametro = u':' + QLatin1String(kParametroBusqueda);
-    // A text column would take the parameter at its own length and refuse the longer
-    // pattern; the cast keeps one statement text while the user types.
-    const QString valor = esTexto ? QStringLiteral("CAST(%1 AS VARCHAR(%2))")
-                                        .arg(parametro)
-                                        .arg(std::max<qsizetype>(campo.tamanoTexto + 2, r.patron.size()))
-                                  : parametro;
+    // The database takes a bare parameter at the length of the field as text (a text
+    // column's own, 30 for a number) and refuses a longer pattern; the cast keeps one
+    // statement text while the user types.
+    const qsizetype largo = esTexto ? campo.tamanoTexto + 2 : 32;
+    const QString valor = QStringLiteral("CAST(:%1 AS VARCHAR(%2))")
+                              .arg(QLatin1String(kParametroBusqueda))
+                              .arg(std::max<qsizetype>(largo, r.patron.size()));
     const QString condicion = campo.nombre + QLatin1String(" like ") + valor;
     r.sql = partes.CadenaSql + (TieneWherePropio(partes.CadenaSql) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) +
             condicion + u' ' + partes.CadenaOrden;

@@ -1,5 +1,7 @@
 #include "core/frmMunicipio.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,7 +19,9 @@ const char *const kSelect =
     "select DESMUNIINE, DESPROVINCIA, ID,DESPAIS from MUNICIPIOS\n"
     "ORDER BY DESMUNIINE,DESPROVINCIA";
 const char *const kBusca = " select DESMUNIINE, DESPROVINCIA, ID,DESPAIS from MUNICIPIOS ";
-const char *const kCondicion = "where DESMUNIINE starting with :BUSCA";
+// The cast lets a text longer than the column find nothing instead of being refused.
+const char *const kCondicion = "where DESMUNIINE starting with CAST(:BUSCA AS VARCHAR(%1))";
+constexpr qsizetype kLargoMunicipio = 70;  // MUNICIPIOS.DESMUNIINE
 // ID comes from the database's trigger; the list reads it back when it reopens.
 const char *const kInsert =
     "INSERT INTO MUNICIPIOS (DESMUNIINE, DESPROVINCIA, DESPAIS) VALUES (:DESMUNIINE, :DESPROVINCIA, :DESPAIS)";
@@ -89,7 +93,7 @@ void TfrmMunicipio::Busca(const QString &texto)
     QString sql = QLatin1String(kBusca);
     const bool filtra = !texto.trimmed().isEmpty();
     if (filtra)
-        sql += QLatin1String(kCondicion);
+        sql += QString::fromLatin1(kCondicion).arg(std::max(kLargoMunicipio, texto.size()));
     qryDatos.disableControls();
     try {
         qryDatos.setSql(sql);

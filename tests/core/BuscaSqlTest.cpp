@@ -75,7 +75,8 @@ TEST(BuscaSql, Condicion)
         {&conWhere, &nombre, " de ", false,
          "SELECT * FROM T WHERE ID > :DESDE  AND NOMBRE like CAST(:TEXTOBUSCADO AS VARCHAR(42)) ORDER BY NOMBRE",
          "%DE%"},
-        {&conOrden, &id, "12", false, "SELECT * FROM T  WHERE ID like :TEXTOBUSCADO ORDER BY NOMBRE", "12%"},
+        {&conOrden, &id, "12", false,
+         "SELECT * FROM T  WHERE ID like CAST(:TEXTOBUSCADO AS VARCHAR(32)) ORDER BY NOMBRE", "12%"},
         {&sinOrden, &nombre, "x", false, "SELECT * FROM T WHERE NOMBRE like CAST(:TEXTOBUSCADO AS VARCHAR(42)) ",
          "%X%"},
         {&conOrden, &nombre, "o'neil", false,
@@ -158,6 +159,15 @@ TEST_F(BuscaSqlBd, FilasEncontradas)
         {"NOMBRE", "", true, "1,3,5,12"},  // the empty name is left out
         {"NOMBRE", "", false, "1,3,4,5,12"},
         {"N", "1.", false, "1"},
+        // Typed SQL is only text to look for: it finds nothing and runs nothing.
+        {"NOMBRE", "x' or '1'='1", false, ""},
+        {"NOMBRE", "'; DELETE FROM T; --", false, ""},
+        {"ID", "1 or 1=1", false, ""},
+        {"ID", "123456789012", false, ""},  // as long as the field takes
+        // Longer than the field reads as text (the first field of a list has no limit).
+        {"ID", "1234567890123456789012345678901234567890", false, ""},
+        {"N", "1.5000000000000000000000000000000000000000000000000", false, ""},
+        {"ALTA", "01.02.2024 00:00:00.0000 00000000000000000000000000000", false, ""},
     };
     for (const auto &c : casos) {
         Localiza(q, partes, S(c.campo), S(c.texto), c.sinTexto);
@@ -168,6 +178,7 @@ TEST_F(BuscaSqlBd, FilasEncontradas)
     // The query's own text comes back once the text is empty.
     Localiza(q, partes, S("NOMBRE"), QString());
     EXPECT_EQ(q.sql(), partes.CadenaSql + u' ' + partes.CadenaOrden);
+    EXPECT_EQ(ids(q).size(), 5);
 }
 
 TEST_F(BuscaSqlBd, SubselectEnLasColumnas)

@@ -94,11 +94,18 @@ TEST_F(MunicipioTest, SearchListsTheNamesBeginningWithTheTypedText)
     struct Caso {
         const char *texto;
         int filas;
-    } casos[] = {{"ma", 1}, {"l'al", 1}, {"' OR 1=1 --", 0}, {"alcala de henares x", 0}, {"  ", 3}, {"a", 1}};
+    } casos[] = {{"ma", 1}, {"l'al", 1}, {"' OR 1=1 --", 0}, {"alcala de henares x", 0}, {"  ", 3}, {"a", 1},
+                 {"", 3}};
     for (const Caso &c : casos) {
         w.control("edBuscar").reemplaza(QString::fromUtf8(c.texto));
         EXPECT_EQ(r.filas(), c.filas) << c.texto;
     }
+    // A text longer than the column finds nothing.
+    {
+        w.control("edBuscar").reemplaza(QStringLiteral("ALCALA DE HENARES ").repeated(5));
+        EXPECT_EQ(r.filas(), 0);
+    }
+    w.control("edBuscar").reemplaza(QStringLiteral("a"));
     EXPECT_EQ(w->edBuscar->text(), "A");  // typed in capitals
     EXPECT_FALSE(w->qryDatos.controlsDisabled());
 }
