@@ -22,23 +22,27 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
   destino=$1; carpeta=$2; muestra=$3
   if [ -e "$destino" ]; then echo "ya existe: $destino" >&2; return 0; fi
   guion="$TMP/$(basename "$destino").sql"
-  printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n" "$destino" > "$TMP/crea.sql"
-  if ! "$ISQL" -q -b -i "$TMP/crea.sql" > "$TMP/salida" 2>&1; then
+  # The path never goes inside an SQL string (isql reads no doubled quote there): the
+  # database is created by its plain file name from its own folder, and the schema is run
+  # on it named as an argument.
+  printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n" "$(basename "$destino")" > "$TMP/crea.sql"
+  if ! (cd "$(dirname "$destino")" && "$ISQL" -q -b -i "$TMP/crea.sql") > "$TMP/salida" 2>&1; then
     cat "$TMP/salida" >&2; echo "error al crear $destino" >&2; exit 1
   fi
   "$GFIX" -write async "$destino"
   {
     echo "SET SQL DIALECT 1;"
-    echo "CONNECT '$destino';"
     echo "SET AUTODDL ON;"
-    for f in $(ls "$carpeta"/*.sql 2>/dev/null | sort); do
+    # A glob, not the words of ls: a folder with blanks in its path stays one name.
+    for f in "$carpeta"/*.sql; do
+      [ -f "$f" ] || continue
       cat "$f"; echo; echo "COMMIT;"
     done
     if [ "$MUESTRA" = "--muestra" ] && [ -f "$muestra" ]; then
       cat "$muestra"; echo; echo "COMMIT;"
     fi
   } > "$guion"
-  if ! "$ISQL" -q -b -ch UTF8 -i "$guion" > "$TMP/salida" 2>&1; then
+  if ! "$ISQL" -q -b -ch UTF8 -i "$guion" "$destino" > "$TMP/salida" 2>&1; then
     cat "$TMP/salida" >&2
     rm -f "$destino"
     echo "error al crear $destino" >&2
