@@ -379,7 +379,9 @@ void Tmainform::dxRibbonBackstageViewGalleryControl2ItemClick(int tag)
     } else if (tag == 1) {
         if (!IdentificaUsuario()) {
             showMinimized();
-            cierraLuego();
+            // An ordinary exit: the open windows are asked about their edits and apply
+            // their changes; one kept open keeps the program open.
+            QTimer::singleShot(0, this, [this] { close(); });
         }
     }
 }

@@ -313,6 +313,37 @@ TEST_F(PrincipalTest, AlSalirCadaHijoPreguntaPorSuEdicionAbierta)
     EXPECT_FALSE(dm->Conectado());
 }
 
+// "Salir" at a change of user ends the program as any exit does: an open edit is asked about.
+TEST_F(PrincipalTest, CambioDeUsuarioRechazadoPreguntaPorLaEdicionAbierta)
+{
+    ModuloDatosPrueba m(false, false);
+    UbicacionBD = m.bases().ubicacion();
+    Tmainform w;
+    ASSERT_TRUE(arranca(w));
+    m.ejecuta(QStringLiteral("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES ('ANA', 'CLAVE1')"));
+    prueba::FichasPrueba fichas{dm->datos, dm->transacion};
+    auto *hijo = new TfrmFichas;
+    AgregaHijo(hijo);
+    hijo->show();
+    hijo->qryDatos.open();
+    prueba::conduce<TfrmFichas>(*hijo).campo("NOMBRE").teclea("Eva");
+
+    const QString pendientes = TextoMensaje(QString::fromUtf8(kDatosPendientes));
+    guion.alAbrir(QStringLiteral("frmEntrada"), entra(QString(), QString(), "bCancelar"));
+    guion.espera(pendientes, mrNo);
+    w.dxRibbonBackstageViewGalleryControl2ItemClick(1);
+    QTest::qWait(50);
+    ASSERT_TRUE(FormularioAbierto(QStringLiteral("frmFichas"))) << "the edit kept is not thrown away";
+    EXPECT_NE(hijo->qryDatos.state(), db::DatasetState::Browse);
+
+    guion.alAbrir(QStringLiteral("frmEntrada"), entra(QString(), QString(), "bCancelar"));
+    guion.espera(pendientes, mrYes);
+    w.dxRibbonBackstageViewGalleryControl2ItemClick(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000)) << "the refused change ends the program";
+    mainform = nullptr;
+    EXPECT_FALSE(dm->Conectado());
+}
+
 TEST_F(PrincipalTest, CintaEnOrdenYComandosSinVentanaDeshabilitados)
 {
     ModuloDatosPrueba m(false, false);
