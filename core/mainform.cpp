@@ -377,7 +377,11 @@ void Tmainform::dxRibbonBackstageViewGalleryControl2ItemClick(int tag)
     if (tag == 0) {
         MostrarUsuarios();
     } else if (tag == 1) {
+        const QString anterior = UsuarioActual;
         if (!IdentificaUsuario()) {
+            // A window keeping its edit may keep the program open: the name typed in the
+            // refused login must not become the current user.
+            UsuarioActual = anterior;
             showMinimized();
             // An ordinary exit: the open windows are asked about their edits and apply
             // their changes; one kept open keeps the program open.

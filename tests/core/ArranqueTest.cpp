@@ -329,12 +329,13 @@ TEST_F(PrincipalTest, CambioDeUsuarioRechazadoPreguntaPorLaEdicionAbierta)
     prueba::conduce<TfrmFichas>(*hijo).campo("NOMBRE").teclea("Eva");
 
     const QString pendientes = TextoMensaje(QString::fromUtf8(kDatosPendientes));
-    guion.alAbrir(QStringLiteral("frmEntrada"), entra(QString(), QString(), "bCancelar"));
+    guion.alAbrir(QStringLiteral("frmEntrada"), entra(QStringLiteral("ANA"), QString(), "bCancelar"));
     guion.espera(pendientes, mrNo);
     w.dxRibbonBackstageViewGalleryControl2ItemClick(1);
     QTest::qWait(50);
     ASSERT_TRUE(FormularioAbierto(QStringLiteral("frmFichas"))) << "the edit kept is not thrown away";
     EXPECT_NE(hijo->qryDatos.state(), db::DatasetState::Browse);
+    EXPECT_EQ(UsuarioActual, QStringLiteral("TODOS")) << "the refused login's name is not taken";
 
     guion.alAbrir(QStringLiteral("frmEntrada"), entra(QString(), QString(), "bCancelar"));
     guion.espera(pendientes, mrYes);
