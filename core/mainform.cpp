@@ -181,6 +181,10 @@ void Tmainform::construyeCinta()
         const QString comando = QString::fromUtf8(e.comando);
         const bool iban = e.compruebaIban;
         const bool propio = comando.startsWith(QLatin1Char('@'));
+        // The main window's own commands are always there, but for the returns files, which
+        // need their reader.
+        const bool disponible = propio ? (comando != QLatin1String(kCmdDevoluciones) || DameCargaDevoluciones())
+                                       : ComandoDisponible(comando);
         auto accion = [this, comando, iban] { ui::guarded([=, this] { EjecutaComando(comando, iban); }); };
         const QString objeto = QStringLiteral("b") + (propio ? comando.mid(1) : comando);
         if (e.desplegable) {
@@ -190,12 +194,12 @@ void Tmainform::construyeCinta()
                 nombreDesplegable = titulo;
             }
             QAction *a = Cinta->addDropDownEntry(desplegable, QString::fromUtf8(e.titulo), objeto, accion);
-            a->setEnabled(propio || ComandoDisponible(comando));
+            a->setEnabled(disponible);
             continue;
         }
         desplegable = nullptr;
         QToolButton *b = Cinta->addButton(pestana, grupo, QString::fromUtf8(e.titulo), objeto, accion);
-        b->setEnabled(propio || ComandoDisponible(comando));
+        b->setEnabled(disponible);
     }
     Cinta->addCornerButton(QStringLiteral("Calculadora"), QStringLiteral("bCalculadoraCinta"),
                            [this] { ui::guarded([this] { Calculadora(); }); });

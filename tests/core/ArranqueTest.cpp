@@ -368,6 +368,14 @@ TEST_F(PrincipalTest, CintaEnOrdenYComandosSinVentanaDeshabilitados)
     EXPECT_EQ(socios->toolTip(), socios->text());
     socios->click();
     EXPECT_TRUE(llamado);
+
+    // The returns files need their reader.
+    auto *devoluciones = w.findChild<QToolButton *>(QStringLiteral("bDevoluciones"));
+    ASSERT_TRUE(devoluciones);
+    EXPECT_FALSE(devoluciones->isEnabled());
+    RegistraCargaDevoluciones([](const QString &) {});
+    Tmainform conLector;
+    EXPECT_TRUE(conLector.findChild<QToolButton *>(QStringLiteral("bDevoluciones"))->isEnabled());
 }
 
 TEST_F(PrincipalTest, ComprobacionIbanAntesDeLosCuatroComandos)
