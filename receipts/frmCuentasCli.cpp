@@ -193,8 +193,10 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget *owner)
     setTabOrder(edCuenta3, edSufijo);
     setTabOrder(edSufijo, edSaldo);
     setTabOrder(edSaldo, bCalculaIban);
+    // The suffix goes into the creditor identifier of the bank files, which takes three
+    // digits: a changed account is padded as a new one is.
     edSufijo->installEventFilter(new AlSalir(edSufijo, [this] {
-        if (qryDatos.state() == db::DatasetState::Insert)
+        if (Editando(qryDatos))
             RellenaCodigo(qryDatos, QStringLiteral("SUFIJO"), 3);
     }));
 

@@ -110,11 +110,11 @@ TEST_F(CuentasCliTest, BalanceIsTypedOnlyForANewAccount)
     w.campo("SALDO").teclea("9");
     EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Browse);
 
-    w.campo("SUFIJO").reemplaza("2");  // changing an account: still read-only, suffix as typed
+    w.campo("SUFIJO").reemplaza("2");  // changing an account: still read-only, suffix padded too
     EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
     EXPECT_TRUE(w->edSaldo->isReadOnly());
     w.campo("IBAN").teclea("");
-    EXPECT_EQ(w.campo("SUFIJO").texto(), "2");
+    EXPECT_EQ(w.campo("SUFIJO").texto(), "002");
     guion.espera(QString::fromUtf8("¿Está seguro de cancelar los cambios?"), mrYes);
     w.pulsa("btncancel");
 
