@@ -7,6 +7,18 @@
 #include <QFile>
 #include <QUrl>
 
+namespace {
+
+// The editor's plain text without the marks that stand for its pictures (U+FFFC), which a
+// reader of the plain text would see as stray boxes.
+QString TextoSinObjetos(const QString &texto) {
+    QString t = texto;
+    t.remove(QChar::ObjectReplacementCharacter);
+    return t;
+}
+
+}  // namespace
+
 QStringList DivideDestinatarios(const QString &para) {
     QString t = para.trimmed() + QLatin1Char(';');
     while (t.contains(QLatin1String(";;"))) t.replace(QLatin1String(";;"), QLatin1String(";"));
@@ -43,7 +55,7 @@ QStringList ImagenesDelHtml(const QString &html, const QString &carpeta) {
 CuerpoCorreo PreparaCuerpo(const QString &texto, const QString &htmlExportado, const QString &carpeta,
                            const QString &carpetaImagenes) {
     CuerpoCorreo c;
-    c.texto = texto;
+    c.texto = TextoSinObjetos(texto);
     for (const QString &nombre : ImagenesDelHtml(htmlExportado, carpeta))
         c.imagenes << mail::InlinePicture{QDir(carpetaImagenes).filePath(nombre), nombre};
     c.html = htmlExportado;
@@ -104,7 +116,8 @@ QStringList ArgumentosProgramaCorreo(const QString &direccion, const QString &as
                                      const QStringList &adjuntos) {
     QStringList args{QStringLiteral("--utf8")};
     if (!asunto.isEmpty()) args << QStringLiteral("--subject") << asunto;
-    if (!cuerpo.isEmpty()) args << QStringLiteral("--body") << cuerpo;
+    const QString texto = TextoSinObjetos(cuerpo);
+    if (!texto.isEmpty()) args << QStringLiteral("--body") << texto;
     for (const QString &f : adjuntos) args << QStringLiteral("--attach") << f;
     // The address goes as a link, never as a bare argument that could read as an option.
     args << EnlaceMailto(direccion);

@@ -114,8 +114,14 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *owner) : TfrmHijoM(owner), spCodig
 
     // Typing a password is editing the account.
     connect(edContrasena, &QLineEdit::textEdited, this, [this] {
-        if (qryDatos.state() == db::DatasetState::Browse || qryDatos.isEmpty())
+        if (qryDatos.state() == db::DatasetState::Browse || qryDatos.isEmpty()) {
+            // With no account yet the edit is a new row, whose set-up clears this field:
+            // what was just typed must stay.
+            const QString tecleada = edContrasena->text();
             ui::guarded([this] { qryDatos.edit(); });
+            if (qryDatos.state() != db::DatasetState::Browse && edContrasena->text() != tecleada)
+                edContrasena->setText(tecleada);
+        }
     });
     // The field shows the password of the current row, masked; a sealed one that cannot be
     // opened (no key file here) shows empty and has to be typed again.

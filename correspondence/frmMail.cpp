@@ -94,6 +94,13 @@ void TfrmMail::showEvent(QShowEvent *e)
     cbCuenta->setFocus();
 }
 
+bool TfrmMail::closeQuery()
+{
+    // The remaining addresses would still be sent, unseen, and the log would go with the
+    // window before anyone read it.
+    return !enviando_;
+}
+
 void TfrmMail::AbreCuentas()
 {
     const QString elegida = cbCuenta->currentText();

@@ -54,6 +54,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool closeQuery() override;  // not while a send runs
 
 private:
     void enviaPorProgramaCorreo(const QStringList &direcciones);

@@ -78,6 +78,20 @@ TEST_F(MailCuentasVentana, NuevaCuentaConSuCodigoYLaContrasenaSellada)
     EXPECT_EQ(w.rejilla(QStringLiteral("cxGrid1")).celda(0, 1), QStringLiteral("envios@fincas.es"));
 }
 
+TEST_F(MailCuentasVentana, LaPrimeraCuentaEmpezandoPorLaContrasena)
+{
+    // No account yet: the first key typed in the password is what opens the new row.
+    auto w = ventana();
+    w.control(QStringLiteral("edContrasena")).teclea(QStringLiteral("Clave987"));
+    EXPECT_EQ(w->edContrasena->text(), QStringLiteral("Clave987"));
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Insert);
+    const char *campos[] = {"edNombreUsuario", "edMail", "edUsuario", "edServidorEnt", "edServidorSal"};
+    for (const char *c : campos) w.control(QLatin1String(c)).teclea(QStringLiteral("x@fincas.es"));
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa(QStringLiteral("btnpost"));
+    EXPECT_EQ(AbreContrasenaMail(md.valor(QStringLiteral("SELECT CONTRASENA FROM CUENTASMAIL")).toString()), QStringLiteral("Clave987"));
+}
+
 TEST_F(MailCuentasVentana, ValidarEnOrden)
 {
     const QStringList completos{QStringLiteral("A"), QStringLiteral("a@b.es"), QStringLiteral("u"), QStringLiteral("p"),

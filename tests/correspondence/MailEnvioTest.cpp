@@ -143,6 +143,15 @@ TEST(MailCuerpo, GuardaImagenesEnSuCarpetaYLasVuelveACargar) {
     EXPECT_EQ(leido(dir.fichero(QStringLiteral("pivu_files/image1.png"))), leido(png));  // the file's own bytes
     EXPECT_EQ(leido(dir.fichero(QStringLiteral("pivu_files/image2.jpg"))), leido(jpg));
 
+    // The plain-text alternative, here and for the desktop's mail program, carries the
+    // words only, not the marks the editor keeps for its pictures.
+    const QString texto = doc.toPlainText();
+    EXPECT_EQ(PreparaCuerpo(texto, html, QStringLiteral("pivu_files"), dir.fichero(QStringLiteral("pivu_files"))).texto,
+              QStringLiteral("Estimado socio: "));
+    EXPECT_EQ(ArgumentosProgramaCorreo(QStringLiteral("a@x.es"), QString(), texto, {}),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--body"), QStringLiteral("Estimado socio: "),
+                           QStringLiteral("mailto:a@x.es")}));
+
     // Read back and saved over itself (the signature), the pictures are kept.
     QTextDocument otra;
     ASSERT_TRUE(CargaHtmlConImagenes(otra, fichero));

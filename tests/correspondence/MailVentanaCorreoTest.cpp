@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextImageFormat>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,29 @@ TEST_F(MailVentana, EnviaUnMensajePorDireccionConImagenesYAdjunto)
     w->Envio->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->Envio.isNull());  // freed once closed
+}
+
+TEST_F(MailVentana, NoSeCierraMientrasEnvia)
+{
+    cuenta(servidor.opciones().contrasena);
+    auto w = ventana();
+    w->edPara->setText(QStringLiteral("a@x.es;b@y.es"));
+    w->edAsunto->setText(QStringLiteral("Asunto"));
+    // The person closes the window once the send has started, and again between messages.
+    TfrmMail *correo = w.get();
+    guion.alAbrir(QStringLiteral("frmSeleccionaMail"), [correo](QDialog &d) {
+        correo->close();
+        QTimer::singleShot(0, correo, [correo] { correo->close(); });
+        prueba::conduce<TfrmSeleccionaMail>(d).pulsa(QStringLiteral("btnAceptar"));
+    });
+    w.pulsa(QStringLiteral("btnEnviar"));
+    EXPECT_TRUE(w.abierta());
+    ASSERT_FALSE(w->Envio.isNull());
+    EXPECT_TRUE(w->Envio->isVisible());
+    EXPECT_EQ(w->Envio->Lineas().size(), 4);
+    EXPECT_EQ(servidor.recibidos().size(), 2);
+    w.cierra();  // once it is over, it closes
+    EXPECT_FALSE(w.abierta());
 }
 
 TEST_F(MailVentana, ServidorInalcanzableSeAvisaUnaVez)
