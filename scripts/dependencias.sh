@@ -14,7 +14,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
 poppler-utils zbar-tools
 python3-docx python3-num2words libreoffice-writer-nogui
-fonts-dejavu-core
+fonts-dejavu-core xdg-utils
 "
 FALTAN=""
 for p in $PAQUETES; do
