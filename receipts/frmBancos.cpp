@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -165,6 +166,12 @@ TfrmBancos::TfrmBancos(QWidget *owner)
     mBancos->addColumn(QStringLiteral("SUFIJO"), QStringLiteral("Sufijo"));
     grdBancos = new ui::DbGrid(mBancos, cajaBancos);
     grdBancos->setObjectName(QStringLiteral("grdBancos"));
+    // The names take the room the short codes leave: two banks named alike must not both
+    // read "BANCO ...".
+    grdBancos->setColumnWidth(0, 60);
+    grdBancos->setColumnWidth(2, 110);
+    grdBancos->setColumnWidth(3, 60);
+    grdBancos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     lb->addWidget(grdBancos, 1);
     auto *botBancos = new QHBoxLayout;
     bAltaBanco = new QPushButton(QStringLiteral("Nuevo banco"), cajaBancos);
@@ -194,6 +201,8 @@ TfrmBancos::TfrmBancos(QWidget *owner)
     mSuc->addColumn(QStringLiteral("DESSUCUR"), QStringLiteral("Nombre"));
     grdSucursales = new ui::DbGrid(mSuc, cajaSuc);
     grdSucursales->setObjectName(QStringLiteral("grdSucursales"));
+    grdSucursales->setColumnWidth(0, 70);
+    grdSucursales->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ls->addWidget(grdSucursales, 1);
     auto *botSuc = new QHBoxLayout;
     bAltaSucursal = new QPushButton(QStringLiteral("Nueva sucursal"), cajaSuc);
@@ -337,6 +346,7 @@ TfrmAltaBancos::TfrmAltaBancos(TfrmBancos &bancos, bool alta, QWidget *owner)
     edCodigo->setObjectName(QStringLiteral("edCodigo"));
     edNombre = new ui::DbEdit(ds, QStringLiteral("DESBANCO"), pagina);
     edNombre->setObjectName(QStringLiteral("edNombre"));
+    edNombre->setMinimumWidth(edNombre->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('N'))));  // a whole name
     edSwift = new ui::DbEdit(ds, QStringLiteral("SWIFT"), pagina);
     edSwift->setObjectName(QStringLiteral("edSwift"));
     edSufijo = new ui::DbEdit(ds, QStringLiteral("SUFIJO"), pagina);

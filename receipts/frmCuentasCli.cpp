@@ -162,6 +162,10 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget *owner)
     modelo->addColumn(QStringLiteral("SALDO"), QStringLiteral("Saldo"), ui::DatasetModel::Money);
     cxGrid1 = new ui::DbGrid(modelo, tsListado);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    // Short codes in narrow columns, so the balance shows without scrolling.
+    const int anchos[] = {50, 60, 70, 40, 100, 60, 120};
+    for (int c = 0; c < int(std::size(anchos)); ++c)
+        cxGrid1->setColumnWidth(c, anchos[c]);
     auto *vl = new QVBoxLayout(tsListado);
     vl->addWidget(cxGrid1);
     PageControl1->addTab(tsListado, QStringLiteral("Listado de cuentas bancarias"));

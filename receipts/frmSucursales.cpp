@@ -37,6 +37,7 @@ TfrmSucursal::TfrmSucursal(TfrmBancos &bancos, bool alta, QWidget *owner)
     edCodigo->setObjectName(QStringLiteral("edCodigo"));
     edNombre = new ui::DbEdit(ds, QStringLiteral("DESSUCUR"), this);
     edNombre->setObjectName(QStringLiteral("edNombre"));
+    edNombre->setMinimumWidth(edNombre->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('N'))));  // a whole name
     edPostal = new ui::DbEdit(ds, QStringLiteral("CODPOSTAL"), this);
     edPostal->setObjectName(QStringLiteral("edPostal"));
     for (ui::DbEdit *ed : {edCodigo, edNombre, edPostal})
