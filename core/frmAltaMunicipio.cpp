@@ -58,6 +58,9 @@ TfrmAltaMunicipio::TfrmAltaMunicipio(TfrmMunicipio &lista, QWidget *owner)
     edPais = edita("edPais", "DESPAIS");
     edProvincia = edita("edProvincia", "DESPROVINCIA");
     edMunicipio = edita("edMunicipio", "DESMUNIINE");
+    // Room for a whole name, not the default few letters.
+    for (QLineEdit *ed : {edProvincia, edMunicipio})
+        ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('N'))));
     f->addRow(QStringLiteral("Pais"), edPais);
     f->addRow(QStringLiteral("Provincia"), edProvincia);
     f->addRow(QStringLiteral("Municipio"), edMunicipio);

@@ -10,6 +10,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -94,6 +95,8 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *owner) : TfrmHijoM(owner), spCodig
     modelo_->addColumn(QStringLiteral("MAIL"), QStringLiteral("Direccion de mail"));
     cxGrid1 = new ui::DbGrid(modelo_, listado);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumnWidth(0, 180);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);  // the address takes the rest
     auto *vl = new QVBoxLayout(listado);
     vl->addWidget(cxGrid1);
     pcPrincipal->addTab(listado, QStringLiteral("Listado de cuentas"));
@@ -111,6 +114,9 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *owner) : TfrmHijoM(owner), spCodig
 
     auto *v = new QVBoxLayout(Panel3);
     v->addWidget(pcPrincipal);
+    // The window takes the size of its content, and the toolbar above it does not count:
+    // without this, "Siguiente" and "Cerrar" hide behind the toolbar's overflow arrow.
+    Panel3->setMinimumWidth(menuBar1->sizeHint().width());
 
     // Typing a password is editing the account.
     connect(edContrasena, &QLineEdit::textEdited, this, [this] {
