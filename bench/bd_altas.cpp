@@ -1,6 +1,5 @@
 // 10,000 cached inserts through Query + UpdateSql, applied, beside isql-fb running
 // the same 10,000 INSERT statements from a script.
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -10,6 +9,7 @@
 #include "platform/db/UpdateSql.h"
 #include "bench/IsqlBench.h"
 #include "support/BasesDePrueba.h"
+#include "bench/MainBench.h"
 
 namespace {
 
@@ -89,9 +89,5 @@ BENCHMARK(AltasIsql)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::CorreBenchmarks(argc, argv);
 }

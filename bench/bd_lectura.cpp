@@ -1,12 +1,12 @@
 // Fetching 100,000 rows of 10 columns through Query, beside the same select run by
 // isql-fb on the same file (and isql-fb's own start-up, to subtract).
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "bench/IsqlBench.h"
 #include "platform/db/Query.h"
 #include "support/BasesDePrueba.h"
+#include "bench/MainBench.h"
 
 namespace {
 
@@ -80,9 +80,5 @@ BENCHMARK(ArranqueIsql)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::CorreBenchmarks(argc, argv);
 }

@@ -2,13 +2,13 @@
 // iteration types a word (GARCIA in the name, 123 in the member number) and empties the
 // text again, each keystroke reading the rows again as TfrmBuscaContri does; s_por_tecla
 // is the time of one keystroke.
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "core/RutinasBusqueda.h"
 #include "platform/db/Query.h"
 #include "support/ConexionPrueba.h"
+#include "bench/MainBench.h"
 
 namespace {
 
@@ -94,9 +94,5 @@ BENCHMARK(BM_BuscaSocioPorNumero)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::CorreBenchmarks(argc, argv);
 }

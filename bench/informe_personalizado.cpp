@@ -1,6 +1,5 @@
 // The template engine on the data database: a 1,000-row repeat block in a table with a
 // total, and a master run of 500 copies (one detail each), written to a .docx.
-#include <QApplication>
 #include <QFile>
 #include <QLocale>
 #include <benchmark/benchmark.h>
@@ -11,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "support/ConexionPrueba.h"
 #include "support/DocxPrueba.h"
+#include "bench/MainBench.h"
 
 using namespace prueba;
 
@@ -139,10 +139,5 @@ BENCHMARK(Maestro500Copias)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::CorreBenchmarks<QApplication>(argc, argv);
 }

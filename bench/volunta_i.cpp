@@ -1,13 +1,13 @@
 // Receipt generation: VOLUNTA_I for the 10,000 members of one association in one
 // transaction (priced from two active concepts, with their lines), against 10,000
 // plain inserts of the same VOLUNTA rows.
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "database/Escenario.h"
 #include "support/ConexionPrueba.h"
+#include "bench/MainBench.h"
 
 namespace {
 
@@ -125,11 +125,5 @@ BENCHMARK(BM_InsertVolunta)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::CorreBenchmarks(argc, argv);
 }
