@@ -7,9 +7,34 @@
 
 #include "Escenario.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "support/ConexionPrueba.h"
 
 namespace prueba {
+
+// Another workstation: a second attachment to the same database file with its own
+// transaction, started at once unless told otherwise; what it leaves open is rolled back.
+struct OtroPuesto {
+    explicit OtroPuesto(const QString &fichero, bool inicia = true) : bd(fichero)
+    {
+        bd.setDefaultTransaction(&tr);
+        bd.open();
+        if (inicia)
+            tr.start();
+    }
+    ~OtroPuesto()
+    {
+        try {
+            if (tr.isActive())
+                tr.rollback();
+        } catch (...) {
+        }
+    }
+    OtroPuesto(const OtroPuesto &) = delete;
+    OtroPuesto &operator=(const OtroPuesto &) = delete;
+    db::Database bd;
+    db::Transaction tr;
+};
 
 class CicloTest : public ::testing::Test {
 protected:

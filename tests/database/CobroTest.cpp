@@ -1,4 +1,5 @@
 // Manual payments, their refusals, and payments out of payments on account.
+#include <string>
 #include <vector>
 
 #include "CicloTest.h"
@@ -184,4 +185,75 @@ TEST_F(CicloTest, LaCompensacionNoGastaMasDeLoQueQueda)
     EXPECT_EQ(pagado(primero), 3000);
     EXPECT_EQ(pagado(segundo), 0);
     EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMPENSACIONES")), 0);
+}
+
+TEST_F(CicloTest, LosImportesDeMasDeVeintiunMillonesCuadranAlCentimo)
+{
+    // An account opened with 25,000,000.00 and a deposit on it.
+    db::Query alta(&bd());
+    alta.setSql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO_INICIAL) "
+                               "VALUES (2, 1, 'CAJA', 'CAJA', :S)"));
+    alta.paramByName(QStringLiteral("S")).setValue(25000000.00);
+    alta.execSql();
+    ejecuta("GRABA_MOVIMIENTO_CUENTA", {{"CODCUENTACLIENTE", 2}, {"TIPOMVTO", QStringLiteral("INGRESO")},
+                                        {"IMPORTE", euros(1000000.37)}, {"FECHAMVTO", kEmision},
+                                        {"REFRECIBO", QStringLiteral("TRASPASO")}, {"REFERENCIA", QStringLiteral("")},
+                                        {"CODREMESAS", QVariant()}, {"CODRECAUDACION", QVariant()}});
+    auto saldo = [&] { return centimos(QStringLiteral("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 2")); };
+    EXPECT_EQ(saldo(), 2600000037);
+
+    // A receipt of 30,000,000.00: 29,999,987.50 of fee and 12.50 of activities.
+    sql(QStringLiteral("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 29999987.5 "
+                       "WHERE CODCONCEPTO = 1 AND CODSOCIO = 101"));
+    const int r = recibo(101, generaRemesa());
+    EXPECT_EQ(centimos(QStringLiteral("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)), 3000000000);
+    EXPECT_EQ(saldoPendiente(), 3000000000 + 4250 + 3000);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT EUROTOTAL FROM REMESAS")), 3000000000 + 4250 + 3000);
+
+    // Paid into that account in two parts.
+    for (double parte : {10000000.01, 19999999.99})
+        ejecuta("DARCOBRO", {{"CODRECAUDACION", r}, {"FECHACOBRO", kEmision}, {"EUROIMPORTE", euros(parte)},
+                             {"CODCUENTACLI", 2}});
+    EXPECT_EQ(pagado(r), 3000000000);
+    const QString linea = QStringLiteral("SELECT SUM(EUROPRINCIPAL) FROM COBRO_BASE_MVTO WHERE CUENTACONTABLE = '%1'");
+    EXPECT_EQ(centimos(linea.arg(QStringLiteral("7210001"))), 2999998750);
+    EXPECT_EQ(centimos(linea.arg(QStringLiteral("7590001"))), 1250);
+    EXPECT_EQ(saldoPendiente(), 4250 + 3000);
+    EXPECT_EQ(saldo(), 5600000037);
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 2}});
+    EXPECT_EQ(centimos(QStringLiteral("SELECT FIRST 1 SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO "
+                                      "WHERE CODCUENTACLIENTE = 2 ORDER BY CODIGO DESC")),
+              5600000037);
+
+    // Returned by the bank with a fee of 2.50: both payments reversed, the receipt owes all again.
+    prueba::ciclo::devuelve(bd(), r, kCargo.addDays(5), 2.5);
+    EXPECT_EQ(pagado(r), 0);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)), 3000000250);
+    EXPECT_EQ(saldoPendiente(), 3000000250 + 4250 + 3000);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(IMPORTE) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'DEVOLUCION'")),
+              -3000000000);
+    EXPECT_EQ(saldo(), 2600000037);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1")),
+              2600000037 + 10000);
+}
+
+TEST_F(CicloTest, LaAnulacionYLaDevolucionGuardanSuTipoDeMovimientoExacto)
+{
+    const int remesa = generaRemesa();
+    const struct {
+        int recibo;
+        const char *devolucion;
+        const char *tipo;
+    } casos[] = {{recibo(101, remesa), "N", "ANULACION"}, {recibo(102, remesa), "S", "DEVOLUCION"}};
+    for (const auto &c : casos) {
+        cobraAMano(c.recibo, 42.5, kEmision);
+        ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", c.recibo}, {"IFECHA", kCargo},
+                                 {"DEVOLUCION", QString::fromLatin1(c.devolucion)}});
+        // Read untrimmed: the windows compare the type as text.
+        EXPECT_EQ(valor(QStringLiteral("SELECT TIPOMVTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODRECAUDACION = %1 "
+                                       "AND IMPORTE < 0").arg(c.recibo))
+                      .toString()
+                      .toStdString(),
+                  c.tipo);
+    }
 }

@@ -1,31 +1,15 @@
-// Two workstations on the same receipt or the same payment on account: a second
-// attachment to the same database file with its own transaction.
+// Two workstations at once: on the same receipt or the same payment on account, and on
+// different receipts of one association. A second attachment to the same database file
+// with its own transaction.
+#include <functional>
+
 #include "CicloTest.h"
 
 using prueba::CicloTest;
+using prueba::OtroPuesto;
 using prueba::ciclo::euros;
 
 namespace {
-
-// The second workstation.
-struct OtroPuesto {
-    explicit OtroPuesto(const QString &fichero) : bd(fichero)
-    {
-        bd.setDefaultTransaction(&tr);
-        bd.open();
-        tr.start();
-    }
-    ~OtroPuesto()
-    {
-        try {
-            if (tr.isActive())
-                tr.rollback();
-        } catch (...) {
-        }
-    }
-    db::Database bd;
-    db::Transaction tr;
-};
 
 void cobra(db::Database &bd, int recibo, double importe)
 {
@@ -89,4 +73,49 @@ TEST_F(CicloTest, DosPuestosCompensanConLaMismaEntrega)
     EXPECT_EQ(pagado(segundo), 0);
     EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMPENSACIONES")), 750);
     EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(IMPORTECOMPENSADO) FROM COMPENSACIONES_DETALLE")), 4250);
+}
+
+TEST_F(CicloTest, DosPuestosTrabajanConRecibosDistintosDeUnaAsociacionALaVez)
+{
+    const int remesa = generaRemesa();
+    const int a = recibo(101, remesa), b = recibo(102, remesa), c = recibo(103, remesa);
+    cobraAMano(c, 30, kEmision);
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});  // up to date: the next movement changes that
+    con->transaccion().commitRetaining();
+    OtroPuesto otro(con->bases().ficheroDatos());
+
+    cobra(bd(), a, 42.5);  // the first workstation pays A into account 1 and keeps its transaction open
+    // Meanwhile the second pays B into the same account, generates a remittance and returns C.
+    const struct {
+        const char *paso;
+        std::function<void()> llamada;
+    } pasos[] = {
+        {"cobro", [&] { cobra(otro.bd, b, 42.5); }},
+        {"generacion", [&] { prueba::ciclo::generaRemesa(otro.bd, asociacion.codigo, kEmision, kCargo); }},
+        {"devolucion", [&] { prueba::ciclo::devuelve(otro.bd, c, QDate(2025, 3, 20), 2.5); }},
+    };
+    for (const auto &p : pasos)
+        EXPECT_EQ(CicloTest::errorDe(p.llamada).toStdString(), "") << p.paso;
+    otro.tr.commit();
+    con->transaccion().commitRetaining();
+
+    // Every figure is the sum of its rows.
+    EXPECT_EQ(saldoPendiente(), 2 * 11500 + 250 - 2 * 4250);
+    EXPECT_EQ(saldoPendiente(),
+              centimos(QStringLiteral("SELECT SUM(EUROIMPORTE - AEUROIMPORTE) FROM VOLUNTA WHERE CODCOMUNIDAD = 1")));
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA V WHERE CAST(V.AEUROIMPORTE * 100 AS INTEGER) <> "
+                                    "(SELECT COALESCE(SUM(CAST(C.EUROIMPORTE * 100 AS INTEGER)), 0) FROM COBRO_BASE C "
+                                    "WHERE C.CODRECAUDACION = V.CODRECAUDACION)")),
+              0);
+    const qint64 movimientos =
+        centimos(QStringLiteral("SELECT SUM(IMPORTE) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1"));
+    EXPECT_EQ(movimientos, 10000 + 3000 + 2 * 4250 - 3000);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), movimientos);
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1")), movimientos);
+    EXPECT_EQ(texto(QStringLiteral("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), "N");
+    ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});
+    EXPECT_EQ(texto(QStringLiteral("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")), "S");
+    EXPECT_EQ(centimos(QStringLiteral("SELECT FIRST 1 SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO "
+                                      "WHERE CODCUENTACLIENTE = 1 ORDER BY CODIGOORDEN DESC, FECHAMVTO DESC, CODIGO DESC")),
+              movimientos);
 }

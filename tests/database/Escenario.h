@@ -104,7 +104,7 @@ inline Asociacion creaAsociacion(db::Database &bd)
         "'01.01.2020', 3, 6, 'IMPORTE MANUAL', 1, 'N')"));
     sql(bd, QStringLiteral(
         "INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
-        "CUENTA2, CUENTA3, SUFIJO, SALDO) "
+        "CUENTA2, CUENTA3, SUFIJO, SALDO_INICIAL) "
         "VALUES (1, 1, 'ES91', '2100', '0418', '45', '0200051332', '4502', '0005', '1332', '001', 100)"));
     sql(bd, QStringLiteral(
         "INSERT INTO COMUNIDAD_CONCEPTOS (CODCOMUNIDAD, CODIGO, DESCONCEPTO, CUENTACONTABLE, ACTIVO) "
@@ -191,6 +191,24 @@ inline int generaRemesa(db::Database &bd, int asociacion, const QDate &emision, 
         escribeRecibo(sp, socios, remesa, emision, cargo);
     ejecuta(bd, "ACTUREMESAS", {{"ICODREMESAS", remesa}});
     return remesa;
+}
+
+// A bank return as the return dialog and the receipts control record it: the bank's fee
+// added to the receipt, the receipt marked returned, and its payments reversed, latest
+// first, until nothing is paid.
+inline void devuelve(db::Database &bd, int recibo, const QDate &fecha, double gasto)
+{
+    ejecuta(bd, "SPGASTO_DEVOLUCION", {{"ICODRECAUDACION", recibo}, {"IMPORTE_GASTO", euros(gasto)},
+                                       {"CUENTA_GASTO", QStringLiteral("6260001")}});
+    db::Query q(&bd);
+    q.setSql(QStringLiteral("UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :F, "
+                            "MOTIVODEVOLUCION = 'SALDO INSUFICIENTE' WHERE CODRECAUDACION = :R"));
+    q.paramByName(QStringLiteral("F")).setValue(fecha);
+    q.paramByName(QStringLiteral("R")).setValue(recibo);
+    q.execSql();
+    const QString pagado = QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo);
+    for (int vuelta = 0; vuelta < 10 && centimos(bd, pagado) > 0; ++vuelta)
+        ejecuta(bd, "ELIMINACOBRO", {{"ICODRECAUDACION", recibo}, {"IFECHA", fecha}, {"DEVOLUCION", QStringLiteral("S")}});
 }
 
 }  // namespace prueba::ciclo

@@ -1,5 +1,6 @@
 // Generating a remittance's receipts and deleting a remittance.
 #include <QSet>
+#include <string>
 
 #include "CicloTest.h"
 
@@ -91,6 +92,34 @@ TEST_F(CicloTest, LasReferenciasSonNumericasUnicasYConSuControl)
     EXPECT_EQ(vistas.size(), 6);
 }
 
+TEST_F(CicloTest, ElControlDeLaReferenciaSiempreTieneDosCifras)
+{
+    // References whose mod 97-10 check is each value from 02 to 11, and a few above.
+    const struct {
+        qint64 referencia;
+        const char *control;
+    } casos[] = {{1000000027, "12"}, {1000000028, "09"}, {1000000029, "06"}, {1000000030, "03"},
+                 {1000000031, "97"}, {1000000059, "13"}, {1000000060, "10"}, {1000000061, "07"},
+                 {1000000062, "04"}, {1000000063, "98"}, {1000000079, "50"}, {1000000092, "11"},
+                 {1000000093, "08"}, {1000000094, "05"}, {1000000095, "02"}};
+    db::Query q(&bd());
+    q.setSql(QStringLiteral("SELECT REFRECIBO, DCREFRECI FROM VOLUNTA WHERE CODRECAUDACION = :R"));
+    for (const auto &c : casos) {
+        // The next reference VOLUNTA_BI takes is the one of the case.
+        const qint64 actual = valor(QStringLiteral("SELECT GEN_ID(GEN_REFRECIBO, 0) FROM RDB$DATABASE")).toLongLong();
+        valor(QStringLiteral("SELECT GEN_ID(GEN_REFRECIBO, %1) FROM RDB$DATABASE").arg(c.referencia - 1000000000 - actual - 1));
+        sql(QStringLiteral("INSERT INTO VOLUNTA (CODRECAUDACION, CODCOMUNIDAD, APEYNOM) VALUES (%1, 1, 'SUELTO')")
+                .arg(c.referencia - 1000000000));
+        q.paramByName(QStringLiteral("R")).setValue(int(c.referencia - 1000000000));
+        q.open();
+        EXPECT_EQ(q.field(0).asString().toStdString(), std::to_string(c.referencia));
+        const QString control = q.field(1).asString();
+        EXPECT_EQ(control.toStdString(), c.control) << c.referencia;
+        EXPECT_EQ((c.referencia * 100 + control.toInt()) % 97, 1) << c.referencia << " " << qPrintable(control);
+        q.close();
+    }
+}
+
 TEST_F(CicloTest, BorrarLaRemesaSeLlevaRecibosLineasYCobros)
 {
     const int remesa = generaRemesa();
@@ -114,7 +143,7 @@ TEST_F(CicloTest, BorrarLaRemesaSeLlevaRecibosLineasYCobros)
     // association's figures too) is cleared in one call.
     const int sinFilas = recibo(103, remesa);
     sql(QStringLiteral("UPDATE VOLUNTA SET AEUROIMPORTE = 20, AEUROPRINCIPAL = 20 WHERE CODRECAUDACION = %1").arg(sinFilas));
-    sql(QStringLiteral("UPDATE CUENTAS_COMUNIDAD SET SALDOPENDIENTE = SALDOPENDIENTE - 20"));
+    ejecuta("SUMA_SALDO_PENDIENTE", {{"CODCOMUNIDAD", 1}, {"IMPORTE", prueba::ciclo::euros(-20)}});
     ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", sinFilas}, {"IFECHA", QDate::currentDate()}});
     EXPECT_EQ(pagado(sinFilas), 0);
 

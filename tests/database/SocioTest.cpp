@@ -97,7 +97,7 @@ TEST_F(CicloTest, UnaCuentaNuevaAbreConSuMovimientoYSuAsiento)
     } casos[] = {{11, -150, -15000, 0}, {12, 150, 0, 15000}, {13, 0, 0, 0}};
     for (const Caso &c : casos) {
         db::Query q(&bd());
-        q.setSql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO) "
+        q.setSql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO_INICIAL) "
                                 "VALUES (:C, 1, 'CAJA', 'CAJA', :S)"));
         q.paramByName(QStringLiteral("C")).setValue(c.cuenta);
         q.paramByName(QStringLiteral("S")).setValue(c.saldo);
@@ -125,8 +125,7 @@ TEST_F(CicloTest, ElSaldoEnBancosDeLaAsociacionSigueASusCuentas)
     auto saldoEnBancos = [&] {
         return centimos(QStringLiteral("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"));
     };
-    // The account recomputed before the association has any figures row: the row the
-    // first receipts create still holds the bank balance.
+    // The bank balance is the accounts' movements, recomputed or not, before any receipt.
     ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});
     EXPECT_EQ(saldoEnBancos(), 10000);
     const int remesa = generaRemesa();
@@ -134,7 +133,7 @@ TEST_F(CicloTest, ElSaldoEnBancosDeLaAsociacionSigueASusCuentas)
     EXPECT_EQ(saldoPendiente(), 11500);
 
     // A second account never used: deleting it takes it out of the bank balance.
-    sql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO) "
+    sql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO_INICIAL) "
                        "VALUES (2, 1, 'CAJA', 'CAJA', 50)"));
     ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 2}});
     EXPECT_EQ(saldoEnBancos(), 15000);
@@ -156,9 +155,13 @@ TEST_F(CicloTest, BorrarLaAsociacionSeLlevaLoQueDependeDeElla)
                        "VALUES (1, 102, '01.01.2025', 50, 'ENTREGA')"));
     ejecuta("EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", recibo(102, remesa)}, {"CODCUENTACOBRO", 1},
                                       {"SALDO", prueba::ciclo::euros(50)}, {"IMPORTE", prueba::ciclo::euros(42.5)}});
+    // A member with a leaving date who has not been deleted yet goes with the association,
+    // not into its former members.
+    sql(QStringLiteral("UPDATE CLIENTES SET FECHABAJA = '31.03.2025' WHERE CODIGO = 103"));
     EXPECT_EQ(sql(QStringLiteral("DELETE FROM COMUNIDAD WHERE CODIGO = 1")), 1);
     for (const char *tabla : {"CLIENTES", "CLIENTES_H", "REMESAS", "VOLUNTA", "COBRO_BASE", "COMPENSACIONES",
                               "COMPENSACIONES_DETALLE", "COMUN_CUENTASCLIENTE", "COMUN_CUENTASCLIENTEMVTO",
-                              "COMUNIDAD_CONCEPTOS", "COMUNIDAD_CONCEPTO_IMPORTES", "CUENTAS_COMUNIDAD"})
+                              "COMUN_CUENTASCLIENTE_CAMBIOS", "COMUNIDAD_CONCEPTOS", "COMUNIDAD_CONCEPTO_IMPORTES",
+                              "CUENTAS_COMUNIDAD", "SALDO_PENDIENTE_MVTO"})
         EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), 0) << tabla;
 }
