@@ -76,23 +76,33 @@ void Transaction::ensureStarted()
         start();
 }
 
+void Transaction::refuseWithSavepoint() const
+{
+    if (savepoints_ > 0)
+        throw DbError(QStringLiteral("No se puede confirmar la transacción con un punto de guardado abierto"));
+}
+
 void Transaction::commit()
 {
     if (!isActive())
         return;
+    refuseWithSavepoint();
     detail::Status st;
     if (isc_commit_transaction(st, &handle_))
         detail::check(st);
     handle_ = 0;
+    ++generation_;
 }
 
 void Transaction::commitRetaining()
 {
     if (!isActive())
         return;
+    refuseWithSavepoint();
     detail::Status st;
     if (isc_commit_retaining(st, &handle_))
         detail::check(st);
+    ++generation_;
 }
 
 void Transaction::rollback()
@@ -103,6 +113,8 @@ void Transaction::rollback()
     if (isc_rollback_transaction(st, &handle_))
         detail::check(st);
     handle_ = 0;
+    ++generation_;
+    savepoints_ = 0;  // a rollback ends every savepoint
 }
 
 void Transaction::rollbackRetaining()
@@ -112,6 +124,8 @@ void Transaction::rollbackRetaining()
     detail::Status st;
     if (isc_rollback_retaining(st, &handle_))
         detail::check(st);
+    ++generation_;
+    savepoints_ = 0;
 }
 
 void Transaction::queryClosed()

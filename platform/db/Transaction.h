@@ -2,6 +2,7 @@
 // One transaction over one or more attachments (isc_start_multiple): read committed,
 // record versions, no wait, so a row another transaction holds fails at once with
 // the server's lock-conflict text instead of waiting.
+#include <QtGlobal>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -26,6 +27,7 @@ public:
     // Starts when not active (queries, procedures and applyUpdates call it).
     void ensureStarted();
 
+    // Both refuse (DbError) while a Savepoint is open: a commit would end it silently.
     void commit();
     void commitRetaining();  // commits and keeps the same transaction open
     void rollback();
@@ -41,12 +43,21 @@ public:
     void queryOpened() { ++openQueries_; }
     void queryClosed();
     void databaseClosing(Database *db);
+    // Counts every end of work (commit, rollback, retaining or not): a savepoint set
+    // before the last one no longer exists.
+    quint64 generation() const { return generation_; }
+    void savepointOpened() { ++savepoints_; }
+    void savepointClosed() { --savepoints_; }
 
 private:
     std::vector<Database *> databases_;
     FbHandle handle_ = 0;
     int openQueries_ = 0;
     bool commitWhenIdle_ = false;
+    quint64 generation_ = 0;
+    int savepoints_ = 0;
+
+    void refuseWithSavepoint() const;
 };
 
 }  // namespace db
