@@ -1,0 +1,75 @@
+#include "members/ControlesListado.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include "core/Tdm.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmImprimir.h"
+#include "core/frmMensajes.h"
+#include "platform/db/Query.h"
+#include "platform/report/QueryDataset.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Window.h"
+
+QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
+                           std::function<void()> busca)
+{
+    auto *ed = new QLineEdit(padre);
+    ed->setObjectName(QLatin1String(nombre));
+    ed->setMaxLength(ancho);
+    ed->setMinimumWidth(360);
+    QAction *b = ed->addAction(padre->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                               QLineEdit::TrailingPosition);
+    b->setObjectName(QLatin1String(boton));
+    b->setToolTip(QStringLiteral("Buscar"));
+    ui::onClick(b, std::move(busca));
+    return ed;
+}
+
+QLineEdit *EditFecha(QWidget *padre, const char *nombre)
+{
+    auto *ed = new QLineEdit(padre);
+    ed->setObjectName(QLatin1String(nombre));
+    ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), ed));
+    ed->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    ed->setMaximumWidth(120);
+    return ed;
+}
+
+QDate FechaDe(const QLineEdit *ed)
+{
+    bool ok = false;
+    const QDate d = ui::parseDate(ed->text(), &ok);
+    return ok ? d : QDate();
+}
+
+void BuscaNombreComunidad(QLineEdit *ed)
+{
+    QString campo = QStringLiteral("NOMBRE");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    if (acepta)
+        ed->setText(campo);
+}
+
+void ImprimeListado(db::Query &q, const QString &informe, const QString &datos, const QString &empresa)
+{
+    q.close();
+    q.open();
+    if (q.isEmpty()) {
+        MuestraMensaje(QStringLiteral("No existen registros para esta consulta."), mtConfirmation, mbOK);
+        return;
+    }
+    db::Query tbEmpresa(&dm->datos, &dm->transacion);
+    tbEmpresa.setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+    tbEmpresa.open();
+    report::QueryDataset fsDatos(&q), fsEmpresa(&tbEmpresa);
+    TfrmImprimir imp;
+    imp.Report->setDataset(datos, &fsDatos);
+    imp.Report->setDataset(empresa, &fsEmpresa);
+    imp.CargaInforme(informe);
+    imp.Report->showPreview();
+}

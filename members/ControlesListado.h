@@ -1,0 +1,25 @@
+#pragma once
+// What the listing dialogs share: edits with a search button, date edits that may be
+// empty, and the run of a report over a query.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+namespace db {
+class Query;
+}
+
+// An edit of `ancho` characters with a search button (object name `boton`) that runs `busca`.
+QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
+                           std::function<void()> busca);
+// A date edit "dd/mm/yyyy" that may be empty; FechaDe gives its date (invalid when empty).
+QLineEdit *EditFecha(QWidget *padre, const char *nombre);
+QDate FechaDe(const QLineEdit *ed);
+// The association search for its name, into the edit.
+void BuscaNombreComunidad(QLineEdit *ed);
+
+// Opens the query; without rows, "No existen registros para esta consulta."; otherwise the
+// layout `informe` previewed, reading the query as `datos` and the firm as `empresa`.
+void ImprimeListado(db::Query &q, const QString &informe, const QString &datos, const QString &empresa);
