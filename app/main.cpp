@@ -14,6 +14,11 @@
 #include "core/mainform.h"
 #include "correspondence/Correo.h"
 #include "correspondence/InformePersonalizado.h"
+#include "members/frmListadoCliente.h"
+#include "members/frmListadoComunidad.h"
+#include "members/frmSecciones.h"
+#include "members/frmSociosHistorico.h"
+#include "members/frmTipoSocio.h"
 #include "platform/ui/Application.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
@@ -37,6 +42,12 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarMunicipios"), MostrarMunicipios);
     RegistraComando(QStringLiteral("CuentasAsociacion"), CuentasAsociacion);
     RegistraComando(QStringLiteral("ListadoDomiciliados"), ListadoDomiciliados);
+    RegistraComando(QStringLiteral("MostrarTiposSocio"), MostrarTiposSocio);
+    RegistraComando(QStringLiteral("MostrarSociosHistorico"), MostrarSociosHistorico);
+    RegistraComando(QStringLiteral("MostrarSecciones"), [] { MostrarSecciones(); });  // the ribbon picks nothing
+    RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
+    RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
+    RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
 }
 
 }  // namespace

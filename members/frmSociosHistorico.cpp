@@ -252,6 +252,8 @@ void TfrmSociosHistorico::Abre(int codComunidad)
     qryDatos.close();
     qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     qryDatos.open();
+    qryBanco.open();  // from now on they follow the current row
+    qrySucursal.open();
 }
 
 void TfrmSociosHistorico::MuestraObservaciones()
@@ -296,7 +298,7 @@ void TfrmSociosHistorico::bDeleteClick()
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
     const bool recupera = MuestraMensaje(QString::fromUtf8(kRecuperar), mtConfirmation, mbYesNo) == mrYes;
-    const db::Query::Bookmark fila = qryDatos.bookmark();
+    const int codigo = qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger();
     borrando_ = true;
     try {
         // A failure anywhere leaves the database as it was: the cleared leaving date too,
@@ -318,12 +320,9 @@ void TfrmSociosHistorico::bDeleteClick()
         if (qryDatos.state() != db::DatasetState::Browse)
             qryDatos.cancel();
         qryDatos.cancelUpdates();
-        if (recupera) {
-            // The applied edit is undone in the database; the row shows it again.
-            qryDatos.refresh();
-        }
-        if (qryDatos.bookmarkValid(fila))
-            qryDatos.gotoBookmark(fila);
+        if (recupera)
+            qryDatos.refresh();  // the applied edit is undone in the database: show it so
+        qryDatos.locate(QStringLiteral("CODIGO"), codigo);  // the window stays on the row
         EstadoNavegacion();
     }
 }
