@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "support/ConexionPrueba.h"
 #include "bench/MainBench.h"
+#include "bench/NumerosBench.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ const char *const kDeUna =
 // 50 associations of 1,000 members with Spanish-looking names; the numbers 0..49,999 come
 // from five digits crossed. Dialect 1 computes sums and quotients in floating point, so
 // the whole numbers are cast back before they become text.
-const char *const kDigitos = "WITH D AS (SELECT 0 AS X FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
-                             "UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE "
-                             "UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE "
-                             "UNION ALL SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE "
-                             "UNION ALL SELECT 8 FROM RDB$DATABASE UNION ALL SELECT 9 FROM RDB$DATABASE), "
-                             "N AS (SELECT CAST(A.X + 10 * B.X + 100 * C.X + 1000 * E.X + 10000 * F.X AS INTEGER) AS I "
-                             "FROM D A, D B, D C, D E, D F WHERE F.X < 5) ";
 const char *const kComunidades =
     "INSERT INTO COMUNIDAD (CODIGO, NOMBRE) %1 SELECT I + 1, 'ASOCIACION ' || CAST(I + 1 AS INTEGER) FROM N WHERE I < 50";
 const char *const kSocios = R"(INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOSOCIO, APEYNOM, NIF,
@@ -44,8 +38,8 @@ prueba::ConexionPrueba &conexion()
 {
     static std::unique_ptr<prueba::ConexionPrueba> con = [] {
         auto c = std::make_unique<prueba::ConexionPrueba>();
-        c->ejecuta(QString::fromLatin1(kComunidades).arg(QLatin1String(kDigitos)));
-        c->ejecuta(QString::fromUtf8(kSocios).arg(QLatin1String(kDigitos)));
+        c->ejecuta(QString::fromLatin1(kComunidades).arg(QLatin1String(bench::kDigitos)));
+        c->ejecuta(QString::fromUtf8(kSocios).arg(QLatin1String(bench::kDigitos)));
         c->transaccion().commitRetaining();
         return c;
     }();

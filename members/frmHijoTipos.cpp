@@ -52,25 +52,9 @@ TfrmHijoTipos::TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidge
     auto *v = new QVBoxLayout(Panel3);
     v->addWidget(PageControl1);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == pagina_ || porPrograma_)
-            return;
-        if (qryDatos.state() != db::DatasetState::Browse) {
-            MuestraPagina(pagina_);
-            return;
-        }
-        pagina_ = i;
-    });
+    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { MuestraPagina(0); });
     MuestraPagina(1);
-}
-
-void TfrmHijoTipos::MuestraPagina(int i)
-{
-    porPrograma_ = true;
-    PageControl1->setCurrentIndex(i);
-    porPrograma_ = false;
-    pagina_ = i;
 }
 
 void TfrmHijoTipos::bInsertClick()

@@ -3,6 +3,7 @@
 // data tab and a list tab. The tabs change only while nothing is being edited; a new row
 // or an edit locks the list tab until it is saved or cancelled.
 #include "core/frmHijoM.h"
+#include "members/PaginasBloqueadas.h"
 #include "platform/db/UpdateSql.h"
 
 class QTabWidget;
@@ -33,7 +34,6 @@ protected:
 
 private:
     int tipoAviso_;
-    bool porPrograma_ = false;
-    int pagina_ = 1;
-    void MuestraPagina(int i);
+    PaginasBloqueadas *paginas_;
+    void MuestraPagina(int i) { paginas_->muestra(i); }
 };

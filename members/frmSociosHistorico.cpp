@@ -73,11 +73,16 @@ ui::DbDateEdit *Fecha(ui::DataSource *ds, const char *campo, QWidget *padre)
 QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles)
 {
     auto *h = new QHBoxLayout;
+    bool estira = false;
     for (const auto &[texto, control] : controles) {
         if (texto && *texto)
             h->addWidget(new QLabel(QString::fromUtf8(texto)));
-        h->addWidget(control, control->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1);
+        const bool fijo = control->maximumWidth() < QWIDGETSIZE_MAX;
+        h->addWidget(control, fijo ? 0 : 1);
+        estira = estira || !fijo;
     }
+    if (!estira)
+        h->addStretch();  // fixed-width fields stay together on the left
     return h;
 }
 
@@ -214,28 +219,12 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
 
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == pagina_ || porPrograma_)
-            return;
-        if (qryDatos.state() != db::DatasetState::Browse) {
-            MuestraPagina(pagina_);
-            return;
-        }
-        pagina_ = i;
-    });
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { MuestraPagina(0); });
+    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
+    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [] { MostrarInformeSociosBaja(); });
     qryDatos.afterScroll.add([this](db::Query &) { MuestraObservaciones(); });
     qryDatos.afterClose.add([this](db::Query &) { edObservaciones->clear(); });
-}
-
-void TfrmSociosHistorico::MuestraPagina(int i)
-{
-    porPrograma_ = true;
-    PageControl1->setCurrentIndex(i);
-    porPrograma_ = false;
-    pagina_ = i;
 }
 
 void TfrmSociosHistorico::Abre(int codComunidad)

@@ -2,6 +2,7 @@
 // The former members of one association (CLIENTES_H), shown read-only; "Borrar" restores
 // a former member into the members or deletes it for good.
 #include "core/frmHijoM.h"
+#include "members/PaginasBloqueadas.h"
 #include "platform/db/UpdateSql.h"
 
 class QTabWidget;
@@ -43,9 +44,7 @@ private:
     void bBuscarClick();
     void MuestraObservaciones();
     bool borrando_ = false;
-    bool porPrograma_ = false;
-    int pagina_ = 0;
-    void MuestraPagina(int i);
+    PaginasBloqueadas *paginas_;
 };
 
 // Asks for the association and opens its former members.
