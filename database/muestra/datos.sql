@@ -3,7 +3,8 @@ INSERT INTO EMPRESA (CODIGO, NOMBRE, CIF, DIRECCION, MUNICIPIO, PROVINCIA, CODPO
 VALUES (1, 'ADMINISTRACIONES DEL SUR, S.L.', 'B41234567', 'CALLE MAYOR, 12', 'SEVILLA', 'SEVILLA', '41001', '954000000', 'oficina@example.com', 'España', '€');
 INSERT INTO CONFIGURACION (CODIGO, NORMA_SEPA) VALUES (1, 'N');
 
-/* The firm's mail account; its password is asked for on the first send. */
+/* The firm's mail account (example servers, no password kept: both are typed in the
+   mail accounts window before a real send). */
 INSERT INTO CUENTASMAIL (CODIGO, NOMBREUSUARIO, MAIL, USUARIO, CONTRASENA, SERVIDOR_ENT, SERVIDOR_SAL, AUTENTIFICACION)
 VALUES (1, 'ADMINISTRACIONES DEL SUR', 'oficina@example.com', 'oficina@example.com', '', 'imap.example.com', 'smtp.example.com', 'N');
 SET GENERATOR GEN_CUENTASMAIL TO 1;
