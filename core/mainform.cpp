@@ -428,7 +428,11 @@ void Tmainform::Calculadora()
 void Tmainform::Manual()
 {
     const QString manual = RutaEnDatos({QStringLiteral("manual"), QStringLiteral("manual.pdf")});
-    if (!QFile::exists(manual) || !ui::openWithDesktop(manual))
+    if (!QFile::exists(manual)) {
+        MuestraMensaje(QStringLiteral("No se encuentra el manual de ayuda: ") + manual, mtError, mbOK);
+        return;
+    }
+    if (!ui::openWithDesktop(manual))
         MuestraMensaje(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener \r\n"
                                       "instalado el programa Adobe Reader."),
                        mtInformation, mbOK);

@@ -426,15 +426,62 @@ INSTANTIATE_TEST_SUITE_P(Ficheros, DevolucionesTest, ::testing::Values(
     CasoDevolucion{"2119000000000\nresto\n", true},
     CasoDevolucion{"cualquier otra cosa\n", false}));
 
-TEST_F(PrincipalTest, NombreDelOrdenadorYManualAusente)
+TEST_F(PrincipalTest, NombreDelOrdenador)
 {
     ModuloDatosPrueba m(false, false);
     Tmainform w;
     guion.espera(QStringLiteral("El nombre de este ordenador es: ") + DameNombreOrdenador(), mtInformation, mbOK, mrOk);
     w.NombreOrdenador();
-    guion.espera(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader."),
-                 mtInformation, mbOK, mrOk);
+}
+
+// The desktop cannot open the file: no program for PDF files.
+class SinProgramaPdf : public prueba::Guion {
+public:
+    bool openWithDesktop(const QString &target) override
+    {
+        prueba::Guion::openWithDesktop(target);
+        return false;
+    }
+};
+
+TEST_F(PrincipalTest, ElManualSeAbreConElProgramaDelEscritorio)
+{
+    const QString manual = RutaDatos + QStringLiteral("/manual/manual.pdf");
+    QDir().mkpath(RutaDatos + QStringLiteral("/manual"));
+    QFile f(manual);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
     w.Manual();
+    EXPECT_EQ(guion.abiertos(), QStringList{manual});
+    EXPECT_TRUE(guion.mensajes().isEmpty());
+}
+
+TEST_F(PrincipalTest, SinProgramaParaElManualSeDiceQueFalta)
+{
+    QDir().mkpath(RutaDatos + QStringLiteral("/manual"));
+    QFile f(RutaDatos + QStringLiteral("/manual/manual.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
+    SinProgramaPdf sinPdf;
+    sinPdf.espera(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader."),
+                  mtInformation, mbOK, mrOk);
+    w.Manual();
+    EXPECT_EQ(sinPdf.abiertos().size(), 1);
+}
+
+TEST_F(PrincipalTest, SinElFicheroDelManualSeDiceDondeSeBusca)
+{
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
+    guion.espera(QStringLiteral("No se encuentra el manual de ayuda: ") + RutaDatos + QStringLiteral("/manual/manual.pdf"),
+                 mtError, mbOK, mrOk);
+    w.Manual();
+    EXPECT_TRUE(guion.abiertos().isEmpty());
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ TEST_F(EmpresaTest, ChecksInOrderThenItsOwnQuestionThenTheRowIsSaved)
 
 TEST_F(EmpresaTest, MunicipalityPickerFillsProvinceAndTheNameCutTo30)
 {
+    m.ejecuta("DELETE FROM MUNICIPIOS");  // the sample's municipalities: nothing to pick
     auto w = abre();
     guion.alAbrir("frmMunicipio", [](QDialog &d) { prueba::conduce<TfrmMunicipio>(d).cierra(); });
     w.pulsa("btnMunicipio");  // nothing to pick: the row is left alone

@@ -37,6 +37,7 @@ protected:
 
     void SetUp() override
     {
+        m.ejecuta("DELETE FROM VOLUNTA");  // the sample's receipts: the ones below stand alone
         m.ejecuta("UPDATE CLIENTES SET IBAN = NULL WHERE CODIGO IN (1, 2)");
         m.ejecuta("UPDATE CLIENTES SET IBAN = '' WHERE CODIGO = 3");
         m.ejecuta("UPDATE COMUN_CUENTASCLIENTE SET IBAN = '' WHERE CODIGO = 1");
