@@ -40,6 +40,14 @@ void writeAll(const QString &file, const QByteArray &data)
         cannotWrite(file);
 }
 
+RenameStep &renameStep()
+{
+    static RenameStep step = [](const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &ec) {
+        std::filesystem::rename(from, to, ec);  // replaces the target at once on POSIX
+    };
+    return step;
+}
+
 QString htmlEscape(const QString &s) { return s.toHtmlEscaped(); }
 
 QString cssColor(const QColor &c) { return c.name(QColor::HexRgb); }
@@ -100,6 +108,24 @@ QString rtfEscape(const QString &s)
 }
 
 }  // namespace
+
+void replaceFile(const QString &part, const QString &file)
+{
+    std::error_code ec;
+    renameStep()(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                 std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
+    if (ec) {
+        QFile::remove(part);
+        cannotWrite(file);
+    }
+}
+
+RenameStep setRenameStep(RenameStep step)
+{
+    RenameStep previous = std::move(renameStep());
+    renameStep() = std::move(step);
+    return previous;
+}
 
 ReportGrid reportGrid(const PreparedReport &r)
 {
@@ -372,11 +398,7 @@ void exportXlsx(const PreparedReport &r, const QString &file)
         QFile::remove(part);
         cannotWrite(file);
     }
-    QFile::remove(file);
-    if (!QFile::rename(part, file)) {
-        QFile::remove(part);
-        cannotWrite(file);
-    }
+    replaceFile(part, file);
 }
 
 void exportRtf(const PreparedReport &r, const QString &file)

@@ -3,7 +3,9 @@
 // and the list of exports the preview offers (other parts of the program add theirs).
 #include "platform/report/PreparedReport.h"
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 class QPrinter;
 class QWidget;
@@ -47,5 +49,13 @@ struct ReportGrid {
     QVector<Row> rows;
 };
 ReportGrid reportGrid(const PreparedReport &report);
+
+// Puts a finished file written beside the target (part) in the target's place in one step,
+// so the old file stays whole until the new one is complete. When that fails, part is
+// removed and ReportError says the target cannot be written.
+void replaceFile(const QString &part, const QString &file);
+// The step that renames, replaceable so tests can make it fail; gives the previous one back.
+using RenameStep = std::function<void(const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &)>;
+RenameStep setRenameStep(RenameStep step);
 
 }  // namespace report

@@ -377,6 +377,44 @@ TEST_F(ReportEngineTest, UnaEscrituraQueFallaEsUnErrorYNoDejaFichero)
     }
 }
 
+// The .xlsx and .docx exports write beside the target and then rename over it: when that
+// last step fails the user's old file is still there, whole, and no ".part" is left.
+TEST_F(ReportEngineTest, UnReemplazoQueFallaDejaEnteroElFicheroAnterior)
+{
+    const PreparedReport r = prepara();
+    const QByteArray anterior("el fichero que el usuario ya tenía");
+    for (const char *id : {"xlsx", "docx"}) {
+        const QString destino = carpeta.fichero(QStringLiteral("anterior.") + QString::fromLatin1(id));
+        {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(anterior);
+        }
+        auto lee = [&] {
+            QFile f(destino);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            struct Restaura {
+                RenameStep previo;
+                ~Restaura() { setRenameStep(std::move(previo)); }
+            } restaura{setRenameStep([](const std::filesystem::path &, const std::filesystem::path &, std::error_code &ec) {
+                ec = std::make_error_code(std::errc::io_error);
+            })};
+            EXPECT_THROW(findExportFilter(QString::fromLatin1(id))->write(r, destino), ReportError) << id;
+        }
+        EXPECT_EQ(lee(), anterior) << id;
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part"))) << id;
+
+        findExportFilter(QString::fromLatin1(id))->write(r, destino);
+        EXPECT_TRUE(lee().startsWith("PK\x03\x04")) << id;
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part"))) << id;
+        if (QByteArray(id) == "xlsx") {
+            EXPECT_TRUE(prueba::celdasXlsx(destino).values().contains(QVariant(QStringLiteral("Total general"))));
+        }
+    }
+}
+
 TEST(ReportDatasets, LosNombresNoDistinguenMayusculasYDuranLoQueSuRegistro)
 {
     TableDataset a, b;
