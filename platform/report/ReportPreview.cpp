@@ -162,6 +162,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
     scroll_->setWidgetResizable(false);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // "Ancho de página" to begin with
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
     resize(900, 700);
     refresh();
@@ -188,6 +190,9 @@ void ReportPreview::setZoom(double zoom)
 void ReportPreview::applyZoomChoice()
 {
     const int z = zoomBox_->currentData().toInt();
+    // Fitted to the width the page is taller than the view: the scroll bar stays, so showing
+    // it does not narrow the view and change the zoom again.
+    scroll_->setVerticalScrollBarPolicy(z == FitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const QSize area = scroll_->viewport()->size() - QSize(24, 24);
     const double wPx = report_.pageSize.width() / 25.4 * 96, hPx = report_.pageSize.height() / 25.4 * 96;
     if (z == FitWidth)
@@ -198,11 +203,25 @@ void ReportPreview::applyZoomChoice()
         setZoom(z / 100.0);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *e)
+void ReportPreview::fitZoom()
 {
-    QDialog::resizeEvent(e);
     if (zoomBox_ && zoomBox_->currentData().toInt() < 0)
         applyZoomChoice();
+}
+
+// The viewport has its real size only once the window is laid out, and it changes with the
+// window: the fitting zoom is worked out then, not from the size it had when built.
+void ReportPreview::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    fitZoom();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    if (scroll_ && watched == scroll_->viewport() && e->type() == QEvent::Resize)
+        fitZoom();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportPreview::refresh()

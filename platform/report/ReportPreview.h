@@ -36,11 +36,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void refresh();
     void applyZoomChoice();
+    void fitZoom();  // the fitting choices follow the viewport's size
     void tell(const QString &text, int kind);  // kind: 1 error, 2 information
 
     PreparedReport report_;

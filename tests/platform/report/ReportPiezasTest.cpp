@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTest>
 #include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -92,6 +94,34 @@ TEST(ReportExpression, ExpresionesDeLosTextos)
     EXPECT_THROW(Expression::parse(QStringLiteral("fsDatos.")), ReportError);
     EXPECT_THROW(Expression::parse(QStringLiteral("DESCONOCIDA(1)")), ReportError);
     EXPECT_THROW(Expression::parse(QStringLiteral("'sin cerrar")), ReportError);
+}
+
+// Whole literals are read whole: every digit up to the 64-bit limit, and one past it refused
+// with the literal named (read through a double, 2^63 - 1 came out as -2^63).
+TEST(ReportExpression, LosEnterosGrandesSeLeenEnterosOSeRechazan)
+{
+    Contexto ctx;
+    struct Caso { const char *texto; const char *esperado; };
+    const Caso validos[] = {
+        {"[9223372036854775807]", "9223372036854775807"},
+        {"[-9223372036854775807]", "-9223372036854775807"},
+        {"[9007199254740993]", "9007199254740993"},       // 2^53 + 1
+        {"[9007199254740993 - 1]", "9007199254740992"},
+        {"[1234567890123456789 = 1234567890123456788]", "No"},
+        {"[0009007199254740993]", "9007199254740993"},
+        {"[2.5 * 2]", "5"},
+    };
+    for (const Caso &c : validos)
+        EXPECT_EQ(TextTemplate::parse(QString::fromUtf8(c.texto)).evaluate(ctx, {}), QString::fromUtf8(c.esperado)) << c.texto;
+    const char *const fueraDeRango[] = {"9223372036854775808", "18446744073709551616", "99999999999999999999999"};
+    for (const char *literal : fueraDeRango) {
+        try {
+            Expression::parse(QStringLiteral("1 + ") + QString::fromLatin1(literal));
+            ADD_FAILURE() << literal << " was accepted";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Expresión no válida en el informe: ") + QString::fromLatin1(literal));
+        }
+    }
 }
 
 TEST(Barcode128, TablaDeSimbolosBienFormada)
@@ -192,6 +222,43 @@ TEST(ReportPreview, NavegaBuscaYExporta)
     guion.fichero(carpeta.fichero(QStringLiteral("no/existe/x.csv")));
     guion.espera(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(carpeta.fichero(QStringLiteral("no/existe/x.csv"))));
     v.exportWith(*findExportFilter(QStringLiteral("csv")));
+}
+
+// "Ancho de página", the zoom the preview opens with, fits the page to the viewport the
+// window really has once shown, and follows it when the window changes size.
+TEST(ReportPreview, AnchoDePaginaLlenaElAnchoDeLaVista)
+{
+    TableDataset filas({"N"});
+    for (int i = 1; i <= 60; ++i)
+        filas.addRow({qlonglong(i)});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const ReportLayout l = ReportLayout::fromXml(R"(<report>
+        <data dataset="fsFilas"><band height="8"><text x="0" y="0" w="50" h="8">Fila [fsFilas."N"]</text></band></data></report>)",
+                                                 QStringLiteral("filas"));
+    ReportPreview v(prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); }));
+    // The white of the page along a row of the viewport, in pixels.
+    auto anchoDeLaPagina = [&] {
+        QWidget *vista = v.findChild<QScrollArea *>()->viewport();
+        const QImage img = vista->grab().toImage();
+        const int y = img.height() / 2;
+        int izquierda = -1, derecha = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 255, 255)) {
+                if (izquierda < 0)
+                    izquierda = x;
+                derecha = x;
+            }
+        return izquierda < 0 ? 0 : derecha - izquierda + 1;
+    };
+    for (const QSize tamano : {QSize(900, 700), QSize(1280, 800)}) {
+        v.resize(tamano);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        QCoreApplication::processEvents();
+        const int vista = v.findChild<QScrollArea *>()->viewport()->width();
+        EXPECT_NEAR(anchoDeLaPagina(), vista - 24, 2) << tamano.width() << " x " << tamano.height();
+        EXPECT_NEAR(v.zoom(), (vista - 24) / (210 / 25.4 * 96), 0.01);
+    }
 }
 
 }  // namespace
