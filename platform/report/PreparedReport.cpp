@@ -2,7 +2,11 @@
 
 #include <QPainter>
 #include <QPaintDevice>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -38,10 +42,28 @@ QString PreparedReport::pageText(int page) const
     return out.join(u'\n');
 }
 
+PageStream pagesOf(const PreparedReport &report)
+{
+    PageStream s;
+    s.name = report.name;
+    s.pageSize = report.pageSize;
+    s.pageCount = report.pageCount();
+    s.pages = [&report](int first, int last, const PageSink &sink) {
+        for (int i = std::max(0, first); i <= std::min(last, report.pageCount() - 1); ++i)
+            sink(report, report.pages[i], i);
+    };
+    return s;
+}
+
 void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF origin)
 {
     if (page < 0 || page >= report.pages.size())
         return;
+    paintPage(p, report, report.pages[page], origin);
+}
+
+void paintPage(QPainter &p, const PreparedReport &report, const Page &page, QPointF origin)
+{
     const double dpi = p.device()->logicalDpiX();
     const double k = dpi / 25.4;
     auto px = [&](const QRectF &r) {
@@ -53,13 +75,38 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
+    // The painter's font and pen change only when a text's style differs from the last one
+    // drawn: every change is written again into a PDF page.
+    int fontStyle = -1, penStyle = -1;
+    auto usePen = [&](const QPen &pen) {
+        p.setPen(pen);
+        penStyle = -1;
+    };
+    auto useStyle = [&](int style, const TextStyle &st) {
+        if (fontStyle != style) {
+            p.setFont(st.font);
+            fontStyle = style;
+        }
+        if (penStyle != style) {
+            p.setPen(st.color);
+            penStyle = style;
+        }
+    };
+
+    std::vector<std::optional<QFontMetricsF>> metrics(report.styles.size());
+    auto metricsOf = [&](int style, const TextStyle &st) -> const QFontMetricsF & {
+        if (!metrics[size_t(style)])
+            metrics[size_t(style)].emplace(st.font, p.device());
+        return *metrics[size_t(style)];
+    };
+
     auto drawFrame = [&](const PageItem &it) {
         if (!it.frame)
             return;
         QPen pen(it.frameColor);
         pen.setWidthF(std::max(1.0, it.frameWidth * k));
         pen.setCapStyle(Qt::SquareCap);
-        p.setPen(pen);
+        usePen(pen);
         const QRectF r = px(it.rect);
         if (it.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
         if (it.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
@@ -67,7 +114,7 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
         if (it.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
     };
 
-    for (const PageItem &it : report.pages[page].items) {
+    for (const PageItem &it : page.items) {
         switch (it.kind) {
         case PageItem::Text: {
             if (it.fill.isValid())
@@ -76,8 +123,7 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
             if (it.text.isEmpty() || it.style < 0)
                 break;
             const TextStyle &st = report.styles[it.style];
-            p.setFont(st.font);
-            p.setPen(st.color);
+            useStyle(it.style, st);
             const QStringList lines = it.text.split(u'\n');
             const double lh = st.lineHeight;
             const double total = lh * lines.size();
@@ -87,20 +133,35 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
             else if (st.align & Qt::AlignBottom)
                 y += it.textRect.height() - total;
             const Qt::Alignment h = st.align & Qt::AlignHorizontal_Mask;
-            p.save();
-            p.setClipRect(px(it.rect).adjusted(-1, -1, 1, 1));
+            if (it.overflows) {
+                p.save();
+                p.setClipRect(px(it.rect).adjusted(-1, -1, 1, 1));
+            }
+            // Each line at its own baseline, centred in its line box as a one-line text
+            // layout would place it, without laying a text layout out for every field.
+            const QFontMetricsF &fm = metricsOf(it.style, st);
+            const double lineBox = std::ceil(fm.ascent() + fm.descent());
             for (const QString &line : lines) {
-                p.drawText(px(QRectF(it.textRect.left(), y, it.textRect.width(), lh)),
-                           int(h | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine), line);
+                const QRectF box = px(QRectF(it.textRect.left(), y, it.textRect.width(), lh));
+                double x = box.left();
+                if (h & (Qt::AlignRight | Qt::AlignHCenter)) {
+                    qsizetype n = line.size();
+                    while (n > 0 && line.at(n - 1).isSpace())
+                        --n;  // trailing blanks do not count in the line's width
+                    const double w = fm.horizontalAdvance(n == line.size() ? line : line.left(n));
+                    x = (h & Qt::AlignRight) ? box.right() - w : box.left() + (box.width() - w) / 2;
+                }
+                p.drawText(QPointF(x, box.top() + (box.height() - lineBox) / 2 + fm.ascent()), line);
                 y += lh;
             }
-            p.restore();
+            if (it.overflows)
+                p.restore();
             break;
         }
         case PageItem::Line: {
             QPen pen(it.frameColor);
             pen.setWidthF(std::max(1.0, it.frameWidth * k));
-            p.setPen(pen);
+            usePen(pen);
             p.drawLine(pt(it.rect.topLeft()), pt(it.rect.bottomRight()));
             break;
         }
@@ -132,8 +193,11 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
                 const TextStyle &st = report.styles[it.style];
                 const double th = st.lineHeight * k;
                 barsHeight = std::max(r.height() * 0.5, r.height() - th);
-                p.setFont(st.font);
-                p.setPen(Qt::black);
+                if (fontStyle != it.style) {
+                    p.setFont(st.font);
+                    fontStyle = it.style;
+                }
+                usePen(QPen(Qt::black));
                 p.drawText(QRectF(r.left(), r.top() + barsHeight, r.width(), r.height() - barsHeight),
                            int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip), it.text);
             }
@@ -151,7 +215,7 @@ void paintPage(QPainter &p, const PreparedReport &report, int page, QPointF orig
         case PageItem::Check: {
             QPen pen(it.frameColor);
             pen.setWidthF(std::max(1.0, it.frameWidth * k));
-            p.setPen(pen);
+            usePen(pen);
             const QRectF r = px(it.rect);
             const double side = std::min(r.width(), r.height());
             const QRectF box(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side));

@@ -24,11 +24,6 @@ namespace {
     throw ReportError(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(file));
 }
 
-QPageSize pageSizeOf(const PreparedReport &r)
-{
-    return QPageSize(r.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
 // QSaveFile commits a file whose last buffered write failed (a full disk) unless the flush
 // is checked first; without a commit nothing replaces the target.
 bool commitChecked(QSaveFile &f) { return f.flush() && f.commit(); }
@@ -179,32 +174,40 @@ ReportGrid reportGrid(const PreparedReport &r)
     return g;
 }
 
-void setUpPrinter(const PreparedReport &r, QPrinter &printer)
+void setUpPrinter(const QString &name, QSizeF pageSize, QPrinter &printer)
 {
     printer.setFullPage(true);
-    const bool landscape = r.pageSize.width() > r.pageSize.height();
+    const bool landscape = pageSize.width() > pageSize.height();
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageSize(QPageSize(landscape ? r.pageSize.transposed() : r.pageSize, QPageSize::Millimeter,
+    printer.setPageSize(QPageSize(landscape ? pageSize.transposed() : pageSize, QPageSize::Millimeter,
                                   QString(), QPageSize::FuzzyOrientationMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setDocName(r.name);
+    printer.setDocName(name);
+}
+
+void setUpPrinter(const PreparedReport &r, QPrinter &printer) { setUpPrinter(r.name, r.pageSize, printer); }
+
+void printReport(const PageStream &pages, QPrinter &printer, int fromPage, int toPage)
+{
+    const int first = std::max(1, fromPage);
+    const int last = toPage <= 0 ? pages.pageCount : std::min(toPage, pages.pageCount);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("No se puede imprimir en la impresora \"%1\"").arg(printer.printerName()));
+    pages.pages(first - 1, last - 1, [&](const PreparedReport &r, const Page &page, int index) {
+        if (index > first - 1)
+            printer.newPage();
+        paintPage(painter, r, page);
+    });
+    painter.end();
 }
 
 void printReport(const PreparedReport &r, QPrinter &printer, int fromPage, int toPage)
 {
-    const int last = toPage <= 0 ? r.pageCount() : std::min(toPage, r.pageCount());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("No se puede imprimir en la impresora \"%1\"").arg(printer.printerName()));
-    for (int p = std::max(1, fromPage); p <= last; ++p) {
-        if (p > std::max(1, fromPage))
-            printer.newPage();
-        paintPage(painter, r, p - 1);
-    }
-    painter.end();
+    printReport(pagesOf(r), printer, fromPage, toPage);
 }
 
-void exportPdf(const PreparedReport &r, const QString &file)
+void exportPdf(const PageStream &pages, const QString &file)
 {
     // Through a save file: the PDF writer itself never tells a failed write.
     QSaveFile out(file);
@@ -212,21 +215,23 @@ void exportPdf(const PreparedReport &r, const QString &file)
         cannotWrite(file);
     QPdfWriter w(&out);
     w.setResolution(1200);
-    w.setTitle(r.name);
+    w.setTitle(pages.name);
     w.setCreator(QStringLiteral("Gestión y administración de Asociaciones"));
-    w.setPageSize(pageSizeOf(r));
+    w.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&w))
         cannotWrite(file);
-    for (int p = 0; p < r.pageCount(); ++p) {
-        if (p)
+    pages.pages(0, pages.pageCount - 1, [&](const PreparedReport &r, const Page &page, int index) {
+        if (index)
             w.newPage();
-        paintPage(painter, r, p);
-    }
+        paintPage(painter, r, page);
+    });
     if (!painter.end() || !commitChecked(out))
         cannotWrite(file);
 }
+
+void exportPdf(const PreparedReport &r, const QString &file) { exportPdf(pagesOf(r), file); }
 
 void exportHtml(const PreparedReport &r, const QString &file)
 {
@@ -437,12 +442,13 @@ void exportRtf(const PreparedReport &r, const QString &file)
 QVector<ExportFilter> &exportFilters()
 {
     static QVector<ExportFilter> filters = {
-        {QStringLiteral("pdf"), QStringLiteral("Archivo PDF"), QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf"), exportPdf, {}},
-        {QStringLiteral("html"), QStringLiteral("Archivo HTML"), QStringLiteral("Archivo HTML (*.html)"), QStringLiteral("html"), exportHtml, {}},
-        {QStringLiteral("xlsx"), QStringLiteral("Hoja de cálculo Excel"), QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx"), exportXlsx, {}},
-        {QStringLiteral("rtf"), QStringLiteral("Documento RTF"), QStringLiteral("Documento RTF (*.rtf)"), QStringLiteral("rtf"), exportRtf, {}},
-        {QStringLiteral("csv"), QStringLiteral("Archivo CSV"), QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral("csv"), exportCsv, {}},
-        {QStringLiteral("docx"), QStringLiteral("Documento de Word"), QStringLiteral("Documento de Word (*.docx)"), QStringLiteral("docx"), exportDocx, {}},
+        {QStringLiteral("pdf"), QStringLiteral("Archivo PDF"), QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf"),
+         qOverload<const PreparedReport &, const QString &>(exportPdf), {}, qOverload<const PageStream &, const QString &>(exportPdf)},
+        {QStringLiteral("html"), QStringLiteral("Archivo HTML"), QStringLiteral("Archivo HTML (*.html)"), QStringLiteral("html"), exportHtml, {}, {}},
+        {QStringLiteral("xlsx"), QStringLiteral("Hoja de cálculo Excel"), QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx"), exportXlsx, {}, {}},
+        {QStringLiteral("rtf"), QStringLiteral("Documento RTF"), QStringLiteral("Documento RTF (*.rtf)"), QStringLiteral("rtf"), exportRtf, {}, {}},
+        {QStringLiteral("csv"), QStringLiteral("Archivo CSV"), QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral("csv"), exportCsv, {}, {}},
+        {QStringLiteral("docx"), QStringLiteral("Documento de Word"), QStringLiteral("Documento de Word (*.docx)"), QStringLiteral("docx"), exportDocx, {}, {}},
     };
     return filters;
 }

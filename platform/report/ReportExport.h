@@ -14,6 +14,7 @@ namespace report {
 
 // Each throws ReportError when the file cannot be written.
 void exportPdf(const PreparedReport &report, const QString &file);
+void exportPdf(const PageStream &pages, const QString &file);   // draws each page as it comes
 void exportHtml(const PreparedReport &report, const QString &file);
 void exportCsv(const PreparedReport &report, const QString &file);
 void exportXlsx(const PreparedReport &report, const QString &file);
@@ -22,8 +23,10 @@ void exportDocx(const PreparedReport &report, const QString &file);
 
 // Pages fromPage..toPage (1-based; 0 for the last) on a printer already set up.
 void printReport(const PreparedReport &report, QPrinter &printer, int fromPage = 1, int toPage = 0);
+void printReport(const PageStream &pages, QPrinter &printer, int fromPage = 1, int toPage = 0);
 // Paper size and orientation of the report, full page (the layout holds the margins).
 void setUpPrinter(const PreparedReport &report, QPrinter &printer);
+void setUpPrinter(const QString &name, QSizeF pageSize, QPrinter &printer);
 
 struct ExportFilter {
     QString id;           // "pdf", "html", "xlsx", "rtf", "csv", ...
@@ -34,6 +37,9 @@ struct ExportFilter {
     std::function<void(const PreparedReport &, const QString &)> write;
     // ...or, when set, does the whole export itself (no file asked).
     std::function<void(const PreparedReport &, QWidget *parent)> run;
+    // Writes the pages as they are laid out, none kept (what an export with no preview uses
+    // when it is set).
+    std::function<void(const PageStream &, const QString &)> writePages;
 };
 
 QVector<ExportFilter> &exportFilters();

@@ -5,6 +5,7 @@
 #include "support/LimiteFichero.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportFormat.h"
@@ -291,6 +292,56 @@ TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
     EXPECT_NEAR(largo[2]->rect.top(), largo[1]->rect.bottom(), 1e-6);
     EXPECT_NEAR(numero[1]->rect.height(), largo[1]->rect.height(), 1e-6);
     EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
+}
+
+// The PDF and the printer take the pages one at a time, laid out again after a pass that
+// counts them: the same pages with the same texts ("Página N de TOTAL" included) as the report
+// prepared whole, also where texts that grow push rows onto later pages.
+TEST_F(ReportEngineTest, LasPaginasUnaAUnaSonLasDelInformeEntero)
+{
+    TableDataset notas({"TEXTO"});
+    for (int i = 1; i <= 60; ++i)
+        notas.addRow({i % 3 ? QStringLiteral("nota %1").arg(i)
+                            : QStringLiteral("nota %1, un texto bastante largo que no cabe en una sola línea de la columna").arg(i)});
+    auto reg = registerDataset(QStringLiteral("fsNotas"), &notas);
+    const char *const kNotas = R"(<report><page size="A5"/>
+        <page-footer height="6"><text x="0" y="0" w="100" h="5">Página [PAGE] de [TOTALPAGES]</text></page-footer>
+        <data dataset="fsNotas"><band height="5">
+        <text x="0" y="0" w="40" h="5" stretch="true">[fsNotas."TEXTO"]</text>
+        <text x="40" y="0" w="10" h="5" stretch="band" align="right">[LINE]</text></band></data></report>)";
+    for (const char *xml : {kListado, kNotas}) {
+        const ReportLayout l = ReportLayout::fromXml(xml, QStringLiteral("listado"));
+        const DatasetResolver busca = [](const QString &n) { return DatasetRegistry::global().find(n); };
+        const PreparedReport entero = prepareReport(l, busca);
+        ASSERT_GT(entero.pageCount(), 2);
+        const PageStream paginas = layOutPages(l, busca);
+        EXPECT_EQ(paginas.pageCount, entero.pageCount());
+        QStringList textos;
+        paginas.pages(0, paginas.pageCount - 1, [&](const PreparedReport &r, const Page &pagina, int indice) {
+            EXPECT_EQ(indice, textos.size());
+            PreparedReport una;
+            una.styles = r.styles;
+            una.pages = {pagina};
+            textos << una.pageText(0);
+        });
+        ASSERT_EQ(textos.size(), entero.pageCount());
+        for (int i = 0; i < textos.size(); ++i)
+            EXPECT_EQ(textos[i], entero.pageText(i)) << "page " << i + 1;
+        EXPECT_TRUE(textos.last().contains(QStringLiteral("Página %1 de %1").arg(entero.pageCount())));
+    }
+    // The report component's PDF export goes page by page.
+    Report informe;
+    const QString layout = carpeta.fichero(QStringLiteral("listado.fr3")), pdf = carpeta.fichero(QStringLiteral("a.pdf"));
+    {
+        QFile f(layout);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kListado);
+    }
+    informe.loadFromFile(layout);
+    informe.exportTo(QStringLiteral("pdf"), pdf);
+    const int total = prepara().pageCount();
+    EXPECT_EQ(prueba::paginasPdf(pdf), total);
+    EXPECT_TRUE(prueba::textoPdf(pdf).contains(QStringLiteral("Página %1 de %1").arg(total)));
 }
 
 // A row that no longer fits moves to the next page and counts in that page's totals.
