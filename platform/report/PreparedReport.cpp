@@ -3,12 +3,93 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 namespace report {
+namespace {
+
+// A style's font as plain glyphs at one resolution, for the lines that need no shaping:
+// Latin-1 characters that have a glyph of their own, with no ligature among them (an f
+// before f, i or l) and no soft hyphen. With kerning off, such a line's advances added up
+// are what the shaper gives, so it is drawn where a shaped text would be, without shaping
+// every field again.
+class PlainGlyphs {
+public:
+    // font: as the painter holds it for its device, so the glyphs are those of the face
+    // and size that drawing the text would use.
+    explicit PlainGlyphs(const QFont &font)
+    {
+        raw_ = QRawFont::fromFont(font);
+        if (!raw_.isValid())
+            return;
+        // A face the font system makes bold or slanted itself is drawn shaped.
+        if ((raw_.weight() >= QFont::DemiBold) != font.bold() || (raw_.style() != QFont::StyleNormal) != font.italic())
+            return;
+        QString all;
+        for (int c = 0; c < 256; ++c)
+            all += QChar(c);
+        const QList<quint32> glyphs = raw_.glyphIndexesForString(all);
+        if (glyphs.size() != 256)
+            return;
+        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+        for (int c = 0; c < 256; ++c) {
+            const bool plain = c >= 32 && !(c >= 127 && c < 160) && c != 0xAD && glyphs[c] != 0;
+            glyph_[c] = plain ? glyphs[c] : 0;
+            advance_[c] = advances[c].x();
+        }
+        underline_ = font.underline();
+        usable_ = true;
+    }
+
+    // The line's glyphs, placed from 0, and its width without trailing blanks; false when
+    // the line must be shaped.
+    bool layOut(const QString &line, QGlyphRun &run, double &width) const
+    {
+        if (!usable_)
+            return false;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(line.size());
+        positions.reserve(line.size());
+        double x = 0, inked = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t u = line.at(i).unicode();
+            if (u >= 256 || !glyph_[u])
+                return false;
+            if (u == u'f' && i + 1 < line.size()) {
+                const char16_t next = line.at(i + 1).unicode();
+                if (next == u'f' || next == u'i' || next == u'l')
+                    return false;
+            }
+            glyphs.append(glyph_[u]);
+            positions.append(QPointF(x, 0));
+            x += advance_[u];
+            if (u != u' ' && u != 0xA0)
+                inked = x;
+        }
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(underline_);
+        width = inked;
+        return true;
+    }
+
+private:
+    QRawFont raw_;
+    std::array<quint32, 256> glyph_{};
+    std::array<double, 256> advance_{};
+    bool underline_ = false;
+    bool usable_ = false;
+};
+
+}  // namespace
 
 QFont reportFont(const FontSpec &spec)
 {
@@ -94,9 +175,15 @@ void paintPage(QPainter &p, const PreparedReport &report, const Page &page, QPoi
     };
 
     std::vector<std::optional<QFontMetricsF>> metrics(report.styles.size());
-    auto metricsOf = [&](int style, const TextStyle &st) -> const QFontMetricsF & {
+    std::vector<std::optional<PlainGlyphs>> plainGlyphs(report.styles.size());
+    auto plainGlyphsOf = [&](int style) -> const PlainGlyphs & {  // the style's font set on the painter
+        if (!plainGlyphs[size_t(style)])
+            plainGlyphs[size_t(style)].emplace(p.font());
+        return *plainGlyphs[size_t(style)];
+    };
+    auto metricsOf = [&](int style) -> const QFontMetricsF & {  // the style's font set on the painter
         if (!metrics[size_t(style)])
-            metrics[size_t(style)].emplace(st.font, p.device());
+            metrics[size_t(style)].emplace(p.font(), p.device());
         return *metrics[size_t(style)];
     };
 
@@ -124,7 +211,7 @@ void paintPage(QPainter &p, const PreparedReport &report, const Page &page, QPoi
                 break;
             const TextStyle &st = report.styles[it.style];
             useStyle(it.style, st);
-            const QStringList lines = it.text.split(u'\n');
+            const QStringList lines = it.text.contains(u'\n') ? it.text.split(u'\n') : QStringList{it.text};
             const double lh = st.lineHeight;
             const double total = lh * lines.size();
             double y = it.textRect.top();
@@ -139,19 +226,29 @@ void paintPage(QPainter &p, const PreparedReport &report, const Page &page, QPoi
             }
             // Each line at its own baseline, centred in its line box as a one-line text
             // layout would place it, without laying a text layout out for every field.
-            const QFontMetricsF &fm = metricsOf(it.style, st);
+            const QFontMetricsF &fm = metricsOf(it.style);
+            const PlainGlyphs &plain = plainGlyphsOf(it.style);
             const double lineBox = std::ceil(fm.ascent() + fm.descent());
+            QGlyphRun run;
             for (const QString &line : lines) {
                 const QRectF box = px(QRectF(it.textRect.left(), y, it.textRect.width(), lh));
+                double w = 0;
+                const bool glyphs = plain.layOut(line, run, w);
                 double x = box.left();
                 if (h & (Qt::AlignRight | Qt::AlignHCenter)) {
-                    qsizetype n = line.size();
-                    while (n > 0 && line.at(n - 1).isSpace())
-                        --n;  // trailing blanks do not count in the line's width
-                    const double w = fm.horizontalAdvance(n == line.size() ? line : line.left(n));
+                    if (!glyphs) {
+                        qsizetype n = line.size();
+                        while (n > 0 && line.at(n - 1).isSpace())
+                            --n;  // trailing blanks do not count in the line's width
+                        w = fm.horizontalAdvance(n == line.size() ? line : line.left(n));
+                    }
                     x = (h & Qt::AlignRight) ? box.right() - w : box.left() + (box.width() - w) / 2;
                 }
-                p.drawText(QPointF(x, box.top() + (box.height() - lineBox) / 2 + fm.ascent()), line);
+                const QPointF baseline(x, box.top() + (box.height() - lineBox) / 2 + fm.ascent());
+                if (glyphs)
+                    p.drawGlyphRun(baseline, run);
+                else
+                    p.drawText(baseline, line);
                 y += lh;
             }
             if (it.overflows)
