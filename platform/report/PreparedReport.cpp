@@ -1,5 +1,6 @@
 #include "platform/report/PreparedReport.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QFontMetricsF>
@@ -132,6 +133,98 @@ PageStream pagesOf(const PreparedReport &report)
     s.pages = [&report](int first, int last, const PageSink &sink) {
         for (int i = std::max(0, first); i <= std::min(last, report.pageCount() - 1); ++i)
             sink(report, report.pages[i], i);
+    };
+    return s;
+}
+
+PackedReport::PackedReport(const PageStream &pages) : name(pages.name), pageSize(pages.pageSize)
+{
+    pages_.reserve(pages.pageCount);
+    pages.pages(0, pages.pageCount - 1, [this](const PreparedReport &r, const Page &page, int) {
+        styles = r.styles;  // styles only grow while the pages are laid out
+        pack(page);
+    });
+}
+
+namespace {
+
+// The place of a value kept once in table, found by its key.
+template <class T, class K> qint32 shared(QVector<T> &table, QHash<K, int> &index, K key, const T &value)
+{
+    if (const auto found = index.constFind(key); found != index.cend())
+        return *found;
+    table.append(value);
+    index.insert(key, int(table.size()) - 1);
+    return qint32(table.size()) - 1;
+}
+
+}  // namespace
+
+void PackedReport::pack(const Page &page)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(page.items.size());
+    for (const PageItem &it : page.items) {
+        const qint32 image = it.image.isNull() ? -1 : shared(images_, imageIndex_, it.image.cacheKey(), it.image);
+        const qint32 bars = it.bars ? shared(bars_, barsIndex_, static_cast<const void *>(it.bars.get()), it.bars) : -1;
+        out << quint8(it.kind) << quint8(it.band) << it.frame << it.checked << it.overflows << qint32(it.style)
+            << it.rect << it.textRect << it.text << it.value << it.fill << it.frameColor << it.frameWidth << image << bars;
+    }
+    pages_.append(qCompress(bytes, 1));
+}
+
+Page PackedReport::page(int index) const
+{
+    Page page;
+    if (index < 0 || index >= pages_.size())
+        return page;
+    const QByteArray bytes = qUncompress(pages_[index]);
+    QDataStream in(bytes);
+    qint32 n = 0;
+    in >> n;
+    page.items.resize(n);
+    for (PageItem &it : page.items) {
+        quint8 kind = 0, band = 0;
+        qint32 style = -1, image = -1, bars = -1;
+        in >> kind >> band >> it.frame >> it.checked >> it.overflows >> style >> it.rect >> it.textRect >> it.text >> it.value
+           >> it.fill >> it.frameColor >> it.frameWidth >> image >> bars;
+        it.kind = PageItem::Kind(kind);
+        it.band = BandKind(band);
+        it.style = style;
+        if (image >= 0)
+            it.image = images_[image];
+        if (bars >= 0)
+            it.bars = bars_[bars];
+    }
+    return page;
+}
+
+PreparedReport PackedReport::unpacked() const
+{
+    PreparedReport r;
+    r.name = name;
+    r.pageSize = pageSize;
+    r.styles = styles;
+    r.pages.reserve(pages_.size());
+    for (int i = 0; i < pages_.size(); ++i)
+        r.pages.append(page(i));
+    return r;
+}
+
+PageStream PackedReport::stream() const
+{
+    PageStream s;
+    s.name = name;
+    s.pageSize = pageSize;
+    s.pageCount = pageCount();
+    s.pages = [this](int first, int last, const PageSink &sink) {
+        PreparedReport styled;
+        styled.name = name;
+        styled.pageSize = pageSize;
+        styled.styles = styles;
+        for (int i = std::max(0, first); i <= std::min(last, pageCount() - 1); ++i)
+            sink(styled, page(i), i);
     };
     return s;
 }

@@ -4,6 +4,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLineF>
 #include <QVector>
@@ -70,6 +71,33 @@ struct PageStream {
 
 // The pages of a prepared report as a stream; the report must outlive it.
 PageStream pagesOf(const PreparedReport &report);
+
+// A report kept compact, as the preview holds it: each page packed into bytes when it is
+// finished, unpacked when it is shown, searched or written. Pictures and barcodes are kept
+// once however many pages show them.
+class PackedReport {
+public:
+    PackedReport() = default;
+    explicit PackedReport(const PageStream &pages);  // packs each page as it comes
+
+    QString name;
+    QSizeF pageSize{210, 297};
+    QVector<TextStyle> styles;
+
+    int pageCount() const { return int(pages_.size()); }
+    Page page(int index) const;
+    PreparedReport unpacked() const;   // every page, for outputs that need them all at once
+    PageStream stream() const;         // one page at a time; this must outlive it
+
+private:
+    void pack(const Page &page);
+
+    QVector<QByteArray> pages_;
+    QVector<QImage> images_;
+    QHash<qint64, int> imageIndex_;
+    QVector<std::shared_ptr<const QVector<quint8>>> bars_;
+    QHash<const void *, int> barsIndex_;
+};
 
 // Draws one page on the painter's device at its logical resolution, shifted by origin
 // (device pixels). Preview, printer and PDF all go through here.

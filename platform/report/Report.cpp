@@ -41,7 +41,7 @@ PreparedReport Report::prepare()
 
 void Report::showPreview(QWidget *parent)
 {
-    ReportPreview preview(prepare(), parent);
+    ReportPreview preview(layOutPages(layout(), [this](const QString &n) { return findDataset(n); }), parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     ui::runModal(preview);
 }

@@ -190,6 +190,69 @@ TEST(Barcode128, UnLectorLeeElCodigoDibujado)
     }
 }
 
+// The preview keeps its pages packed: unpacked, every item comes back as it was laid out,
+// pictures and barcodes included.
+TEST(ReportPreview, LasPaginasGuardadasSeRecuperanIguales)
+{
+    prueba::CarpetaTemporal carpeta;
+    const QString logo = carpeta.fichero(QStringLiteral("logo.png"));
+    QImage imagen(QSize(40, 20), QImage::Format_RGB32);
+    imagen.fill(Qt::darkGreen);
+    ASSERT_TRUE(imagen.save(logo));
+    TableDataset filas({"N", "IMPORTE", "MARCA"});
+    for (int i = 1; i <= 40; ++i)
+        filas.addRow({qlonglong(i), i * 1.5, i % 2 ? QStringLiteral("S") : QStringLiteral("N")});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const ReportLayout l = ReportLayout::fromXml(QStringLiteral(R"(<report><page width="100" height="120"/>
+        <page-footer height="6"><text x="0" y="0" w="80" h="5" align="center">Página [PAGE] de [TOTALPAGES]</text></page-footer>
+        <data dataset="fsFilas"><band height="14">
+          <text x="0" y="0" w="30" h="5" frame="left,bottom" fill="#eeeeee" bold="true">Fila [fsFilas."N"]</text>
+          <text x="30" y="0" w="25" h="5" align="right" format="#.##0,00">[fsFilas."IMPORTE"]</text>
+          <line x1="0" y1="5" x2="80" y2="5" width="0.4" color="red"/>
+          <rect x="56" y="0" w="4" h="4"/>
+          <checkbox x="61" y="0" w="4" h="4" value='fsFilas."MARCA"'/>
+          <picture x="66" y="0" w="10" h="5" file="%1"/>
+          <barcode x="0" y="6" w="50" h="8">R[fsFilas."N"]</barcode>
+        </band></data></report>)").arg(logo).toUtf8(),
+                                                 QStringLiteral("filas"));
+    const PreparedReport r = prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); });
+    ASSERT_GT(r.pageCount(), 2);
+    const PackedReport guardado(pagesOf(r));
+    const PreparedReport vuelta = guardado.unpacked();
+    ASSERT_EQ(vuelta.pageCount(), r.pageCount());
+    EXPECT_EQ(vuelta.styles.size(), r.styles.size());
+    int imagenes = 0, barras = 0;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        ASSERT_EQ(vuelta.pages[p].items.size(), r.pages[p].items.size()) << "page " << p;
+        for (int i = 0; i < r.pages[p].items.size(); ++i) {
+            const PageItem &a = r.pages[p].items[i], &b = vuelta.pages[p].items[i];
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.band, b.band);
+            EXPECT_EQ(a.frame, b.frame);
+            EXPECT_EQ(a.checked, b.checked);
+            EXPECT_EQ(a.overflows, b.overflows);
+            EXPECT_EQ(a.style, b.style);
+            EXPECT_EQ(a.rect, b.rect);
+            EXPECT_EQ(a.textRect, b.textRect);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_EQ(a.fill, b.fill);
+            EXPECT_EQ(a.frameColor, b.frameColor);
+            EXPECT_EQ(a.frameWidth, b.frameWidth);
+            EXPECT_EQ(a.image, b.image);
+            imagenes += !b.image.isNull();
+            barras += bool(b.bars);
+            ASSERT_EQ(bool(a.bars), bool(b.bars));
+            if (a.bars) {
+                EXPECT_EQ(*a.bars, *b.bars);
+            }
+        }
+        EXPECT_EQ(vuelta.pageText(p), r.pageText(p));
+    }
+    EXPECT_EQ(imagenes, filas.rowCount());
+    EXPECT_EQ(barras, filas.rowCount());
+}
+
 TEST(ReportPreview, NavegaBuscaYExporta)
 {
     TableDataset filas({"N"});
