@@ -59,14 +59,27 @@ QString TextoMensaje(const QString &texto)
     return t;
 }
 
+namespace {
+
+int MuestraVentana(const ui::MessageRequest &r)
+{
+    TfrmMensajes box;
+    box.Prepara(r.text, r.kind, r.buttons);
+    return ui::runModal(box);
+}
+
+// Failures no window caught, and the platform's own notices, show in this box too.
+[[maybe_unused]] const bool kCajaDelPrograma = [] {
+    ui::setMessageBox(MuestraVentana);
+    return true;
+}();
+
+}  // namespace
+
 int MuestraMensaje(const QString &texto, int tipo, int botones)
 {
-    const QString limpio = TextoMensaje(texto);
-    return ui::showMessage({limpio, tipo, botones}, [&] {
-        TfrmMensajes box;
-        box.Prepara(limpio, tipo, botones);
-        return ui::runModal(box);
-    });
+    const ui::MessageRequest r{TextoMensaje(texto), tipo, botones};
+    return ui::showMessage(r, [&] { return MuestraVentana(r); });
 }
 
 TfrmMensajes::TfrmMensajes(QWidget *owner)

@@ -342,7 +342,7 @@ void Tmainform::closeEvent(QCloseEvent *e)
 {
     // Each open window closes first as when the person closes it, so it asks about an edit
     // still open and applies its changes; one that stays open keeps the program open.
-    if (!cerrado_ && !forzado_)
+    if (!cerrado_ && !forzado_) {
         for (QMdiSubWindow *s : Mdi->subWindowList())
             if (s->close())
                 liberaHijo(s);
@@ -350,6 +350,7 @@ void Tmainform::closeEvent(QCloseEvent *e)
                 e->ignore();
                 return;
             }
+    }
     if (!cerrado_) {
         cerrado_ = true;
         ui::guarded([this] { FormClose(); });

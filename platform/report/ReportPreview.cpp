@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -294,12 +293,8 @@ void ReportPreview::exportWith(const ExportFilter &filter)
 
 void ReportPreview::tell(const QString &text, int kind)
 {
-    ui::showMessage({text, kind, 4}, [&] {
-        QMessageBox box(kind == 1 ? QMessageBox::Critical : QMessageBox::Information, windowTitle(), text,
-                        QMessageBox::Ok, this);
-        box.exec();
-        return 1;
-    });
+    const ui::MessageRequest r{text, kind, 4};
+    ui::showMessage(r, [&] { return ui::messageBox(r); });
 }
 
 void ReportPreview::print()

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/NumberTyping.h"
 
 namespace ui {
 
@@ -317,6 +318,15 @@ db::Currency DatasetModel::sum(const QString &field) const
     return total;
 }
 
+bool DatasetModel::isNumberColumn(int column) const
+{
+    const auto &c = columns();
+    if (column < 0 || column >= int(c.size()))
+        return false;
+    const Format f = formatOf(c[size_t(column)]);
+    return f == Integer || f == Number || f == Money;
+}
+
 // ---------------------------------------------------------------- DbGrid
 
 namespace {
@@ -330,6 +340,8 @@ public:
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             const int fila = index.row(), columna = index.column();
+            if (model_->isNumberColumn(columna))
+                acceptNumberTyping(e);  // as the number edits: letters never get in
             connect(e, &QLineEdit::textEdited, e, [this, e, fila, columna](const QString &typed) {
                 const QString t = typed;
                 const int pos = e->cursorPosition();

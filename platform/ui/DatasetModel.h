@@ -45,6 +45,7 @@ public:
     void setColumnReadOnly(int column, bool readOnly);
     int columnOf(const QString &field) const;  // -1 when not shown
     QString columnField(int column) const;
+    bool isNumberColumn(int column) const;  // Integer, Number or Money
 
     void setEditable(bool on) { editable_ = on; }
     bool editable() const { return editable_; }

@@ -25,7 +25,29 @@ DesktopAnswerer &desktop()
     return d;
 }
 
+// A function's own static: set by the program's static initialisers, whatever their order.
+std::function<int(const MessageRequest &)> &programBox()
+{
+    static std::function<int(const MessageRequest &)> box;
+    return box;
+}
+
 }  // namespace
+
+void setMessageBox(std::function<int(const MessageRequest &)> box)
+{
+    programBox() = std::move(box);
+}
+
+int messageBox(const MessageRequest &request)
+{
+    if (programBox())
+        return programBox()(request);
+    QMessageBox box(request.kind == 1 ? QMessageBox::Critical : QMessageBox::Information,
+                    QApplication::applicationName(), request.text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+    return 1;
+}
 
 int DesktopAnswerer::message(const MessageRequest &, const std::function<int()> &show)
 {
@@ -34,7 +56,7 @@ int DesktopAnswerer::message(const MessageRequest &, const std::function<int()> 
 
 void DesktopAnswerer::errorBox(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    messageBox({text, 1, 4});  // an error, with its one button
 }
 
 int DesktopAnswerer::modal(QDialog &dialog)

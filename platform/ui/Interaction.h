@@ -76,6 +76,13 @@ public:
 void setAnswerer(Answerer *answerer);
 Answerer &answerer();
 
+// The program's own message box (its window, caption and buttons), registered once by the
+// program; it returns the result of the button pressed. The desktop's standard error box
+// and the platform's own notices show in it. Until one is registered, a plain Qt box.
+void setMessageBox(std::function<int(const MessageRequest &)> box);
+// Shows the request in that box now (the `show` of a showMessage call).
+int messageBox(const MessageRequest &request);
+
 // --- What program code calls ---------------------------------------------------------
 int showMessage(const MessageRequest &request, const std::function<int()> &show);
 void showError(const QString &text);

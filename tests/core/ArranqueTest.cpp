@@ -395,9 +395,12 @@ TEST_F(PrincipalTest, ComprobacionIbanAntesDeLosCuatroComandos)
 }
 
 struct CasoDevolucion {
+    const char *nombre;
     const char *contenido;
     bool alLector;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const CasoDevolucion &c, std::ostream *os) { *os << c.nombre; }
 
 class DevolucionesTest : public PrincipalTest, public ::testing::WithParamInterface<CasoDevolucion> {};
 
@@ -421,10 +424,11 @@ TEST_P(DevolucionesTest, ElFicheroVaAlLectorOSeRechaza)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ficheros, DevolucionesTest, ::testing::Values(
-    CasoDevolucion{"2119xxxx\n<OrgnlEndToEndId>0000000001</OrgnlEndToEndId>\n", true},
-    CasoDevolucion{"<a>\n  <OrgnlEndToEndId>1</OrgnlEndToEndId>\n</a>\n", true},
-    CasoDevolucion{"2119000000000\nresto\n", true},
-    CasoDevolucion{"cualquier otra cosa\n", false}));
+    CasoDevolucion{"Csb19AunqueNombreOperacionesSepa", "2119xxxx\n<OrgnlEndToEndId>0000000001</OrgnlEndToEndId>\n", true},
+    CasoDevolucion{"XmlConOperacionesSepa", "<a>\n  <OrgnlEndToEndId>1</OrgnlEndToEndId>\n</a>\n", true},
+    CasoDevolucion{"Csb19", "2119000000000\nresto\n", true},
+    CasoDevolucion{"OtroFormato", "cualquier otra cosa\n", false}),
+    [](const ::testing::TestParamInfo<CasoDevolucion> &i) { return std::string(i.param.nombre); });
 
 TEST_F(PrincipalTest, NombreDelOrdenador)
 {

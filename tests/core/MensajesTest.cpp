@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -222,6 +223,37 @@ TEST(Guion, UnFalloSinCapturarVaALaCajaDeErroresYElProgramaSigue)
     ui::guarded([] { throw std::runtime_error("La tabla no existe"); });
     ui::guarded([&] { despues = true; });
     EXPECT_TRUE(despues);
+}
+
+// The desktop's standard error box (a failure no window caught, e.g. a grid cell that is
+// no number) is the program's own box, in Spanish, never a Qt box with "OK".
+TEST(Mensajes, UnFalloSinCapturarSeMuestraEnLaCajaDelPrograma)
+{
+    struct Escritorio : ui::DesktopAnswerer {
+        QString ventana, caption, texto;
+        QStringList botones;
+        int modal(QDialog &d) override
+        {
+            auto &m = static_cast<TfrmMensajes &>(d);
+            ventana = d.objectName();
+            caption = m.windowTitle();
+            texto = m.edLibro->toPlainText();
+            botones = botonesVisibles(m);
+            return mrOk;
+        }
+    } escritorio;
+    ui::setAnswerer(&escritorio);
+    // Any other box would wait for a person: closed, so the test fails instead of hanging.
+    QTimer::singleShot(2000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    ui::guarded([] { throw std::runtime_error("«1,2,3» no es un número válido"); });
+    ui::setAnswerer(nullptr);
+    EXPECT_EQ(escritorio.ventana, QStringLiteral("frmMensajes"));
+    EXPECT_EQ(escritorio.caption, QStringLiteral("Error"));
+    EXPECT_EQ(escritorio.texto, QStringLiteral("«1,2,3» no es un número válido"));
+    EXPECT_EQ(escritorio.botones, QStringList{QStringLiteral("&Ok")});
 }
 
 TEST(Progreso, TextosYBarraQuedanRegistrados)

@@ -1,11 +1,13 @@
 #include "correspondence/Correo.h"
 #include "correspondence/CuentasMail.h"
 #include "correspondence/MailEditor.h"
+#include "correspondence/frmConfiguraMail.h"
 #include "correspondence/frmEnviarMail.h"
 #include "correspondence/frmMail.h"
 #include "correspondence/frmSeleccionaMail.h"
 
 #include "core/Ajustes.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/mail/AnalizaMime.h"
 #include "platform/mail/ServidorSmtpPrueba.h"
@@ -95,6 +97,25 @@ protected:
             s.control(escritorio ? QStringLiteral("rbOutlook") : QStringLiteral("rbZorbelink")).pulsa();
             s.pulsa(QStringLiteral("btnAceptar"));
         });
+    }
+
+    // One message sent with this program, the account's password asked for and typed.
+    void enviaTecleandoLaContrasena()
+    {
+        auto w = ventana();
+        w->edPara->setText(QStringLiteral("a@x.es"));
+        w->edAsunto->setText(QStringLiteral("Asunto"));
+        eligePrograma(false);
+        const QString clave = servidor.opciones().contrasena;
+        guion.alAbrir(QStringLiteral("dlgContrasenaMail"), [clave](QDialog &d) {
+            auto &dialogo = static_cast<QInputDialog &>(d);
+            EXPECT_EQ(dialogo.textEchoMode(), QLineEdit::Password);
+            dialogo.setTextValue(clave);
+            dialogo.accept();
+        });
+        w.pulsa(QStringLiteral("btnEnviar"));
+        EXPECT_EQ(w->Envio->Lineas().value(1), QStringLiteral("a@x.es=> Envío correcto "));
+        EXPECT_EQ(servidor.recibidos().size(), 1);
     }
 
     prueba::CarpetaTemporal dir;
@@ -312,22 +333,35 @@ TEST_F(MailVentana, SinFicheroDeClaveSePideLaContrasenaYNoSeGuarda)
     const QVariant guardada = md.valor(QStringLiteral("SELECT CONTRASENA FROM CUENTASMAIL"));
     QFile::remove(FicheroClaveCorreo());
 
-    auto w = ventana();
-    w->edPara->setText(QStringLiteral("a@x.es"));
-    w->edAsunto->setText(QStringLiteral("Asunto"));
-    eligePrograma(false);
-    const QString clave = servidor.opciones().contrasena;
-    guion.alAbrir(QStringLiteral("dlgContrasenaMail"), [clave](QDialog &d) {
-        auto &dialogo = static_cast<QInputDialog &>(d);
-        EXPECT_EQ(dialogo.textEchoMode(), QLineEdit::Password);
-        dialogo.setTextValue(clave);
-        dialogo.accept();
-    });
-    w.pulsa(QStringLiteral("btnEnviar"));
-    EXPECT_EQ(w->Envio->Lineas().value(1), QStringLiteral("a@x.es=> Envío correcto "));
-    EXPECT_EQ(servidor.recibidos().size(), 1);
+    enviaTecleandoLaContrasena();
     EXPECT_EQ(md.valor(QStringLiteral("SELECT CONTRASENA FROM CUENTASMAIL")), guardada);
     EXPECT_FALSE(QFile::exists(FicheroClaveCorreo()));
+}
+
+TEST_F(MailVentana, SinCarpetaParaLaClaveSeAvisaAlGrabarYSePideAlEnviar)
+{
+    // The share root lies under a plain file: its key file can be neither read nor made.
+    QFile tapon(dir.fichero(QStringLiteral("tapon")));
+    ASSERT_TRUE(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    RutaCompartida = dir.fichero(QStringLiteral("tapon/compartida"));
+
+    auto cuentas = prueba::abre<TfrmConfiguraMail>();
+    cuentas->qryDatos.open();
+    cuentas.pulsa(QStringLiteral("btnInsert"));
+    const QStringList valores{QStringLiteral("Fincas"), QStringLiteral("envios@fincas.es"), servidor.opciones().usuario,
+                              servidor.opciones().contrasena, QStringLiteral("imap"), QStringLiteral("localhost")};
+    const char *campos[] = {"edNombreUsuario", "edMail", "edUsuario", "edContrasena", "edServidorEnt", "edServidorSal"};
+    for (int i = 0; i < valores.size(); ++i) cuentas.control(QLatin1String(campos[i])).teclea(valores[i]);
+    guion.espera(QStringLiteral("No se puede leer ni crear el fichero de claves de correo en la carpeta «%1»: la contraseña "
+                                "no se guarda y se pedirá al enviar")
+                     .arg(RutaCompartida),
+                 mtWarning, mbOK, mrOk);
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    cuentas.pulsa(QStringLiteral("btnpost"));
+    EXPECT_EQ(md.valor(QStringLiteral("SELECT COALESCE(CONTRASENA, '') FROM CUENTASMAIL")).toString(), QString());
+
+    enviaTecleandoLaContrasena();
 }
 
 TEST_F(MailVentana, ExportacionDelInformePorCorreo)
