@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -117,6 +119,11 @@ ServidorFirebird *ServidorFirebird::enPuertoPorDefecto()
 {
     ServidorFirebird *&s = elDe3050();
     if (!s) {
+        // Test programs run side by side: the one holding this lock for its lifetime is the
+        // only one that may start a server on 3050, so none takes another's server for its own.
+        static const int cerrojo = ::open("/tmp/asociaciones-pruebas-3050.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (cerrojo < 0 || ::flock(cerrojo, LOCK_EX | LOCK_NB) != 0)
+            return nullptr;
         if (!puertoLibre(3050))
             return nullptr;
         registraParada();
