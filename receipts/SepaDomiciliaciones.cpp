@@ -1,8 +1,10 @@
 #include "receipts/SepaDomiciliaciones.h"
 
 #include "platform/os/AnsiCodePage.h"
+
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -43,12 +45,25 @@ bool enAnsi(char16_t c)
     return os::toAnsi(QStringView(&q, 1)) != "?";
 }
 
+// sustituto() of every Latin-1 character, looked up instead of switched per character.
+const std::array<char16_t, 256> &sustitutosLatin1()
+{
+    static const std::array<char16_t, 256> tabla = [] {
+        std::array<char16_t, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = sustituto(QChar(char16_t(i))).unicode();
+        return t;
+    }();
+    return tabla;
+}
+
 // The text rule in one pass over the value: each character of the result goes to `sal`.
 // Read as: through the ANSI code page, "°_" as one blank, the characters banks refuse
 // replaced, "<" and ">" escaped.
 template <class Salida>
 void reglaTexto(QStringView texto, Salida &&sal)
 {
+    const std::array<char16_t, 256> &latin1 = sustitutosLatin1();
     const qsizetype n = texto.size();
     for (qsizetype i = 0; i < n; ++i) {
         char16_t c = texto[i].unicode();
@@ -62,7 +77,7 @@ void reglaTexto(QStringView texto, Salida &&sal)
             sal(u' ');
             continue;
         }
-        const char16_t r = sustituto(QChar(c)).unicode();
+        const char16_t r = c < latin1.size() ? latin1[c] : sustituto(QChar(c)).unicode();
         if (r == u'<' || r == u'>') {
             sal(u'&');
             sal(r == u'<' ? u'l' : u'g');
