@@ -30,7 +30,8 @@ class BarManager : public QObject {
 public:
     explicit BarManager(QWidget *window, const QString &name = QStringLiteral("menu"));
 
-    // A new item, on no toolbar yet; enabled or not, always visible.
+    // A new item, on no toolbar yet; enabled or not, always visible. A usual caption
+    // ("Nuevo", "Grabar"...) takes its picture from the program's icon theme.
     QAction *addItem(const QString &name, const QString &caption, const QString &hint = {},
                      bool enabled = true, const QIcon &picture = {});
     // The item of that name, or nullptr.
@@ -46,6 +47,9 @@ private:
     QWidget *window_;
     QList<QAction *> items_;
 };
+
+// The icon-theme name of a usual toolbar caption ("&Grabar" gives "document-save"), or empty.
+QString toolbarIconName(const QString &caption);
 
 // Clicks an item the way its key does: only when it is enabled and visible. Returns
 // whether it ran.
