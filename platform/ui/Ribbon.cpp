@@ -88,6 +88,9 @@ Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
     tabs_->setUsesScrollButtons(false);
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->tabBar()->setExpanding(false);
+    // The groups' large buttons do not set the window's least width: narrower, they turn
+    // small (fit) rather than hold the window wide.
+    tabs_->setMinimumWidth(1);
     tabStyle_ = new TabStyle;
     tabStyle_->setParent(tabs_->tabBar());
     tabs_->tabBar()->setStyle(tabStyle_);
