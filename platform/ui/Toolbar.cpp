@@ -35,6 +35,14 @@ QString toolbarIconName(const QString &caption)
     return {};
 }
 
+QStringList toolbarIconNames()
+{
+    QStringList r;
+    for (const auto &i : kItemIcons)
+        r << QString::fromLatin1(i.icon);
+    return r;
+}
+
 BarManager::BarManager(QWidget *window, const QString &name) : QObject(window), window_(window)
 {
     setObjectName(name);

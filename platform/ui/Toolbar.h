@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QKeyEvent;
@@ -50,6 +51,7 @@ private:
 
 // The icon-theme name of a usual toolbar caption ("&Grabar" gives "document-save"), or empty.
 QString toolbarIconName(const QString &caption);
+QStringList toolbarIconNames();  // every name of that table
 
 // Clicks an item the way its key does: only when it is enabled and visible. Returns
 // whether it ran.

@@ -31,6 +31,7 @@
 #include <QTextImageFormat>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,11 @@ TEST_F(MailVentana, NingunTituloDeLaVentanaQuedaCortado)
     w->Editor->reCuerpo->setHtml(QStringLiteral("<p>Estimados vecinos:</p><p>Se convoca la junta general ordinaria "
                                                 "el próximo 14 de junio a las 19:00 en el local social.</p>"));
     ui::Ribbon *cinta = w->Editor->Cinta;
+    for (const QToolButton *b : cinta->findChildren<QToolButton *>()) {
+        if (!b->text().isEmpty() && b->objectName().startsWith(QLatin1String("btn"))) {
+            EXPECT_FALSE(b->icon().name().isEmpty()) << b->objectName().toStdString() << " has its picture";
+        }
+    }
     for (const QSize tamano : {w->size(), QSize(1280, 800)}) {
         w->resize(tamano);
         for (int t = 0; t < cinta->tabCount(); ++t) {

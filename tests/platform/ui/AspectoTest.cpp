@@ -5,12 +5,15 @@
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Toolbar.h"
 #include "support/BasesDePrueba.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
 
 #include <QDialogButtonBox>
+#include <QAction>
 #include <QDir>
+#include <QIcon>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +30,16 @@ TEST(Idioma, LosBotonesDeLosDialogosDeQtHablanEspanol)
     EXPECT_EQ(texto(QDialogButtonBox::Ok).toStdString(), "Aceptar");
     EXPECT_EQ(texto(QDialogButtonBox::Cancel).toStdString(), "Cancelar");
     EXPECT_EQ(texto(QDialogButtonBox::Save).toStdString(), "Guardar");
+}
+
+TEST(Iconos, LosDibujosDeLasBarrasExistenEnElTema)
+{
+    ui::useIconTheme();
+    for (const QString &n : ui::toolbarIconNames())
+        EXPECT_TRUE(QIcon::hasThemeIcon(n)) << n.toStdString();
+    QWidget ventana;
+    ui::BarManager menu(&ventana);
+    EXPECT_EQ(menu.addItem(QStringLiteral("btnpost"), QStringLiteral("&Grabar"))->icon().name().toStdString(), "document-save");
 }
 
 // Records what each file dialog was asked and answers the queued names.
