@@ -110,6 +110,8 @@ Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
     backstage_->hide();
     v->addWidget(backstage_);
     connect(appButton_, &QToolButton::toggled, backstage_, &QWidget::setVisible);
+    // A hidden application button leaves no gap before the first tab.
+    appButton_->installEventFilter(this);
     connect(backstage_, &RibbonBackstage::tabClicked, this, [this](int) { appButton_->setChecked(false); });
     connect(backstage_, &RibbonBackstage::galleryItemClicked, this, [this](int, int) { appButton_->setChecked(false); });
 }
@@ -198,7 +200,7 @@ void Ribbon::fitTabs()
     QTabBar *bar = tabs_->tabBar();
     int room = width();
     for (const QWidget *c : {static_cast<QWidget *>(appButton_), corner_})
-        if (c->isVisible())
+        if (c->isVisibleTo(this))
             room -= c->sizeHint().width();
     const int natural = QApplication::style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
     QFont font = bar->font();
@@ -267,6 +269,17 @@ void Ribbon::fit()
             if (t.groupList[i].compact != compact[i])
                 arrange(t.groupList[i], compact[i]);
     }
+}
+
+bool Ribbon::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == appButton_) {
+        if (e->type() == QEvent::HideToParent && tabs_->cornerWidget(Qt::TopLeftCorner))
+            tabs_->setCornerWidget(nullptr, Qt::TopLeftCorner);
+        else if (e->type() == QEvent::ShowToParent && !tabs_->cornerWidget(Qt::TopLeftCorner))
+            tabs_->setCornerWidget(appButton_, Qt::TopLeftCorner);
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 void Ribbon::resizeEvent(QResizeEvent *e)
@@ -403,6 +416,7 @@ QPushButton *RibbonBackstage::addGalleryItem(int tabTag, const QString &caption,
     auto *b = new QPushButton(caption, pages_->widget(i));
     b->setObjectName(objectName);
     b->setMinimumSize(160, 48);
+    b->setIconSize(QSize(kLargeIcon, kLargeIcon));
     b->setProperty("tag", itemTag);
     pages_->widget(i)->layout()->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, tabTag, itemTag] { clickItem(tabTag, itemTag); });

@@ -81,6 +81,15 @@ TEST_F(CintaTest, A1280x800NingunTituloDeLaCintaQuedaCortado)
     }
     EXPECT_GT(compactos, 0) << "the widest tab needs its small buttons at this width";
 
+    // The backstage view and its items.
+    w.Cinta->applicationButton()->click();
+    w.Cinta->backstage()->clickTab(2);
+    QTest::qWait(5);
+    EXPECT_TRUE(w.Cinta->backstage()->isVisible());
+    EXPECT_EQ(prueba::textosCortados(&w).join(QLatin1Char('\n')).toStdString(), "");
+    prueba::guardaCaptura(&w, QStringLiteral("principal_archivo"));
+    w.Cinta->applicationButton()->click();
+
     // Narrower than the screen it is meant for, the captions still show whole.
     w.Cinta->setCurrentTab(5);
     w.setGeometry(0, 0, 1400, 900);
