@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/NumberTyping.h"
@@ -404,6 +405,7 @@ DbGrid::DbGrid(DatasetModel *model, QWidget *parent) : QTableView(parent), model
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                     QAbstractItemView::EditKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fitColumnsToContent(this);
     connect(model, &DatasetModel::currentRowChanged, this, &DbGrid::followQuery);
     connect(model, &QAbstractItemModel::modelReset, this, &DbGrid::followQuery);
     connect(model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followQuery);

@@ -1,5 +1,7 @@
 // The association and member searches, answered by a scripted person on a real database.
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 namespace {
@@ -71,6 +74,35 @@ TEST_F(BuscaDialogos, AsociacionPorNombreYPorCodigo)
     EXPECT_TRUE(acepta);
     EXPECT_EQ(campo, S("12"));
     EXPECT_EQ(UltimaComunidad, S("12"));
+}
+
+// The code column stays narrow beside the names; together they fill the grid.
+TEST_F(BuscaDialogos, LaRejillaDeAsociacionesRepartePorContenido)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        QTest::qWait(5);
+        auto *rejilla = d.findChild<QTableView *>(S("cxGrid1DBTableView1"));
+        ASSERT_TRUE(rejilla);
+        const QHeaderView *h = rejilla->horizontalHeader();
+        int total = 0, codigo = -1;
+        for (int c = 0; c < h->count(); ++c) {
+            if (rejilla->isColumnHidden(c))
+                continue;
+            total += h->sectionSize(c);
+            if (rejilla->model()->headerData(c, Qt::Horizontal).toString() == S("Codigo"))
+                codigo = h->sectionSize(c);
+        }
+        EXPECT_EQ(total, rejilla->viewport()->width());
+        EXPECT_GT(codigo, 0);
+        EXPECT_LT(codigo * 3, total) << "the code no longer takes half the grid";
+        prueba::guardaCaptura(&d, S("buscar_asociacion"));
+        b.pulsa(S("FlatButton2"));
+    });
+    QString campo = S("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
 }
 
 TEST_F(BuscaDialogos, AsociacionRecuerdaLaUltima)

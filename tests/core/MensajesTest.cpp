@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -98,6 +100,37 @@ TEST(Mensajes, BotonesYResultados)
         EXPECT_EQ(vistos, c.visibles) << "botones " << c.botones;
         EXPECT_EQ(r, c.resultado) << "botones " << c.botones << " pulsando " << c.pulsado;
     }
+}
+
+// The box is as large as its text: a short notice makes a small box, a long one wraps in
+// a wider and taller box, and neither scrolls nor cuts a line.
+TEST(Mensajes, LaCajaSeAjustaASuTexto)
+{
+    const QString corto = QStringLiteral("Datos grabados");
+    QString largo;
+    for (int i = 0; i < 12; ++i)
+        largo += QStringLiteral("El recibo %1 de la remesa de junio ya está cobrado y no puede devolverse. ").arg(i + 1);
+    QSize tamanos[2];
+    int i = 0;
+    for (const QString &texto : {corto, largo}) {
+        muestraReal(texto, mtInformation, mbOK, [&](TfrmMensajes &m) {
+            QTest::qWait(5);
+            tamanos[i] = m.size();
+            EXPECT_EQ(m.edLibro->verticalScrollBar()->maximum(), 0) << "the whole text shows";
+            EXPECT_FALSE(m.edLibro->horizontalScrollBar()->isVisible());
+            const int lineas = m.edLibro->document()->size().height();
+            EXPECT_GE(m.edLibro->viewport()->height(), lineas);
+            if (!qEnvironmentVariableIsEmpty("ASOC_CAPTURAS"))
+                m.grab().save(qEnvironmentVariable("ASOC_CAPTURAS") + QStringLiteral("/mensaje_%1.png").arg(i));
+            m.bOk->click();
+        });
+        ++i;
+    }
+    EXPECT_LT(tamanos[0].width(), 396);
+    EXPECT_LT(tamanos[0].height(), 268);
+    EXPECT_GT(tamanos[1].width(), tamanos[0].width());
+    EXPECT_GT(tamanos[1].height(), tamanos[0].height());
+    EXPECT_LE(tamanos[1].width(), 700);
 }
 
 TEST(Mensajes, LosSaltosDeLineaSeQuitan)

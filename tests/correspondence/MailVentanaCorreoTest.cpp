@@ -12,8 +12,10 @@
 #include "platform/mail/AnalizaMime.h"
 #include "platform/mail/ServidorSmtpPrueba.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/Ribbon.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QApplication>
@@ -29,7 +31,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextImageFormat>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,35 @@ TEST_F(MailVentana, AbridoresYFirma)
     w->Editor->reCuerpo->clear();
     w.pulsa(QStringLiteral("btnCrearFirma"));
     EXPECT_EQ(w->Editor->reCuerpo->toPlainText(), QStringLiteral("Nueva firma"));
+}
+
+// Every tab of the window's ribbon shows its captions whole, at the size it opens with
+// and on a 1280×800 screen.
+TEST_F(MailVentana, NingunTituloDeLaVentanaQuedaCortado)
+{
+    cuenta(QStringLiteral("x"));
+    auto w = ventana();
+    w->edPara->setText(QStringLiteral("presidencia@vecinosalamillo.es; tesoreria@vecinosalamillo.es"));
+    w->edAsunto->setText(QStringLiteral("Convocatoria de la junta general ordinaria"));
+    w->AnadeAdjunto(QStringLiteral("/home/oficina/Documentos/Convocatoria junta junio.pdf"));
+    w->Editor->reCuerpo->setHtml(QStringLiteral("<p>Estimados vecinos:</p><p>Se convoca la junta general ordinaria "
+                                                "el próximo 14 de junio a las 19:00 en el local social.</p>"));
+    ui::Ribbon *cinta = w->Editor->Cinta;
+    for (const QToolButton *b : cinta->findChildren<QToolButton *>()) {
+        if (!b->text().isEmpty() && b->objectName().startsWith(QLatin1String("btn"))) {
+            EXPECT_FALSE(b->icon().name().isEmpty()) << b->objectName().toStdString() << " has its picture";
+        }
+    }
+    for (const QSize tamano : {w->size(), QSize(1280, 800)}) {
+        w->resize(tamano);
+        for (int t = 0; t < cinta->tabCount(); ++t) {
+            cinta->setCurrentTab(t);
+            QTest::qWait(5);
+            SCOPED_TRACE(cinta->tabCaption(t).toStdString() + " " + std::to_string(tamano.width()));
+            EXPECT_EQ(prueba::textosCortados(w.get()).join(QLatin1Char('\n')).toStdString(), "");
+            prueba::guardaCaptura(w.get(), QStringLiteral("correo_%1_%2").arg(tamano.width()).arg(t));
+        }
+    }
 }
 
 TEST_F(MailVentana, ValidarEnOrdenYNadaSeEnvia)
