@@ -1,7 +1,10 @@
 // The association and member searches, answered by a scripted person on a real database.
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "ListaDatosPrueba.h"
@@ -102,6 +105,49 @@ TEST_F(BuscaDialogos, AsociacionRecuerdaLaUltima)
     EXPECT_FALSE(acepta);
     EXPECT_EQ(campo, S("NOMBRE"));
     EXPECT_EQ(UltimaComunidad, S("99"));
+}
+
+// Queries read two rows a batch, so the associations (five) outgrow one.
+struct LotesDeDos {
+    LotesDeDos() { db::Query::setDefaultBatchSize(2); }
+    ~LotesDeDos() { db::Query::setDefaultBatchSize(0); }
+};
+
+TEST_F(BuscaDialogos, UnaBusquedaTecleadaMasDeprisaQueSusConsultasMuestraLaDelUltimoTexto)
+{
+    LotesDeDos lotes;
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        // The count comes once typing pauses, also of rows not read yet.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !b->lbCuenta->text().isEmpty(); }, 5000));
+        EXPECT_EQ(b->lbCuenta->text(), S("5"));
+
+        int busquedas = 0;
+        b->qrybuscar.afterOpen.add([&](db::Query &) { ++busquedas; });
+        // Keys faster than the searches: nothing runs between them.
+        QTest::keyClicks(b->edBuscar, S("garaj"));
+        QTest::keyClick(b->edBuscar, Qt::Key_Backspace);
+        QTest::keyClick(b->edBuscar, Qt::Key_Backspace);
+        EXPECT_EQ(busquedas, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(busquedas, 1);
+        EXPECT_EQ(columna(b->qrybuscar, "NOMBRE"), (QStringList{S("ASOCIACION LA GARZA"), S("GARAJES DEL NORTE")}));
+        EXPECT_TRUE(b->lbCuenta->text().isEmpty() || b->lbCuenta->text() == S("2"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !b->lbCuenta->text().isEmpty(); }, 5000));
+        EXPECT_EQ(b->lbCuenta->text(), S("2"));
+
+        // Enter before the search of the last letters ran picks a row of that text.
+        QTest::keyClicks(b->edBuscar, S("aj"));
+        QTest::keyClick(b->edBuscar, Qt::Key_Return);
+        EXPECT_EQ(busquedas, 2);
+        EXPECT_FALSE(b.abierta());
+    });
+    QString campo = S("NOMBRE");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("GARAJES DEL NORTE"));
 }
 
 TEST_F(BuscaDialogos, SinFilasNoSeSelecciona)
