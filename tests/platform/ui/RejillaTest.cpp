@@ -169,4 +169,17 @@ TEST_F(Rejilla, LasFilasLleganAlBajarYLaSumaLasTomaTodas)
     const QVariant suma = con.valor("SELECT CAST(SUM(IMPORTE) * 100 AS INTEGER) FROM PRUEBA_FICHAS");
     EXPECT_EQ(m->sum("IMPORTE"), db::Currency::fromRaw(suma.toLongLong() * 100));
     EXPECT_EQ(m->rowCount(), 290);
+
+    // Painted under a grid, the sum reads the rows too.
+    qryDatos.close();
+    qryDatos.open();
+    auto *conPie = new ui::DatasetModel(&dsDatos);
+    conPie->addColumn("IMPORTE", "Importe", ui::DatasetModel::Money);
+    prueba::Ventana<ui::DbGrid> pie(new ui::DbGrid(conPie), true);
+    pie->showFooterSum("IMPORTE");
+    pie->resize(600, 300);
+    prueba::muestraActiva(pie.get());
+    QApplication::processEvents();
+    EXPECT_EQ(conPie->rowCount(), 290);
+    EXPECT_EQ(m->rowCount(), 290);
 }
