@@ -359,6 +359,8 @@ void Query::internalClose(bool notify)
 
 qint64 Query::execSql()
 {
+    // Runs on the same statement: an open cursor gives up its rows first.
+    fetchAll();
     prepare();
     bindParams(stmt_, parsed_);
     stmt_.execute();
