@@ -4,7 +4,9 @@
 //
 // The model reads any row without moving the query (Query::value), and shows the rows
 // the query has read: a view asks for more as it scrolls on (canFetchMore/fetchMore),
-// and rows the query reads for itself (last, locate) come in as they arrive. Columns are the
+// and rows the query reads for itself (last, locate) come in as they arrive. So rowCount()
+// is the rows read so far: code that goes over every row goes through the query
+// (recordCount(), value()), never the model's row count. Columns are the
 // query's fields unless columns are given. Texts follow the program's formats: numbers
 // with decimal comma and thousands point, dates "dd/mm/yyyy". Editable models write a
 // cell the way a data-aware control does: the query moves to the row, the first
