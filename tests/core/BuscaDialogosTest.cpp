@@ -116,12 +116,18 @@ struct LotesDeDos {
 TEST_F(BuscaDialogos, UnaBusquedaTecleadaMasDeprisaQueSusConsultasMuestraLaDelUltimoTexto)
 {
     LotesDeDos lotes;
+    // 40 more associations, more than the grid shows at once.
+    m->ejecuta(S("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 140) DO BEGIN "
+                 "INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (:I, 'SOCIEDAD ' || :I); I = I + 1; END END"));
     Guion guion;
     guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
         auto b = prueba::conduce<TfrmBuscaComu>(d);
-        // The count comes once typing pauses, also of rows not read yet.
+        // The count comes once typing pauses, counted by the server: rows not read count too.
+        ASSERT_FALSE(b->qrybuscar.allFetched());
+        EXPECT_EQ(b->lbCuenta->text(), QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !b->lbCuenta->text().isEmpty(); }, 5000));
-        EXPECT_EQ(b->lbCuenta->text(), S("5"));
+        EXPECT_EQ(b->lbCuenta->text(), S("45"));
+        EXPECT_LT(b->qrybuscar.fetchedCount(), 45);
 
         int busquedas = 0;
         b->qrybuscar.afterOpen.add([&](db::Query &) { ++busquedas; });
