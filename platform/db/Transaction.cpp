@@ -27,6 +27,10 @@ Transaction::Transaction(std::vector<Database *> databases)
 
 Transaction::~Transaction()
 {
+    try {
+        readOpenCursors();
+    } catch (...) {
+    }
     if (isActive()) {
         detail::Status st;
         if (isc_commit_transaction(st, &handle_))
@@ -80,6 +84,7 @@ void Transaction::commit()
 {
     if (!isActive())
         return;
+    readOpenCursors();
     detail::Status st;
     if (isc_commit_transaction(st, &handle_))
         detail::check(st);
@@ -99,6 +104,7 @@ void Transaction::rollback()
 {
     if (!isActive())
         return;
+    readOpenCursors();
     detail::Status st;
     if (isc_rollback_transaction(st, &handle_))
         detail::check(st);
@@ -112,6 +118,28 @@ void Transaction::rollbackRetaining()
     detail::Status st;
     if (isc_rollback_retaining(st, &handle_))
         detail::check(st);
+}
+
+void Transaction::addOpenCursor(const void *owner, std::function<void()> readRest)
+{
+    removeOpenCursor(owner);
+    cursors_.emplace_back(owner, std::move(readRest));
+}
+
+void Transaction::removeOpenCursor(const void *owner)
+{
+    cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto &c) { return c.first == owner; }),
+                   cursors_.end());
+}
+
+void Transaction::readOpenCursors()
+{
+    // One at a time from the list as it stands: a reader may close other queries.
+    while (!cursors_.empty()) {
+        const auto c = cursors_.front();
+        c.second();
+        removeOpenCursor(c.first);
+    }
 }
 
 void Transaction::queryClosed()

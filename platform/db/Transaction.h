@@ -2,6 +2,8 @@
 // One transaction over one or more attachments (isc_start_multiple): read committed,
 // record versions, no wait, so a row another transaction holds fails at once with
 // the server's lock-conflict text instead of waiting.
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -41,9 +43,16 @@ public:
     void queryOpened() { ++openQueries_; }
     void queryClosed();
     void databaseClosing(Database *db);
+    // A query whose cursor still has rows to read. Ending the transaction (commit,
+    // rollback) closes every cursor, so each one registered reads what it has left first;
+    // the retaining forms keep the cursors open and read nothing.
+    void addOpenCursor(const void *owner, std::function<void()> readRest);
+    void removeOpenCursor(const void *owner);
 
 private:
+    void readOpenCursors();
     std::vector<Database *> databases_;
+    std::vector<std::pair<const void *, std::function<void()>>> cursors_;
     FbHandle handle_ = 0;
     int openQueries_ = 0;
     bool commitWhenIdle_ = false;

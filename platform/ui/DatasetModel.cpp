@@ -36,6 +36,15 @@ DatasetModel::DatasetModel(DataSource *source, QObject *owner) : QAbstractTableM
         --rows_;
         endRemoveRows();
     });
+    connect(source, &DataSource::rowsFetched, this, [this](int first, int n) {
+        if (first != rows_) {  // out of step (controls were disabled): read it all again
+            reset();
+            return;
+        }
+        beginInsertRows({}, first, first + n - 1);
+        rows_ += n;
+        endInsertRows();
+    });
     connect(source, &DataSource::recordChanged, this, [this](db::Field *) {
         const int r = query() ? query()->recNo() : -1;
         if (r >= 0 && r < rows_)
@@ -55,7 +64,7 @@ void DatasetModel::reset()
     beginResetModel();
     automatic_.clear();
     db::Query *q = query();
-    rows_ = q && q->isOpen() ? q->recordCount() : 0;
+    rows_ = q && q->isOpen() ? q->fetchedCount() : 0;
     endResetModel();
     emit currentRowChanged(q && q->isOpen() ? q->recNo() : -1);
 }
@@ -305,6 +314,19 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         escrito = true;
     });
     return escrito;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    db::Query *q = query();
+    return !parent.isValid() && q && q->isOpen() && !q->allFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    db::Query *q = query();
+    if (!parent.isValid() && q && q->isOpen())
+        guarded([&] { q->fetchMore(); });  // the rows arrive through rowsFetched
 }
 
 db::Currency DatasetModel::sum(const QString &field) const
