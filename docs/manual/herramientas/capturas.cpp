@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/EnlazaComandos.h"
 #include "core/Ajustes.h"
 #include "core/Comandos.h"
 #include "core/Tdm.h"
@@ -94,15 +95,8 @@ int main(int argc, char **argv)
     UbicacionBD = m.bases().ubicacion();
     prueba::Guion guion;
 
-    // The built windows' commands, bound as the program binds them at start-up, so the
-    // ribbon shows them available.
-    RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
-    RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {});
-    RegistraComando(QStringLiteral("MostrarEmpresa"), MostrarEmpresa);
-    RegistraComando(QStringLiteral("MostrarTiposIva"), MostrarTiposIva);
-    RegistraComando(QStringLiteral("MostrarMunicipios"), MostrarMunicipios);
-    RegistraComando(QStringLiteral("CuentasAsociacion"), CuentasAsociacion);
-    RegistraComando(QStringLiteral("ListadoDomiciliados"), ListadoDomiciliados);
+    // The commands bound as the program binds them at start-up.
+    EnlazaComandos();
 
     Tmainform principal;
     mainform = &principal;
