@@ -1,7 +1,13 @@
 // Fetching 100,000 rows of 10 columns through Query, beside the same select run by
-// isql-fb on the same file (and isql-fb's own start-up, to subtract).
+// isql-fb on the same file (and isql-fb's own start-up, to subtract). LecturaQuery
+// reports the memory the rows take while held (filas_MB, the heap's growth) and the
+// program's peak resident size (pico_MB).
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include "bench/IsqlBench.h"
 #include "platform/db/Query.h"
@@ -41,6 +47,19 @@ prueba::BasesDePrueba &bases()
     return *b;
 }
 
+double montonMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+double picoMb()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
 void LecturaQuery(benchmark::State &state)
 {
     db::Database bd(bases().ficheroDatos());
@@ -49,14 +68,19 @@ void LecturaQuery(benchmark::State &state)
     bd.open();
     db::Query q(&bd);
     q.setSql(kSelect);
+    double filasMb = 0;
     for (auto _ : state) {
+        const double antes = montonMb();
         q.open();
         if (q.recordCount() != kFilas)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(q.value(kFilas - 1, 2));
+        filasMb = std::max(filasMb, montonMb() - antes);
         q.close();
     }
     state.SetItemsProcessed(state.iterations() * kFilas);
+    state.counters["filas_MB"] = filasMb;
+    state.counters["pico_MB"] = picoMb();
 }
 
 void isql(benchmark::State &state, const QString &sql)

@@ -1,12 +1,21 @@
-// The member search as the user types, on 50,000 members of 50 associations: one
-// iteration types a word (GARCIA in the name, 123 in the member number) and empties the
-// text again, each keystroke reading the rows again as TfrmBuscaContri does; s_por_tecla
-// is the time of one keystroke.
+// The member search as the user types, on 50,000 members of 50 associations, one
+// benchmark per keystroke: a word typed (GARCIA in the name, 123 in the member number)
+// letter by letter, then the text emptied. For each text, as TfrmBuscaContri does it:
+//   PrimeraPantalla  the search run, the query open on its first batch of rows (what the
+//                    grid shows first);
+//   Cuenta           the exact row count under the grid, run once typing pauses;
+//   ConsultaDesnuda  its twin: the same statement on a bare prepared statement, executed
+//                    and its first 100 rows read, every column.
+// And BM_BuscaSocio*: the whole word typed and emptied per iteration (the first screen of
+// each keystroke); s_por_tecla is the time of one keystroke, filas_por_tecla the rows read.
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 #include "core/RutinasBusqueda.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Statement.h"
 #include "support/ConexionPrueba.h"
 #include "bench/MainBench.h"
 #include "bench/NumerosBench.h"
@@ -46,20 +55,78 @@ prueba::ConexionPrueba &conexion()
     return *con;
 }
 
-void Teclea(benchmark::State &state, const char *sql, const char *campo, const char *texto)
+struct Caso {
+    const char *nombre;
+    const char *sql;
+    const char *campo;
+    const char *palabra;
+};
+const Caso kCasos[] = {
+    {"Todas", kTodos, "APEYNOM", "GARCIA"},
+    {"DeUnaAsociacion", kDeUna, "APEYNOM", "GARCIA"},
+    {"PorNumero", kTodos, "CODIGOSOCIO", "123"},
+};
+
+// The dialog's query, open on the full list as the dialog shows it first.
+struct Busqueda {
+    db::Query q{&conexion().datos()};
+    PartesSql partes;
+    explicit Busqueda(const Caso &c)
+    {
+        q.setSql(QString::fromLatin1(c.sql));
+        q.open();
+        partes = SeparaOrden(q.sql());
+    }
+};
+
+void PrimeraPantalla(benchmark::State &state, const Caso &c, const QString &texto)
 {
-    db::Query q(&conexion().datos());
-    q.setSql(QString::fromLatin1(sql));
-    q.open();
-    const PartesSql partes = SeparaOrden(q.sql());
-    const QString palabra = QString::fromLatin1(texto);
+    Busqueda b(c);
+    for (auto _ : state) {
+        Localiza(b.q, b.partes, QLatin1String(c.campo), texto, true);
+        benchmark::DoNotOptimize(b.q.value(0, 0));
+    }
+    state.counters["filas_leidas"] = b.q.fetchedCount();
+}
+
+void Cuenta(benchmark::State &state, const Caso &c, const QString &texto)
+{
+    Busqueda b(c);
+    Localiza(b.q, b.partes, QLatin1String(c.campo), texto, true);
+    int n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(n = b.q.countRows());
+    state.counters["filas"] = n;
+}
+
+void ConsultaDesnuda(benchmark::State &state, const Caso &c, const QString &texto)
+{
+    Busqueda b(c);
+    const ConsultaBusqueda cb =
+        SqlBusqueda(b.partes, DescribeCampoBusqueda(b.q.fieldByName(QLatin1String(c.campo))), texto, true);
+    db::detail::StatementHandle s(&conexion().datos(), &conexion().transaccion());
+    s.prepare(db::detail::parseParams(cb.sql).sql);
+    for (auto _ : state) {
+        if (cb.conCondicion)
+            s.bindInput(0, cb.patron);
+        s.execute();
+        for (int fila = 0; fila < 100 && s.fetch(); ++fila)
+            for (int i = 0; i < s.columnCount(); ++i)
+                benchmark::DoNotOptimize(s.value(i));
+        s.closeCursor();
+    }
+}
+
+void Teclea(benchmark::State &state, const Caso &c)
+{
+    Busqueda b(c);
+    const QString palabra = QString::fromLatin1(c.palabra);
     const int teclas = int(palabra.size()) + 1;
     qint64 filas = 0;
     for (auto _ : state) {
-        // One more letter each time, then the text emptied.
         for (int n = 1; n <= teclas; ++n) {
-            Localiza(q, partes, QLatin1String(campo), palabra.left(n % teclas), true);
-            filas += q.recordCount();
+            Localiza(b.q, b.partes, QLatin1String(c.campo), palabra.left(n % teclas), true);
+            filas += b.q.fetchedCount();
         }
     }
     state.counters["s_por_tecla"] =
@@ -67,26 +134,34 @@ void Teclea(benchmark::State &state, const char *sql, const char *campo, const c
     state.counters["filas_por_tecla"] = benchmark::Counter(double(filas) / teclas, benchmark::Counter::kAvgIterations);
 }
 
-void BM_BuscaSocioTodas(benchmark::State &state)
+// Each keystroke's text: one more letter each time, then the text emptied.
+void Registra()
 {
-    Teclea(state, kTodos, "APEYNOM", "GARCIA");
+    for (const Caso &c : kCasos) {
+        benchmark::RegisterBenchmark((std::string("BM_BuscaSocio") + c.nombre).c_str(),
+                                     [&c](benchmark::State &s) { Teclea(s, c); })
+            ->Unit(benchmark::kMillisecond);
+        const QString palabra = QString::fromLatin1(c.palabra);
+        for (qsizetype n = 1; n <= palabra.size() + 1; ++n) {
+            const QString texto = palabra.left(n % (palabra.size() + 1));
+            const std::string sufijo = std::string(c.nombre) + "/" + (texto.isEmpty() ? "vacio" : texto.toStdString());
+            benchmark::RegisterBenchmark(("PrimeraPantalla/" + sufijo).c_str(),
+                                         [&c, texto](benchmark::State &s) { PrimeraPantalla(s, c, texto); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("ConsultaDesnuda/" + sufijo).c_str(),
+                                         [&c, texto](benchmark::State &s) { ConsultaDesnuda(s, c, texto); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Cuenta/" + sufijo).c_str(),
+                                         [&c, texto](benchmark::State &s) { Cuenta(s, c, texto); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
 }
-void BM_BuscaSocioDeUnaAsociacion(benchmark::State &state)
-{
-    Teclea(state, kDeUna, "APEYNOM", "GARCIA");
-}
-void BM_BuscaSocioPorNumero(benchmark::State &state)
-{
-    Teclea(state, kTodos, "CODIGOSOCIO", "123");
-}
-
-BENCHMARK(BM_BuscaSocioTodas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuscaSocioDeUnaAsociacion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuscaSocioPorNumero)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    Registra();
     return bench::CorreBenchmarks(argc, argv);
 }

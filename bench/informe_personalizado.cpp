@@ -1,13 +1,16 @@
 // The template engine on the data database: a 1,000-row repeat block in a table with a
-// total, and a master run of 500 copies (one detail each), written to a .docx.
+// total, and a master run of 500 copies (one detail each), written to a .docx. The repeat
+// block's twin copies the same table row 1,000 times with pugixml and saves the document.
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "correspondence/InformePersonalizado.h"
 #include "correspondence/InformePersonalizadoUi.h"
 #include "platform/db/Query.h"
+#include "platform/word/Document.h"
 #include "support/ConexionPrueba.h"
 #include "support/DocxPrueba.h"
 #include "bench/MainBench.h"
@@ -31,6 +34,7 @@ constexpr int kMaestros = 500;
 struct Entorno {
     ConexionPrueba cx;
     QString ultimo;
+    QByteArray plantillaBloque;
 
     Entorno()
     {
@@ -53,12 +57,13 @@ struct Entorno {
         cx.transaccion().commitRetaining();
 
         const QString sql = QStringLiteral("select * from BENCH_FILAS");
-        guarda(1, QStringLiteral("BLOQUE"), docx(
+        plantillaBloque = docx(
             parrafo(QStringLiteral("Relación de socios a #FECHA,L#: #$TotalReg# filas"))
             + tabla({{QStringLiteral("Nº"), QStringLiteral("Socio"), QStringLiteral("Importe")},
                      {QStringLiteral("#$Repetir##$NumReg#"), QStringLiteral("#NOMBRE#, #DIRECCION#"),
                       QStringLiteral("#IMPORTE,2##$Total(IMPORTE)##$Fin Repetir#")},
-                     {QString(), QStringLiteral("Total"), QStringLiteral("#$TOTAL(IMPORTE,2)#")}})), sql);
+                     {QString(), QStringLiteral("Total"), QStringLiteral("#$TOTAL(IMPORTE,2)#")}}));
+        guarda(1, QStringLiteral("BLOQUE"), plantillaBloque, sql);
         guarda(2, QStringLiteral("CARTA"), docx(
             parrafo(QStringLiteral("Estimado #NOMBREM#:"))
             + parrafo(QStringLiteral("Le comunicamos que el recibo de #IMPORTE,2# euros, con fecha #FECHA,C#, "
@@ -123,7 +128,31 @@ void BloqueRepetido1000Filas(benchmark::State &state)
     mide(state, [] { EjecutarInformePersonalizado(QStringLiteral("BLOQUE"), QStringLiteral("order by codigo"), false); });
     state.counters["filas"] = kFilas;
 }
-BENCHMARK(BloqueRepetido1000Filas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BloqueRepetido1000Filas)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The twin: the same template opened, its repeat row copied 1,000 times with pugixml (no
+// filling), and the document saved.
+void Copia1000FilasConPugixml(benchmark::State &state)
+{
+    const QByteArray plantilla = entorno().plantillaBloque;
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("copia.docx"));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        word::Document d = word::Document::fromPackage(word::Package::fromBytes(plantilla));
+        const pugi::xml_node fila = d.body().child("w:tbl").child("w:tr").next_sibling("w:tr");
+        pugi::xml_node despues = fila;
+        for (int i = 0; i < kFilas; ++i)
+            despues = fila.parent().insert_copy_after(fila, despues);
+        d.save(destino);
+        state.PauseTiming();
+        bytes = QFile(destino).size();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_docx"] = static_cast<double>(bytes);
+    state.counters["filas"] = kFilas;
+}
+BENCHMARK(Copia1000FilasConPugixml)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void Maestro500Copias(benchmark::State &state)
 {

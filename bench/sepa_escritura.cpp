@@ -1,12 +1,15 @@
-// Writing a SEPA direct-debit file of 10,000 and 50,000 transactions: time and peak memory.
-// Peak memory is the process's peak resident set, reset before each run; it must not grow
-// with the number of transactions.
+// Writing a SEPA direct-debit file of 10,000 and 50,000 transactions: time and peak memory,
+// against its twin, the same bytes written through the same file class (QSaveFile, in the
+// writer's 64 KiB blocks). Peak memory is the process's peak resident set, reset before each
+// run; it must not grow with the number of transactions.
 #include "receipts/Iban.h"
 #include "receipts/SepaDomiciliaciones.h"
 
+#include "bench/MainBench.h"
 #include "sepa_memoria.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -39,18 +42,23 @@ private:
     int bloques_;
 };
 
+CabeceraSepa cabecera()
+{
+    return {DameMsgId(), QDate::currentDate(), QStringLiteral("ADMINISTRACIONES SL"),
+            IdentificadorAcreedor(QStringLiteral("000"), QStringLiteral("B12345674"))};
+}
+
 void BM_FicheroSepa(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const CabeceraSepa cabecera{DameMsgId(), QDate::currentDate(), QStringLiteral("ADMINISTRACIONES SL"),
-                                IdentificadorAcreedor(QStringLiteral("000"), QStringLiteral("B12345674"))};
+    const CabeceraSepa c = cabecera();
     const int n = int(state.range(0));
     OrigenGenerado origen(n, 20);
     memoria::reiniciaPico();
     const long base = memoria::campo("VmRSS:");
     qint64 bytes = 0;
     for (auto _ : state) {
-        const ResultadoSepa r = EscribeFicheroSepa(dir.filePath(QStringLiteral("remesa")), cabecera, origen);
+        const ResultadoSepa r = EscribeFicheroSepa(dir.filePath(QStringLiteral("remesa")), c, origen);
         benchmark::DoNotOptimize(r.transacciones);
         bytes = QFile(r.fichero).size();
     }
@@ -60,7 +68,44 @@ void BM_FicheroSepa(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The twin: the bytes of the same file, held in memory beforehand, written the way the writer
+// writes them (one QSaveFile, 64 KiB blocks, flush, commit).
+void BM_MismosBytesConQSaveFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const int n = int(state.range(0));
+    OrigenGenerado origen(n, 20);
+    QByteArray bytes;
+    {
+        const ResultadoSepa r = EscribeFicheroSepa(dir.filePath(QStringLiteral("modelo")), cabecera(), origen);
+        QFile f(r.fichero);
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the model file cannot be read");
+            return;
+        }
+        bytes = f.readAll();
+    }
+    constexpr qsizetype kBloque = 1 << 16;
+    for (auto _ : state) {
+        QSaveFile f(dir.filePath(QStringLiteral("remesa.xml")));
+        bool bien = f.open(QIODevice::WriteOnly);
+        for (qsizetype i = 0; bien && i < bytes.size(); i += kBloque) {
+            const qsizetype largo = std::min(kBloque, bytes.size() - i);
+            bien = f.write(bytes.constData() + i, largo) == largo;
+        }
+        if (!bien || !f.flush() || !f.commit())
+            state.SkipWithError("the file cannot be written");
+    }
+    state.counters["fichero_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FicheroSepa)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_MismosBytesConQSaveFile)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return bench::CorreBenchmarks(argc, argv);
+}

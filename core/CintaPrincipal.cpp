@@ -87,3 +87,87 @@ const std::vector<EntradaCinta> &EntradasCinta()
     };
     return t;
 }
+
+const std::vector<IconoCinta> &IconosCinta()
+{
+    static const std::vector<IconoCinta> t = {
+        {"MostrarAsociaciones", "view-bank"},
+        {"MostrarSocios", "system-users"},
+        {"MostrarTiposSocio", "user-group-properties"},
+        {"PresupuestosAsociacion", "financial-budget"},
+        {"MostrarListadoAsambleas", "meeting-attending"},
+        {"MostrarProveedores", "financial-payees"},
+        {"CuentasAsociacion", "financial-account"},
+        {"MovimientosCuentasBancarias", "view-financial-list"},
+        {"MostrarSociosHistorico", "view-history"},
+        {"MostrarContactos", "x-office-address-book"},
+        {"MostrarAgenda", "x-office-calendar"},
+        {"AbreRemesas", "document-new-from-template"},
+        {"FicheroGastosIngresos", "wallet-open"},
+        {"AbreControlCaja", "view-list-details"},
+        {"RemesasLiquidacion", "office-chart-pie"},
+        {"FacturasHonorarios", "document-new"},
+        {"RemesasHonorarios", "document-send"},
+        {"EntregasACuenta", "view-financial-account-savings"},
+        {"bFicherosDomiciliados", "document-export"},
+        {"FicheroDomiciliados", "document-export"},
+        {"RemesasBancarias", "document-export"},
+        {kCmdDevoluciones, "document-import"},
+        {"ReenvioDevueltos", "mail-forward"},
+        {"FicherosCSB43", "folder-download"},
+        {"ConfiguraCSB57", "preferences-other"},
+        {"CierreEjercicio", "folder-locked"},
+        {"MantenimientoCuentasContables", "view-list-tree"},
+        {"SaldoAsociacion", "office-chart-bar"},
+        {"EnvioMasivoSMS", "dialog-messages"},
+        {"NuevoMail", "mail-message-new"},
+        {"MostrarInformeSocios", "document-print-preview"},
+        {"MostrarInformeSociosBaja", "document-close"},
+        {"MostrarInformeAsociaciones", "view-statistics"},
+        {"ListadoDomiciliados", "view-financial-list"},
+        {"InformeRecibosPendientes", "view-task"},
+        {"InformeRecibos", "document-preview"},
+        {"InformeRecibosCobrados", "dialog-ok-apply"},
+        {"ListadoGastosIngresos", "office-chart-line"},
+        {"ListadoSaldos", "taxes-finances"},
+        {"ListadoIvaSoportado", "percent"},
+        {"ListadoHonorarios", "financial-list"},
+        {"ListadoFacturasHonorarios", "document-print"},
+        {"ListadoMovimientosCuentas", "view-financial-list"},
+        {"MostrarInformeRecibosBaja", "edit-delete"},
+        {"ImprimirEtiquetas", "tag"},
+        {"DisenoCirculares", "document-edit"},
+        {"EnvioMasivoCartas", "mail-send"},
+        {"PlantillasDeudores", "document-edit"},
+        {"CircularPendientes", "mail-send"},
+        {"PlantillasDevueltos", "document-edit"},
+        {"CircularDevueltos", "mail-send"},
+        {"MostrarListadoGestiones", "korg-todo"},
+        {"MostrarServiciosProveedor", "tools"},
+        {"MostrarTiposNotificacion", "preferences-desktop-notification"},
+        {"MostrarTiposGestion", "view-list-text"},
+        {"MostrarEmpresa", "go-home"},
+        {"MostrarTiposIva", "percent"},
+        {"SeleccionaBancoSucursal", "institution"},
+        {"MostrarMunicipios", "compass"},
+        {"MostrarSecciones", "view-group"},
+        {"MostrarConfiguraAgenda", "configure"},
+        {"MostrarTiposVisitas", "appointment-new"},
+        {kCmdManual, "help-contents"},
+        {kCmdNombreOrdenador, "computer"},
+        {kCmdCalculadora, "accessories-calculator"},
+        {"bCalculadoraCinta", "accessories-calculator"},
+        {"bEscanear", "scanner"},
+        {"bUsuarios", "system-users"},
+        {"bCambiar", "system-switch-user"},
+    };
+    return t;
+}
+
+QString IconoDe(const QString &comando)
+{
+    for (const IconoCinta &i : IconosCinta())
+        if (comando == QLatin1String(i.comando))
+            return QString::fromLatin1(i.icono);
+    return {};
+}

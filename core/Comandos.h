@@ -3,6 +3,7 @@
 // app/ binds each name to the subsystem's opener at start-up. A command not bound is
 // shown disabled.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 using Comando = std::function<void()>;
@@ -11,6 +12,7 @@ using ComandoFichero = std::function<void(const QString &)>;
 void RegistraComando(const QString &nombre, Comando accion);
 Comando DameComando(const QString &nombre);  // empty when not bound
 bool ComandoDisponible(const QString &nombre);
+QStringList ComandosRegistrados();  // the names bound, sorted
 
 // The returns reader takes the chosen file.
 void RegistraCargaDevoluciones(ComandoFichero accion);

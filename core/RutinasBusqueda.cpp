@@ -12,6 +12,20 @@ bool EsLetraDeNombre(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Whether a number field of that kind can begin with the text: digits, and for a field
+// that is not whole at most one decimal point.
+bool TextoDeNumero(const QString &t, CampoBusqueda::Numero numero)
+{
+    int puntos = 0;
+    for (QChar c : t) {
+        if (c == u'.' && numero == CampoBusqueda::Numero::Decimal && ++puntos == 1)
+            continue;
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PartesSql SeparaOrden(const QString &sql)
@@ -63,7 +77,12 @@ bool TieneWherePropio(const QString &sql)
 
 CampoBusqueda DescribeCampoBusqueda(const db::Field &campo)
 {
-    return {campo.name(), campo.type() == db::FieldType::String ? campo.size() : 0};
+    CampoBusqueda r{campo.name(), campo.type() == db::FieldType::String ? campo.size() : 0};
+    if (EsCampoEntero(campo))
+        r.numero = CampoBusqueda::Numero::Entero;
+    else if (campo.type() == db::FieldType::Float)
+        r.numero = CampoBusqueda::Numero::Decimal;
+    return r;
 }
 
 ConsultaBusqueda SqlBusqueda(const PartesSql &partes, const CampoBusqueda &campo, const QString &texto,
@@ -76,6 +95,11 @@ ConsultaBusqueda SqlBusqueda(const PartesSql &partes, const CampoBusqueda &campo
         r.sql = partes.CadenaSql + u' ' + partes.CadenaOrden;
         return r;
     }
+    const QString donde = TieneWherePropio(partes.CadenaSql) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    if (campo.numero != CampoBusqueda::Numero::No && !TextoDeNumero(t, campo.numero)) {
+        r.sql = partes.CadenaSql + donde + QLatin1String("1 = 0 ") + partes.CadenaOrden;
+        return r;
+    }
     r.conCondicion = true;
     r.patron = esTexto ? u'%' + t + u'%' : t + u'%';
     // The database takes a bare parameter at the length of the field as text (a text
@@ -86,8 +110,7 @@ ConsultaBusqueda SqlBusqueda(const PartesSql &partes, const CampoBusqueda &campo
                               .arg(QLatin1String(kParametroBusqueda))
                               .arg(std::max<qsizetype>(largo, r.patron.size()));
     const QString condicion = campo.nombre + QLatin1String(" like ") + valor;
-    r.sql = partes.CadenaSql + (TieneWherePropio(partes.CadenaSql) ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) +
-            condicion + u' ' + partes.CadenaOrden;
+    r.sql = partes.CadenaSql + donde + condicion + u' ' + partes.CadenaOrden;
     return r;
 }
 

@@ -38,17 +38,21 @@ bool TieneWherePropio(const QString &sql);
 inline constexpr char kParametroBusqueda[] = "TEXTOBUSCADO";
 
 // How a field is searched: a text field (tamanoTexto > 0, its declared length) contains the
-// text anywhere; any other field begins with it.
+// text anywhere; any other field begins with it. A number field takes digits only (and one
+// decimal point when it is not whole); any other text finds nothing and never reaches the
+// database, which cannot even compare some characters ("ñ") with a number.
 struct CampoBusqueda {
+    enum class Numero { No, Entero, Decimal };
     QString nombre;
     int tamanoTexto = 0;
+    Numero numero = Numero::No;
 };
 CampoBusqueda DescribeCampoBusqueda(const db::Field &campo);
 
 // The search statement for the typed text and the pattern for kParametroBusqueda.
 // The text is trimmed and upper-cased; an empty text gives no condition, unless
 // condicionSinTexto is set and the field is a text one ("%%": every row whose field is
-// not NULL).
+// not NULL). A text a number field does not take gives a statement without rows.
 struct ConsultaBusqueda {
     QString sql;
     bool conCondicion = false;

@@ -106,7 +106,7 @@ void RefrescaQuery(db::Query &query)
         query.close();
         query.open();
         if (fila >= 0 && !query.isEmpty())
-            query.setRecNo(std::min(fila, query.recordCount() - 1));
+            query.setRecNo(fila);  // the last row when there are fewer now; reads only up to it
     } catch (...) {
         // A refresh that fails leaves the query as it could; the caller goes on.
     }

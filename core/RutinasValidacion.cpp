@@ -56,7 +56,8 @@ bool ValidaEmail(const QString &direccion)
 
 bool ValidaEmails(const QString &texto)
 {
-    if (texto.trimmed().isEmpty())
+    // Only a text with nothing in it is "no address"; blanks are one empty part.
+    if (texto.isEmpty())
         return true;
     const QStringList partes = texto.split(QLatin1Char(';'));
     for (const QString &p : partes) {

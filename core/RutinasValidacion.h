@@ -12,5 +12,5 @@ QString CalculaDcCcc(const QString &banco, const QString &sucursal, const QStrin
 bool ValidaEmail(const QString &direccion);
 
 // Addresses separated by ";" (blanks do not separate), each trimmed and checked; true for
-// an empty text; an empty part (as after a final ";") fails.
+// an empty text; an empty part (as after a final ";", or a text of blanks alone) fails.
 bool ValidaEmails(const QString &texto);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -74,10 +75,18 @@ TTfrmBuscar::TTfrmBuscar(QWidget *owner)
     connect(cbCampos, &QComboBox::activated, this, [this] { ui::guarded([this] { cbCamposChange(); }); });
     connect(edBuscar, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { edBuscarChange(); }); });
     VigilaTeclas(edBuscar, [this](QKeyEvent *k) { return edBuscarKeyPress(k); });
+    esperaCuenta_ = new QTimer(this);
+    esperaCuenta_->setSingleShot(true);
+    esperaCuenta_->setInterval(kPausaCuenta);
+    connect(esperaCuenta_, &QTimer::timeout, this, [this] { ui::guarded([this] { cuentaEnElServidor(); }); });
     for (auto senal : {&ui::DataSource::dataSetChanged, &ui::DataSource::activeChanged})
         connect(&dsBusca, senal, this, &TTfrmBuscar::cuentaFilas);
     connect(&dsBusca, &ui::DataSource::rowInserted, this, &TTfrmBuscar::cuentaFilas);
     connect(&dsBusca, &ui::DataSource::rowRemoved, this, &TTfrmBuscar::cuentaFilas);
+    connect(&dsBusca, &ui::DataSource::rowsFetched, this, [this] {
+        if (qrybuscar.allFetched())
+            cuentaFilas();
+    });
 
     // FormCreate: this dialog offers only the fields its own FormShow fills.
     for (TReg &r : Campos)
@@ -87,7 +96,20 @@ TTfrmBuscar::TTfrmBuscar(QWidget *owner)
 
 void TTfrmBuscar::cuentaFilas()
 {
-    lbCuenta->setText(QString::number(qrybuscar.isOpen() ? qrybuscar.recordCount() : 0));
+    // Known at once when every row is read; otherwise counted once typing pauses.
+    esperaCuenta_->stop();
+    if (!qrybuscar.isOpen() || qrybuscar.allFetched()) {
+        lbCuenta->setText(QString::number(qrybuscar.isOpen() ? qrybuscar.fetchedCount() : 0));
+        return;
+    }
+    lbCuenta->clear();
+    esperaCuenta_->start();
+}
+
+void TTfrmBuscar::cuentaEnElServidor()
+{
+    if (qrybuscar.isOpen())
+        lbCuenta->setText(QString::number(qrybuscar.countRows()));
 }
 
 void TTfrmBuscar::showEvent(QShowEvent *event)
@@ -122,6 +144,17 @@ void TTfrmBuscar::cbCamposChange()
 
 void TTfrmBuscar::edBuscarChange()
 {
+    if (busquedaPendiente_)
+        return;
+    busquedaPendiente_ = true;
+    QTimer::singleShot(0, this, [this] { ui::guarded([this] { buscaPendiente(); }); });
+}
+
+void TTfrmBuscar::buscaPendiente()
+{
+    if (!busquedaPendiente_)
+        return;
+    busquedaPendiente_ = false;
     Localiza();
 }
 
@@ -145,6 +178,7 @@ void TTfrmBuscar::Localiza()
 
 void TTfrmBuscar::FlatButton1Click()
 {
+    buscaPendiente();  // the row picked is one of the text typed
     if (!qrybuscar.isOpen() || qrybuscar.isEmpty())
         return;
     btnAceptar = true;

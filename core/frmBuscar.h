@@ -1,7 +1,9 @@
 #pragma once
 // The search dialogs: the rows of one query in a grid with a search field and a field
 // chooser, narrowed as the user types; Enter, a double click or "&Seleccionar" picks the
-// current row. A derived dialog gives the query's SQL (or its opener does), fills the
+// current row. The search runs once the changes of the text stop coming (each change
+// posts it, and the changes before it runs share it); the row count under the grid comes
+// after the rows, counted by the server once typing pauses. A derived dialog gives the query's SQL (or its opener does), fills the
 // search fields in its FormShow before the base's and adds its grid columns:
 //
 //     class TfrmBuscaRemesa : public TTfrmBuscar {
@@ -19,6 +21,7 @@
 
 class QComboBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 
@@ -44,7 +47,7 @@ public:
     ui::DataSource dsBusca{&qrybuscar};
     QWidget *cxGrid1;
     ui::DbGrid *cxGrid1DBTableView1;
-    QLabel *lbCuenta;  // the footer: how many rows
+    QLabel *lbCuenta;  // the footer: how many rows (empty until they are counted)
     QLineEdit *edBuscar;
     QComboBox *cbCampos;
     QPushButton *FlatButton1;  // "&Seleccionar"
@@ -53,6 +56,7 @@ public:
     virtual void FormShow();
     virtual void RellenaCombo();
     virtual void cbCamposChange();
+    // Posts the search (Localiza) for the text as it will be when it runs.
     virtual void edBuscarChange();
     virtual bool edBuscarKeyPress(QKeyEvent *key);
     virtual void Localiza();
@@ -65,6 +69,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool keyPreview(QKeyEvent *event) override;
 
+    // How long typing must pause before the rows are counted, in milliseconds.
+    static constexpr int kPausaCuenta = 300;
+
 private:
+    void buscaPendiente();
     void cuentaFilas();
+    void cuentaEnElServidor();
+    bool busquedaPendiente_ = false;
+    QTimer *esperaCuenta_;
 };

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -79,6 +80,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget *owner) : TfrmHijoM(owner)
     edProvincia = edita("edProvincia", "PROVINCIA", generales);
     edMunicipio = edita("edMunicipio", "MUNICIPIO", generales);
     edCodPostal = edita("edCodPostal", "CODPOSTAL", generales);
+    // A Spanish postcode: five digits, letters refused as they are typed or pasted.
+    edCodPostal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edCodPostal));
     edCif = edita("edCif", "CIF", generales);
     btnMunicipio = new QPushButton(QStringLiteral("..."), generales);
     btnMunicipio->setObjectName(QStringLiteral("btnMunicipio"));

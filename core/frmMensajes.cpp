@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <algorithm>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -59,14 +61,27 @@ QString TextoMensaje(const QString &texto)
     return t;
 }
 
+namespace {
+
+int MuestraVentana(const ui::MessageRequest &r)
+{
+    TfrmMensajes box;
+    box.Prepara(r.text, r.kind, r.buttons);
+    return ui::runModal(box);
+}
+
+// Failures no window caught, and the platform's own notices, show in this box too.
+[[maybe_unused]] const bool kCajaDelPrograma = [] {
+    ui::setMessageBox(MuestraVentana);
+    return true;
+}();
+
+}  // namespace
+
 int MuestraMensaje(const QString &texto, int tipo, int botones)
 {
-    const QString limpio = TextoMensaje(texto);
-    return ui::showMessage({limpio, tipo, botones}, [&] {
-        TfrmMensajes box;
-        box.Prepara(limpio, tipo, botones);
-        return ui::runModal(box);
-    });
+    const ui::MessageRequest r{TextoMensaje(texto), tipo, botones};
+    return ui::showMessage(r, [&] { return MuestraVentana(r); });
 }
 
 TfrmMensajes::TfrmMensajes(QWidget *owner)
@@ -95,7 +110,7 @@ TfrmMensajes::TfrmMensajes(QWidget *owner)
     edLibro->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edLibro->setFocusPolicy(Qt::NoFocus);
     edLibro->viewport()->setAutoFillBackground(false);
-    edLibro->setMinimumSize(320, 80);
+    edLibro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     bYes = boton(this, "bYes", "&Si", mrYes, this);
     bNo = boton(this, "bNo", "&No", mrNo, this);
@@ -129,12 +144,28 @@ void TfrmMensajes::Prepara(const QString &texto, int tipo, int botones)
     bNo->setVisible(botones & (mbNo | mbCancel));
     bOk->setVisible(botones & mbOK);
     edLibro->setPlainText(TextoMensaje(texto));
+    AjustaAlTexto();
     if (tipo >= 0 && tipo < int(std::size(kClases))) {
         setWindowTitle(QString::fromUtf8(kClases[tipo].caption));
         QLabel *const imagenes[] = {imgWarning, imgError, imgInformation, imgPregunta};
         for (int i = 0; i < 4; ++i)
             imagenes[i]->setVisible(i == tipo);
     }
+}
+
+void TfrmMensajes::AjustaAlTexto()
+{
+    // One line up to the widest box; beyond it the text wraps, and only a text taller
+    // than the tallest box scrolls.
+    constexpr int kAnchoMinimo = 240, kAnchoMaximo = 560, kAltoMaximo = 420;
+    const QString texto = edLibro->toPlainText();
+    const QFontMetrics fm(edLibro->font());
+    const int margen = 2 * int(edLibro->document()->documentMargin()) + 2 * edLibro->frameWidth() + 4;
+    const int ancho = std::clamp(fm.horizontalAdvance(texto) + margen, kAnchoMinimo, kAnchoMaximo);
+    const int lineas = fm.boundingRect(QRect(0, 0, ancho - margen, 1 << 20), Qt::TextWordWrap, texto).height();
+    const int alto = std::clamp(lineas + margen, 48, kAltoMaximo);
+    edLibro->setVerticalScrollBarPolicy(lineas + margen > kAltoMaximo ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edLibro->setFixedSize(ancho, alto);
 }
 
 void TfrmMensajes::reject()

@@ -60,6 +60,7 @@ public slots:
     void reject() override;  // closed by the system: result 2
 
 protected:
+    void AjustaAlTexto();  // the text area as large as its text
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Firewall.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Ribbon.h"
 
@@ -89,6 +91,12 @@ void liberaHijo(QMdiSubWindow *s)
 }
 
 QString textoExcepcion(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+QIcon iconoDe(const QString &comando)
+{
+    const QString nombre = IconoDe(comando);
+    return nombre.isEmpty() ? QIcon() : ui::themeIcon(nombre);
+}
 
 }  // namespace
 
@@ -190,27 +198,34 @@ void Tmainform::construyeCinta()
         if (e.desplegable) {
             const QString titulo = QString::fromUtf8(e.desplegable);
             if (!desplegable || nombreDesplegable != titulo) {
-                desplegable = Cinta->addDropDown(pestana, grupo, titulo, QStringLiteral("bFicherosDomiciliados"));
+                desplegable = Cinta->addDropDown(pestana, grupo, titulo, QStringLiteral("bFicherosDomiciliados"),
+                                                 iconoDe(QStringLiteral("bFicherosDomiciliados")));
                 nombreDesplegable = titulo;
             }
             QAction *a = Cinta->addDropDownEntry(desplegable, QString::fromUtf8(e.titulo), objeto, accion);
-            a->setEnabled(disponible);
+            a->setIcon(iconoDe(comando));
+            a->setEnabled(disponible);  // the drop-down follows its entries
             continue;
         }
         desplegable = nullptr;
-        QToolButton *b = Cinta->addButton(pestana, grupo, QString::fromUtf8(e.titulo), objeto, accion);
+        QToolButton *b =
+            Cinta->addButton(pestana, grupo, QString::fromUtf8(e.titulo), objeto, accion, iconoDe(comando));
         b->setEnabled(disponible);
     }
     Cinta->addCornerButton(QStringLiteral("Calculadora"), QStringLiteral("bCalculadoraCinta"),
-                           [this] { ui::guarded([this] { Calculadora(); }); });
+                           [this] { ui::guarded([this] { Calculadora(); }); }, iconoDe(QStringLiteral("bCalculadoraCinta")));
 
     ui::RibbonBackstage *b = Cinta->backstage();
     b->addTab(QStringLiteral("Escanear documentos"), 1);
-    b->addGalleryItem(1, QStringLiteral("Escanear"), 0, QStringLiteral("bEscanear"));
+    // Unavailable until the scanner window is bound.
+    b->addGalleryItem(1, QStringLiteral("Escanear"), 0, QStringLiteral("bEscanear"))
+        ->setEnabled(ComandoDisponible(QStringLiteral("AbrirEscaner")));
     b->addTab(QStringLiteral("Gestion de usuarios"), 2);
     b->addGalleryItem(2, QStringLiteral("Usuarios"), 0, QStringLiteral("bUsuarios"));
     b->addGalleryItem(2, QStringLiteral("Cambiar"), 1, QStringLiteral("bCambiar"));
     b->addTab(QStringLiteral("Salir del programa"), 99);
+    for (QPushButton *item : b->findChildren<QPushButton *>())
+        item->setIcon(iconoDe(item->objectName()));
     connect(b, &ui::RibbonBackstage::tabClicked, this,
             [this](int tag) { ui::guarded([=, this] { dxRibbonBackstageView1TabClick(tag); }); });
     connect(b, &ui::RibbonBackstage::galleryItemClicked, this, [this](int tab, int item) {
@@ -342,7 +357,7 @@ void Tmainform::closeEvent(QCloseEvent *e)
 {
     // Each open window closes first as when the person closes it, so it asks about an edit
     // still open and applies its changes; one that stays open keeps the program open.
-    if (!cerrado_ && !forzado_)
+    if (!cerrado_ && !forzado_) {
         for (QMdiSubWindow *s : Mdi->subWindowList())
             if (s->close())
                 liberaHijo(s);
@@ -350,6 +365,7 @@ void Tmainform::closeEvent(QCloseEvent *e)
                 e->ignore();
                 return;
             }
+    }
     if (!cerrado_) {
         cerrado_ = true;
         ui::guarded([this] { FormClose(); });
@@ -396,7 +412,7 @@ void Tmainform::dxRibbonBackstageViewGalleryControl2ItemClick(int tag)
 
 void Tmainform::CargarDevoluciones()
 {
-    const QString fichero = ui::openFileName(this, QStringLiteral("Abrir"), RutaDatos,
+    const QString fichero = ui::openFileName(this, QStringLiteral("Abrir"), {},
                                              QStringLiteral("Fichero de devoluciones (*)"));
     if (fichero.isEmpty())
         return;
@@ -428,7 +444,11 @@ void Tmainform::Calculadora()
 void Tmainform::Manual()
 {
     const QString manual = RutaEnDatos({QStringLiteral("manual"), QStringLiteral("manual.pdf")});
-    if (!QFile::exists(manual) || !ui::openWithDesktop(manual))
+    if (!QFile::exists(manual)) {
+        MuestraMensaje(QStringLiteral("No se encuentra el manual de ayuda: ") + manual, mtError, mbOK);
+        return;
+    }
+    if (!ui::openWithDesktop(manual))
         MuestraMensaje(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener \r\n"
                                       "instalado el programa Adobe Reader."),
                        mtInformation, mbOK);

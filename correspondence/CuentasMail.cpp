@@ -5,6 +5,7 @@
 #include "platform/mail/PasswordCipher.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString FicheroClaveCorreo()
 {
@@ -13,11 +14,19 @@ QString FicheroClaveCorreo()
 
 std::optional<QString> AbreContrasenaMail(const QString &guardada)
 {
+    // Saving refuses an empty password, so an empty column is one that could not be kept.
+    if (guardada.trimmed().isEmpty())
+        return std::nullopt;
     if (!mail::PasswordCipher::isSealed(guardada))
         return guardada.trimmed();
     mail::PasswordCipher cifrado(FicheroClaveCorreo());
     cifrado.load(false);
     return cifrado.open(guardada);
+}
+
+QString CarpetaClaveCorreo()
+{
+    return QFileInfo(FicheroClaveCorreo()).absolutePath();
 }
 
 QString SellaContrasenaMail(const QString &clara, bool &guardada)

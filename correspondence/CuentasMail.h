@@ -16,8 +16,12 @@ inline const char *const kSelectCuentasMail = "select * from CUENTASMAIL order b
 // RutaCompartida (as reached from here) + "cuentasmail.clave".
 QString FicheroClaveCorreo();
 
+// The folder the key file lives in, which must be readable, or writable to make the key.
+QString CarpetaClaveCorreo();
+
 // The password as typed from the stored value: a sealed one opened with the key, an
-// older one in the clear as it is; nothing when it is sealed and the key cannot be read.
+// older one in the clear as it is; nothing when it is sealed and the key cannot be read,
+// or when none was stored (a save that could not keep it).
 std::optional<QString> AbreContrasenaMail(const QString &guardada);
 // The value to store for a typed password: sealed with the key, made on first use.
 // When no key can be had nothing is stored (empty) and `guardada` is false; the password

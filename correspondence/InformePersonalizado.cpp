@@ -272,16 +272,9 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
 
     // Repeat blocks: table rows copied once per data row, filled with that row.
     std::set<pugi::xml_node> repetidas;
+    std::vector<pugi::xml_node> conTotales;   // paragraphs of the copies that hold a total's mark
     auto libres = [&] {
-        std::vector<pugi::xml_node> v;
-        for (pugi::xml_node p : word::Document::paragraphs(ambito)) {
-            bool dentro = false;
-            for (pugi::xml_node n = p.parent(); n && !dentro; n = n.parent())
-                dentro = repetidas.count(n) > 0;
-            if (!dentro)
-                v.push_back(p);
-        }
-        return v;
+        return word::Document::paragraphs(ambito, [&](pugi::xml_node n) { return repetidas.count(n) > 0; });
     };
     static const QRegularExpression reRepetir(QStringLiteral("#\\$Repetir#"));
     static const QRegularExpression reFin(QStringLiteral("#\\$Fin Repetir#"));
@@ -310,6 +303,8 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
         for (int r = r1; r <= r2 && r <= static_cast<int>(filas.size()); ++r)
             bloque.push_back(filas[static_cast<size_t>(r - 1)]);
 
+        // The block's placeholders are found once; every row's copy is filled at the same places.
+        const std::vector<word::Placeholder> marcas = word::findPlaceholders(word::Document::paragraphs(bloque), reRellenar());
         NumeroRegistroInforme = 0;
         pugi::xml_node despues = bloque.empty() ? pugi::xml_node() : bloque.back();
         for (qrDatos.first(); !qrDatos.eof(); qrDatos.next()) {
@@ -329,7 +324,13 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
                 despues = salida.copyRowAfter(r, despues);
                 nuevas.push_back(despues);
             }
-            rellenarCampos(salida, word::Document::paragraphs(nuevas), true);
+            word::handlePlaceholders(word::Document::paragraphs(nuevas), marcas,
+                                     [&](word::ParagraphText &pt, const word::Placeholder &p, int inicio) {
+                                         if (p.match.capturedLength(1) > 0
+                                             && (conTotales.empty() || conTotales.back() != pt.paragraph()))
+                                             conTotales.push_back(pt.paragraph());
+                                         return rellenarMarca(salida, pt, p.match, inicio, true);
+                                     });
             repetidas.insert(nuevas.begin(), nuevas.end());
         }
         for (auto it = bloque.rbegin(); it != bloque.rend(); ++it)
@@ -343,8 +344,7 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
     rellenarCampos(salida, libres(), false);
     if (hubo) {
         static const QRegularExpression reMarca(QStringLiteral("%1([^%2]*)%2").arg(kMarcaTotal, kFinMarcaTotal));
-        std::vector<pugi::xml_node> filas(repetidas.begin(), repetidas.end());
-        word::replaceAll(word::Document::paragraphs(filas), reMarca,
+        word::replaceAll(conTotales, reMarca,
                          [&](const QRegularExpressionMatch &m) { return textoTotal(m.captured(1)); });
         qrDatos.last();
         qrDatos.next();
@@ -363,32 +363,40 @@ QString TInformePersonalizado::textoTotal(const QString &campo) const
 void TInformePersonalizado::rellenarCampos(word::Document &salida, const std::vector<pugi::xml_node> &parrafos, bool totalesAlFinal)
 {
     word::forEachMatch(parrafos, reRellenar(), [&](word::ParagraphText &pt, const QRegularExpressionMatch &m) {
-        const int inicio = static_cast<int>(m.capturedStart());
-        const int largo = static_cast<int>(m.capturedLength());
-        if (m.capturedLength(1) > 0) {
-            // #$Total(FIELD...)#: the name from the 9th character to the first comma or ")".
-            QString campo = m.captured().mid(8);
-            campo = campo.left(campo.indexOf(QRegularExpression(QStringLiteral("[,)]"))));
-            const QString valor = totalesAlFinal ? kMarcaTotal + campo + kFinMarcaTotal : textoTotal(campo);
-            return pt.replace(inicio, largo, valor);
-        }
-        if (m.capturedLength(2) > 0) {
-            const QString nombre = m.captured().mid(2, largo - 3);
-            QString valor = QStringLiteral("???");
-            if (nombre == QLatin1String("NumReg"))
-                valor = QString::number(NumeroRegistroInforme);
-            else if (nombre == QLatin1String("TotalReg"))
-                valor = QString::number(TotalRegistrosInforme);
-            return pt.replace(inicio, largo, valor);
-        }
-        return rellenarCampo(salida, pt, m);
+        return rellenarMarca(salida, pt, m, static_cast<int>(m.capturedStart()), totalesAlFinal);
     });
 }
 
-word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m)
+word::Position TInformePersonalizado::rellenarMarca(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
+                                                    int inicio, bool totalesAlFinal)
+{
+    const int largo = static_cast<int>(m.capturedLength());
+    if (m.capturedLength(1) > 0) {
+        // #$Total(FIELD...)#: the name from the 9th character to the first comma or ")".
+        const QString campo = m.captured().mid(8);
+        qsizetype fin = 0;
+        while (fin < campo.size() && campo[fin] != QLatin1Char(',') && campo[fin] != QLatin1Char(')'))
+            ++fin;
+        const QString nombre = campo.left(fin);
+        const QString valor = totalesAlFinal ? kMarcaTotal + nombre + kFinMarcaTotal : textoTotal(nombre);
+        return pt.replace(inicio, largo, valor);
+    }
+    if (m.capturedLength(2) > 0) {
+        const QString nombre = m.captured().mid(2, largo - 3);
+        QString valor = QStringLiteral("???");
+        if (nombre == QLatin1String("NumReg"))
+            valor = QString::number(NumeroRegistroInforme);
+        else if (nombre == QLatin1String("TotalReg"))
+            valor = QString::number(TotalRegistrosInforme);
+        return pt.replace(inicio, largo, valor);
+    }
+    return rellenarCampo(salida, pt, m, inicio);
+}
+
+word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
+                                                    int inicio)
 {
     const QString marcador = m.captured();
-    const int inicio = static_cast<int>(m.capturedStart());
     const int largo = static_cast<int>(m.capturedLength());
     const PartesCampo partes = separarCampo(marcador);
     const QString mayus = marcador.toUpper();

@@ -84,7 +84,11 @@ private:
     void cargarPlantilla();
     bool rellenarRegistro(word::Document &salida, bool primero);
     void rellenarCampos(word::Document &salida, const std::vector<pugi::xml_node> &parrafos, bool totalesAlFinal);
-    word::Position rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m);
+    // A placeholder m that now starts at `inicio` of pt (where it was found, or where the same
+    // placeholder stands in a copy of the paragraph it was found in).
+    word::Position rellenarMarca(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m, int inicio,
+                                 bool totalesAlFinal);
+    word::Position rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m, int inicio);
     word::Position especial(word::Document &salida, word::ParagraphText &pt, int inicio, int largo, const QString &marcador);
     QString textoTotal(const QString &campo) const;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -212,8 +213,9 @@ void TfrmConfiguraMail::bPostClick()
     bool guardada = false;
     qryDatos.fieldByName(QStringLiteral("CONTRASENA")).setValue(SellaContrasenaMail(edContrasena->text().trimmed(), guardada));
     if (!guardada)
-        MuestraMensaje(QStringLiteral("No se puede leer ni crear el fichero de claves de correo; la contraseña no se guarda "
-                                      "y se pedirá al enviar"),
+        MuestraMensaje(QStringLiteral("No se puede leer ni crear el fichero de claves de correo en la carpeta «%1»: "
+                                      "la contraseña no se guarda y se pedirá al enviar")
+                           .arg(QDir::toNativeSeparators(CarpetaClaveCorreo())),
                        mtWarning, mbOK);
     TfrmHijoM::bPostClick();
 }

@@ -10,6 +10,7 @@
 #include "correspondence/MailEnvio.h"
 #include "correspondence/frmEnviarMail.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Ribbon.h"
 
@@ -31,6 +32,32 @@ namespace {
 const char *const kFirma = "firma_asociaciones.html";
 const char *const kCuerpoSmtp = "pivu.html";
 const char *const kCarpetaSmtp = "pivu_files";
+
+// The pictures of the window's ribbon (its own commands and the editor's), by object name,
+// from the program's icon theme.
+const struct {
+    const char *boton;
+    const char *icono;
+} kIconos[] = {
+    {"btnEnviar", "mail-send"}, {"btnSocios", "system-users"}, {"btnAdjuntos", "mail-attachment"},
+    {"btnCrearFirma", "document-edit"}, {"btnGuardarFirma", "document-save"}, {"btnConfigurar", "configure"},
+    {"btnCerrar", "window-close"}, {"btnPegar", "edit-paste"}, {"btnCortar", "edit-cut"},
+    {"btnCopiar", "edit-copy"}, {"btnDeshacer", "edit-undo"}, {"btnRehacer", "edit-redo"},
+    {"btnNegrita", "format-text-bold"}, {"btnCursiva", "format-text-italic"},
+    {"btnSubrayado", "format-text-underline"}, {"btnMasGrande", "format-font-size-more"},
+    {"btnMasPequena", "format-font-size-less"}, {"btnColor", "format-text-color"},
+    {"btnIzquierda", "format-justify-left"}, {"btnCentrar", "format-justify-center"},
+    {"btnDerecha", "format-justify-right"}, {"btnJustificar", "format-justify-fill"},
+    {"btnVinetas", "format-list-unordered"}, {"btnNumeracion", "format-list-ordered"},
+    {"btnImagen", "insert-image"}, {"btnTabla", "insert-table"}, {"btnLinea", "insert-horizontal-rule"},
+    {"btnAcercar", "zoom-in"}, {"btnAlejar", "zoom-out"},
+    {"btnInsertaFila", "edit-table-insert-row-below"}, {"btnInsertaColumna", "edit-table-insert-column-right"},
+    {"btnBorraFila", "edit-table-delete-row"}, {"btnBorraColumna", "edit-table-delete-column"},
+    {"btnCombinar", "edit-table-cell-merge"}, {"btnSinBordes", "format-border-set-none"},
+    {"btnBordeFino", "format-border-set-all"}, {"btnBordeGrueso", "format-border-style"},
+    {"btnImagen25", "transform-scale"}, {"btnImagen50", "transform-scale"}, {"btnImagen100", "transform-scale"},
+    {"btnImagenOriginal", "zoom-original"},
+};
 
 }  // namespace
 
@@ -56,6 +83,11 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
     cinta->addButton(t, cuentas, QStringLiteral("Configurar"), QStringLiteral("btnConfigurar"), [this] { ui::guarded([this] { ConfigurarClick(); }); });
     const int salir = cinta->addGroup(t, QStringLiteral("Salir"));
     cinta->addButton(t, salir, QStringLiteral("Cerrar"), QStringLiteral("btnCerrar"), [this] { close(); });
+
+    for (QToolButton *b : cinta->findChildren<QToolButton *>())
+        for (const auto &i : kIconos)
+            if (b->objectName() == QLatin1String(i.boton))
+                b->setIcon(ui::themeIcon(QString::fromLatin1(i.icono)));
 
     cbCuenta = new QComboBox(this);
     cbCuenta->setObjectName(QStringLiteral("cbCuenta"));

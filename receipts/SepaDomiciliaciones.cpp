@@ -1,9 +1,11 @@
 #include "receipts/SepaDomiciliaciones.h"
 
 #include "platform/os/AnsiCodePage.h"
-#include "receipts/Iban.h"
 
 #include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -34,54 +36,214 @@ QChar sustituto(QChar c)
     }
 }
 
+// Whether the ANSI code page holds c; what it lacks is written "?".
+bool enAnsi(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    const QChar q(c);   // the few characters outside Latin-1: the code page's own table
+    return os::toAnsi(QStringView(&q, 1)) != "?";
+}
+
+// sustituto() of every Latin-1 character, looked up instead of switched per character.
+const std::array<char16_t, 256> &sustitutosLatin1()
+{
+    static const std::array<char16_t, 256> tabla = [] {
+        std::array<char16_t, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = sustituto(QChar(char16_t(i))).unicode();
+        return t;
+    }();
+    return tabla;
+}
+
+// The text rule in one pass over the value: each character of the result goes to `sal`.
+// Read as: through the ANSI code page, "°_" as one blank, the characters banks refuse
+// replaced, "<" and ">" escaped.
+template <class Salida>
+void reglaTexto(QStringView texto, Salida &&sal)
+{
+    const std::array<char16_t, 256> &latin1 = sustitutosLatin1();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = texto[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && texto[i + 1].isLowSurrogate()) {
+            ++i;   // a character outside the basic plane is one "?"
+            c = u'?';
+        } else if (!enAnsi(c)) {
+            c = u'?';
+        } else if (c == u'°' && i + 1 < n && texto[i + 1] == QLatin1Char('_')) {
+            ++i;
+            sal(u' ');
+            continue;
+        }
+        const char16_t r = c < latin1.size() ? latin1[c] : sustituto(QChar(c)).unicode();
+        if (r == u'<' || r == u'>') {
+            sal(u'&');
+            sal(r == u'<' ? u'l' : u'g');
+            sal(u't');
+            sal(u';');
+        } else {
+            sal(r);
+        }
+    }
+}
+
+// An amount in cents as the file writes it ("-" when negative, "." and two decimals) into
+// out, which holds at least 24 characters; returns its length.
+int importeEnTexto(db::Currency importe, char *out)
+{
+    const qint64 centimos = importe.roundedToCents().value / 100;
+    quint64 resto = centimos < 0 ? quint64(0) - quint64(centimos) : quint64(centimos);
+    char inverso[24];
+    int k = 0;
+    inverso[k++] = char('0' + resto % 10);
+    resto /= 10;
+    inverso[k++] = char('0' + resto % 10);
+    resto /= 10;
+    inverso[k++] = '.';
+    do {
+        inverso[k++] = char('0' + resto % 10);
+        resto /= 10;
+    } while (resto != 0);
+    int n = 0;
+    if (centimos < 0)
+        out[n++] = '-';
+    while (k > 0)
+        out[n++] = inverso[--k];
+    return n;
+}
+
+// The file as it is written: one buffer, reserved once, handed to the file whenever it is
+// full; values go into it directly, without strings in between.
 class Escritor {
 public:
-    explicit Escritor(const QString &nombre) : fichero_(nombre)
+    explicit Escritor(const QString &nombre) : fichero_(nombre), buffer_(kBloque, Qt::Uninitialized)
     {
         if (!fichero_.open(QIODevice::WriteOnly))
             falla();
-        buffer_.reserve(kBloque + 4096);
-        buffer_ += "\xEF\xBB\xBF";
+        pon("\xEF\xBB\xBF", 3);
     }
 
     void linea(int nivel, const char *texto)
     {
         sangra(nivel);
-        buffer_ += texto;
+        pon(texto);
         finLinea();
     }
     void abre(int nivel, const char *etiqueta)
     {
         sangra(nivel);
-        buffer_ += '<';
-        buffer_ += etiqueta;
-        buffer_ += '>';
+        pon('<');
+        pon(etiqueta);
+        pon('>');
         finLinea();
     }
     void cierra(int nivel, const char *etiqueta)
     {
         sangra(nivel);
-        buffer_ += "</";
-        buffer_ += etiqueta;
-        buffer_ += '>';
+        pon("</", 2);
+        pon(etiqueta);
+        pon('>');
         finLinea();
     }
-    // A leaf whose value is written as it stands (identifiers made here, dates, amounts).
-    void hoja(int nivel, const char *etiqueta, const QString &valor, const char *atributos = "")
+    // A leaf whose value `valor()` writes through the pon* calls.
+    template <class Valor>
+    void hoja(int nivel, const char *etiqueta, Valor &&valor, const char *atributos = "")
     {
         sangra(nivel);
-        buffer_ += '<';
-        buffer_ += etiqueta;
-        buffer_ += atributos;
-        buffer_ += '>';
-        buffer_ += valor.toUtf8();
-        buffer_ += "</";
-        buffer_ += etiqueta;
-        buffer_ += '>';
+        pon('<');
+        pon(etiqueta);
+        pon(atributos);
+        pon('>');
+        valor();
+        pon("</", 2);
+        pon(etiqueta);
+        pon('>');
         finLinea();
     }
+    // A leaf whose value is written as it stands.
+    void fija(int nivel, const char *etiqueta, const char *valor)
+    {
+        hoja(nivel, etiqueta, [&] { pon(valor); });
+    }
     // A leaf whose value is outside text: trimmed and rewritten for the banks.
-    void texto(int nivel, const char *etiqueta, const QString &valor) { hoja(nivel, etiqueta, TextoSepa(valor.trimmed())); }
+    void texto(int nivel, const char *etiqueta, QStringView valor)
+    {
+        hoja(nivel, etiqueta, [&] { ponTexto(valor.trimmed()); });
+    }
+    void importe(int nivel, const char *etiqueta, db::Currency valor, const char *atributos = "")
+    {
+        hoja(nivel, etiqueta, [&] { ponImporte(valor); }, atributos);
+    }
+    void fecha(int nivel, const char *etiqueta, const QDate &valor)
+    {
+        hoja(nivel, etiqueta, [&] { ponFecha(valor, true); });
+    }
+    void entero(int nivel, const char *etiqueta, int valor)
+    {
+        hoja(nivel, etiqueta, [&] { ponEntero(valor); });
+    }
+
+    void ponTexto(QStringView valor)
+    {
+        reglaTexto(valor, [this](char16_t c) {
+            if (usado_ + 3 > kBloque)
+                vuelca();
+            char *d = buffer_.data() + usado_;
+            if (c < 0x80) {
+                d[0] = char(c);
+                usado_ += 1;
+            } else if (c < 0x800) {
+                d[0] = char(0xC0 | (c >> 6));
+                d[1] = char(0x80 | (c & 0x3F));
+                usado_ += 2;
+            } else {   // the rule leaves no surrogate
+                d[0] = char(0xE0 | (c >> 12));
+                d[1] = char(0x80 | ((c >> 6) & 0x3F));
+                d[2] = char(0x80 | (c & 0x3F));
+                usado_ += 3;
+            }
+        });
+    }
+    void ponTalCual(const char *valor) { pon(valor); }
+    void ponImporte(db::Currency valor)
+    {
+        char t[24];
+        pon(t, importeEnTexto(valor, t));
+    }
+    void ponEntero(qint64 valor)
+    {
+        char t[24];
+        pon(t, qsnprintf(t, sizeof t, "%lld", static_cast<long long>(valor)));
+    }
+    // "yyyy-MM-dd" with separators, "yyyyMMdd" without; nothing for a null date.
+    void ponFecha(const QDate &d, bool separadores)
+    {
+        int a = 0, m = 0, dia = 0;
+        d.getDate(&a, &m, &dia);
+        if (!d.isValid())
+            return;
+        if (a < 1 || a > 9999) {
+            pon(d.toString(separadores ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyyMMdd")).toUtf8());
+            return;
+        }
+        char t[10];
+        int n = 0;
+        t[n++] = char('0' + a / 1000);
+        t[n++] = char('0' + a / 100 % 10);
+        t[n++] = char('0' + a / 10 % 10);
+        t[n++] = char('0' + a % 10);
+        if (separadores)
+            t[n++] = '-';
+        t[n++] = char('0' + m / 10);
+        t[n++] = char('0' + m % 10);
+        if (separadores)
+            t[n++] = '-';
+        t[n++] = char('0' + dia / 10);
+        t[n++] = char('0' + dia % 10);
+        pon(t, n);
+    }
 
     void termina()
     {
@@ -95,18 +257,37 @@ public:
 private:
     static constexpr qsizetype kBloque = 1 << 16;
 
-    void sangra(int nivel) { buffer_.append(2 * nivel, ' '); }
-    void finLinea()
+    void pon(char c)
     {
-        buffer_ += "\r\n";
-        if (buffer_.size() >= kBloque)
+        if (usado_ == kBloque)
             vuelca();
+        buffer_.data()[usado_++] = c;
     }
+    void pon(const char *p, qsizetype n)
+    {
+        while (n > 0) {
+            if (usado_ == kBloque)
+                vuelca();
+            const qsizetype parte = std::min(n, kBloque - usado_);
+            std::memcpy(buffer_.data() + usado_, p, size_t(parte));
+            usado_ += parte;
+            p += parte;
+            n -= parte;
+        }
+    }
+    void pon(const char *p) { pon(p, qsizetype(std::strlen(p))); }
+    void pon(const QByteArray &b) { pon(b.constData(), b.size()); }
+    void sangra(int nivel)
+    {
+        static const char blancos[] = "                ";
+        pon(blancos, 2 * nivel);
+    }
+    void finLinea() { pon("\r\n", 2); }
     void vuelca()
     {
-        if (fichero_.write(buffer_) != buffer_.size())
+        if (usado_ > 0 && fichero_.write(buffer_.constData(), usado_) != usado_)
             falla();
-        buffer_.clear();
+        usado_ = 0;
     }
     [[noreturn]] void falla()
     {
@@ -118,6 +299,7 @@ private:
 
     QSaveFile fichero_;
     QByteArray buffer_;
+    qsizetype usado_ = 0;
 };
 
 struct Totales {
@@ -133,20 +315,18 @@ bool importeEscrito(const TransaccionSepa &t, db::Currency &importe)
     return importe.value > 0;
 }
 
-QString fechaIso(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency importe)
 {
     e.abre(3, "DrctDbtTxInf");
     e.abre(4, "PmtId");
     e.texto(5, "EndToEndId", t.referencia);
     e.cierra(4, "PmtId");
-    e.hoja(4, "InstdAmt", ImporteSepa(importe), " Ccy=\"EUR\"");
+    e.importe(4, "InstdAmt", importe, " Ccy=\"EUR\"");
     e.abre(4, "DrctDbtTx");
     e.abre(5, "MndtRltdInf");
     e.texto(6, "MndtId", t.mandato);
-    e.hoja(6, "DtOfSgntr", fechaIso(t.fechaFirma));
-    e.hoja(6, "AmdmntInd", QStringLiteral("false"));
+    e.fecha(6, "DtOfSgntr", t.fechaFirma);
+    e.fija(6, "AmdmntInd", "false");
     e.cierra(5, "MndtRltdInf");
     e.cierra(4, "DrctDbtTx");
     e.abre(4, "DbtrAgt");
@@ -155,7 +335,7 @@ void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency impo
     e.cierra(5, "FinInstnId");
     e.cierra(4, "DbtrAgt");
     e.abre(4, "Dbtr");
-    e.texto(5, "Nm", t.deudorNombre.left(50));
+    e.texto(5, "Nm", QStringView(t.deudorNombre).first(std::min<qsizetype>(50, t.deudorNombre.size())));
     e.abre(5, "Id");
     e.abre(6, "PrvtId");
     e.abre(7, "Othr");
@@ -178,26 +358,29 @@ void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency impo
 void escribeBloque(Escritor &e, const CabeceraSepa &c, const BloqueSepa &b, const Totales &t)
 {
     e.abre(2, "PmtInf");
-    e.texto(3, "PmtInfId", c.fecha.toString(QStringLiteral("yyyyMMdd")) + b.cuenta.trimmed());
-    e.hoja(3, "PmtMtd", QStringLiteral("DD"));
-    e.hoja(3, "BtchBookg", QStringLiteral("false"));
-    e.hoja(3, "NbOfTxs", QString::number(t.transacciones));
-    e.hoja(3, "CtrlSum", ImporteSepa(t.suma));
+    e.hoja(3, "PmtInfId", [&] {
+        e.ponFecha(c.fecha, false);
+        e.ponTexto(QStringView(b.cuenta).trimmed());
+    });
+    e.fija(3, "PmtMtd", "DD");
+    e.fija(3, "BtchBookg", "false");
+    e.entero(3, "NbOfTxs", t.transacciones);
+    e.importe(3, "CtrlSum", t.suma);
     e.abre(3, "PmtTpInf");
     e.abre(4, "SvcLvl");
-    e.hoja(5, "Cd", QStringLiteral("SEPA"));
+    e.fija(5, "Cd", "SEPA");
     e.cierra(4, "SvcLvl");
     e.abre(4, "LclInstrm");
-    e.hoja(5, "Cd", QStringLiteral("CORE"));
+    e.fija(5, "Cd", "CORE");
     e.cierra(4, "LclInstrm");
-    e.hoja(4, "SeqTp", QStringLiteral("RCUR"));
+    e.fija(4, "SeqTp", "RCUR");
     e.cierra(3, "PmtTpInf");
-    e.hoja(3, "ReqdColltnDt", fechaIso(b.fechaCargo));
+    e.fecha(3, "ReqdColltnDt", b.fechaCargo);
     e.abre(3, "Cdtr");
     e.texto(4, "Nm", b.acreedorNombre);
     e.abre(4, "PstlAdr");
-    e.hoja(5, "Ctry", QStringLiteral("ES"));
-    e.hoja(5, "AdrLine", QStringLiteral("...."));
+    e.fija(5, "Ctry", "ES");
+    e.fija(5, "AdrLine", "....");
     e.cierra(4, "PstlAdr");
     e.cierra(3, "Cdtr");
     e.abre(3, "CdtrAcct");
@@ -216,7 +399,7 @@ void escribeBloque(Escritor &e, const CabeceraSepa &c, const BloqueSepa &b, cons
     e.abre(6, "Othr");
     e.texto(7, "Id", b.acreedorId);
     e.abre(7, "SchmeNm");
-    e.hoja(8, "Prtry", QStringLiteral("SEPA"));
+    e.fija(8, "Prtry", "SEPA");
     e.cierra(7, "SchmeNm");
     e.cierra(6, "Othr");
     e.cierra(5, "PrvtId");
@@ -232,9 +415,12 @@ void escribeCabecera(Escritor &e, const CabeceraSepa &c, const Totales &t)
     e.abre(1, "CstmrDrctDbtInitn");
     e.abre(2, "GrpHdr");
     e.texto(3, "MsgId", c.msgId);
-    e.hoja(3, "CreDtTm", fechaIso(c.fecha) + QStringLiteral("T00:02:02"));
-    e.hoja(3, "NbOfTxs", QString::number(t.transacciones));
-    e.hoja(3, "CtrlSum", ImporteSepa(t.suma));
+    e.hoja(3, "CreDtTm", [&] {
+        e.ponFecha(c.fecha, true);
+        e.ponTalCual("T00:02:02");
+    });
+    e.entero(3, "NbOfTxs", t.transacciones);
+    e.importe(3, "CtrlSum", t.suma);
     e.abre(3, "InitgPty");
     e.texto(4, "Nm", c.presentadorNombre);
     e.abre(4, "Id");
@@ -262,40 +448,16 @@ QString NombreFicheroSepa(const QString &elegido)
 
 QString TextoSepa(const QString &texto)
 {
-    const QString ansi = os::keepAnsi(texto);
     QString out;
-    out.reserve(ansi.size() + 8);
-    for (qsizetype i = 0; i < ansi.size(); ++i) {
-        const QChar c = ansi[i];
-        if (c == u'°' && i + 1 < ansi.size() && ansi[i + 1] == QLatin1Char('_')) {
-            out += QLatin1Char(' ');
-            ++i;
-            continue;
-        }
-        const QChar s = sustituto(c);
-        if (s == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (s == QLatin1Char('>'))
-            out += QLatin1String("&gt;");
-        else
-            out += s;
-    }
+    out.reserve(texto.size() + 8);
+    reglaTexto(texto, [&](char16_t c) { out += QChar(c); });
     return out;
 }
 
 QString ImporteSepa(db::Currency importe)
 {
-    // The shortest decimal form of the cents, completed to two decimals.
-    const qint64 centimos = importe.roundedToCents().value / 100;
-    const qint64 absoluto = centimos < 0 ? -centimos : centimos;
-    QString t = QString::number(absoluto / 100);
-    const int resto = int(absoluto % 100);
-    if (resto % 10 != 0)
-        t += QStringLiteral(".%1").arg(resto, 2, 10, QLatin1Char('0'));
-    else if (resto != 0)
-        t += QStringLiteral(".%1").arg(resto / 10);
-    FormateaImporte(t);
-    return centimos < 0 ? QLatin1Char('-') + t : t;
+    char t[24];
+    return QString::fromLatin1(t, importeEnTexto(importe, t));
 }
 
 ResultadoSepa EscribeFicheroSepa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen)

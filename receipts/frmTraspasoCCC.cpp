@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
@@ -54,8 +55,16 @@ void ConvierteFase(const Fase &f)
             + filas.fieldByName(QStringLiteral("SUCURSAL")).asString().trimmed()
             + filas.fieldByName(QStringLiteral("DC")).asString().trimmed()
             + filas.fieldByName(QStringLiteral("CUENTA")).asString().trimmed();
-        escribe.paramByName(QStringLiteral("IBAN"))
-            .setValue(QLatin1String("ES") + DigitosControlIBAN(ccc, QStringLiteral("ES")));
+        const QString digitos = DigitosControlIBAN(ccc, QStringLiteral("ES"));
+        QStringList clave;
+        for (const QString &c : claves)
+            clave << filas.fieldByName(c).asString();
+        // An IBAN of "ES" alone would be taken as converted and never looked at again.
+        if (digitos.isEmpty())
+            throw std::runtime_error(QStringLiteral("La cuenta «%1» de %2 %3 tiene caracteres que no son dígitos ni letras")
+                                         .arg(ccc, QLatin1String(f.tabla), clave.join(QStringLiteral(", ")))
+                                         .toStdString());
+        escribe.paramByName(QStringLiteral("IBAN")).setValue(QLatin1String("ES") + digitos);
         for (const QString &c : claves)
             escribe.paramByName(c).setValue(filas.fieldByName(c).value());
         escribe.execSql();

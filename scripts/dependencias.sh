@@ -15,6 +15,8 @@ libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
 poppler-utils zbar-tools
 python3-docx python3-num2words libreoffice-writer-nogui
 fonts-dejavu-core xdg-utils
+qt6-translations-l10n galculator
+breeze-icon-theme libqt6svg6
 "
 FALTAN=""
 for p in $PAQUETES; do

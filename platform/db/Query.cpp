@@ -12,6 +12,7 @@ namespace db {
 namespace {
 
 const QVariant kNulo;
+int loteInicial = 100;
 
 bool esNulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -153,18 +154,121 @@ void Query::bindParams(detail::StatementHandle &s, const detail::ParsedSql &pars
         s.bindInput(i, params_.byName(parsed.positions[i]).value());
 }
 
+// ---------------------------------------------------------------- reading
+
+int Query::batchSize() const { return batch_ > 0 ? batch_ : loteInicial; }
+
+void Query::setDefaultBatchSize(int rows) { loteInicial = rows > 0 ? rows : 100; }
+
+int Query::defaultBatchSize() { return loteInicial; }
+
+void Query::execute()
+{
+    endReading();
+    followMaster();
+    bindParams(stmt_, parsed_);
+    stmt_.execute();
+    pending_ = true;
+    openBatch_ = batchSize();
+    if (Transaction *t = transaction()) {
+        cursorTr_ = t;
+        t->addOpenCursor(this, [this] { fetchAll(); });
+    }
+}
+
+void Query::endReading()
+{
+    pending_ = false;
+    if (cursorTr_) {
+        cursorTr_->removeOpenCursor(this);
+        cursorTr_ = nullptr;
+    }
+}
+
+int Query::readRows(int max, bool notify)
+{
+    if (!pending_)
+        return 0;
+    const int n = stmt_.columnCount();
+    const int primera = fetchedCount();
+    int leidas = 0;
+    auto avisa = [&] {
+        if (notify && leidas > 0 && notifying())
+            rowsFetched(*this, primera, leidas);
+    };
+    try {
+        while (max < 0 || leidas < max) {
+            if (!stmt_.fetch()) {
+                endReading();
+                break;
+            }
+            auto r = std::make_unique<Row>();
+            r->id = ++nextId_;
+            r->values.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                r->values.push_back(stmt_.value(i));
+            rows_.push_back(r.get());
+            all_.push_back(std::move(r));
+            ++leidas;
+        }
+    } catch (...) {
+        endReading();
+        avisa();
+        throw;
+    }
+    avisa();
+    return leidas;
+}
+
+void Query::readUpTo(int row)
+{
+    if (pending_ && row >= fetchedCount())
+        readRows(std::max(openBatch_, row + 1 - fetchedCount()), true);
+}
+
+bool Query::fetchMore()
+{
+    return isOpen() && readRows(openBatch_, true) > 0;
+}
+
 void Query::fetchAll()
 {
-    const int n = stmt_.columnCount();
-    while (stmt_.fetch()) {
-        auto r = std::make_unique<Row>();
-        r->id = ++nextId_;
-        r->values.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            r->values.push_back(stmt_.value(i));
-        rows_.push_back(r.get());
-        all_.push_back(std::move(r));
+    if (isOpen())
+        readRows(-1, true);
+}
+
+int Query::recordCount()
+{
+    fetchAll();
+    return fetchedCount();
+}
+
+int Query::countRows()
+{
+    if (!isOpen())
+        return 0;
+    if (pending_ && !updatesPending()) {
+        // The select as a derived table with a name for every column, so expressions
+        // without an alias and repeated names are counted too.
+        QStringList columnas;
+        for (int i = 0; i < fieldCount(); ++i)
+            columnas << QStringLiteral("C%1").arg(i + 1);
+        const detail::ParsedSql contar = detail::parseParams(
+            QStringLiteral("SELECT COUNT(*) FROM (%1\n) AS D (%2)").arg(sql_, columnas.join(u',')));
+        try {
+            detail::StatementHandle s(db_, transaction());
+            s.prepare(contar.sql);
+            bindParams(s, contar);
+            s.execute();
+            const bool hay = s.fetch();
+            const int n = hay ? static_cast<int>(value::toDouble(s.value(0))) : 0;
+            s.closeCursor();
+            return n;
+        } catch (const DbError &) {
+            // A select the server will not count that way (FOR UPDATE, WITH LOCK): read it.
+        }
     }
+    return recordCount();
 }
 
 void Query::followMaster()
@@ -186,14 +290,14 @@ void Query::open()
     prepare();
     if (!stmt_.isSelect())
         throw DbError(QStringLiteral("La sentencia no devuelve filas; use execSql"));
-    followMaster();
-    bindParams(stmt_, parsed_);
-    stmt_.execute();
     all_.clear();
     rows_.clear();
     try {
-        fetchAll();
+        execute();
+        readRows(openBatch_, false);
     } catch (...) {
+        endReading();
+        stmt_.closeCursor();
         all_.clear();
         rows_.clear();
         throw;
@@ -228,6 +332,7 @@ void Query::internalClose(bool notify)
 {
     if (!isOpen())
         return;
+    endReading();
     stmt_.closeCursor();
     all_.clear();
     rows_.clear();
@@ -254,6 +359,8 @@ void Query::internalClose(bool notify)
 
 qint64 Query::execSql()
 {
+    // Runs on the same statement: an open cursor gives up its rows first.
+    fetchAll();
     prepare();
     bindParams(stmt_, parsed_);
     stmt_.execute();
@@ -274,23 +381,31 @@ void Query::refresh()
     beforeRefresh(*this);
     const int fila = cur_;
     std::vector<QVariant> clave = current() ? current()->values : std::vector<QVariant>();
-    stmt_.closeCursor();
-    followMaster();
-    bindParams(stmt_, parsed_);
-    stmt_.execute();
     all_.clear();
     rows_.clear();
-    fetchAll();
-    // The same record: the row whose values were equal, else the same position.
+    try {
+        execute();
+        readRows(openBatch_, false);
+    } catch (...) {
+        internalClose(true);
+        throw;
+    }
+    // The same record: the row whose values were equal (reading on until it comes),
+    // else the same position.
     int nuevo = -1;
-    for (size_t i = 0; i < rows_.size() && !clave.empty(); ++i) {
+    for (size_t i = 0; !clave.empty(); ++i) {
+        if (i == rows_.size() && readRows(openBatch_, false) == 0)
+            break;
         if (rows_[i]->values == clave) {
             nuevo = static_cast<int>(i);
             break;
         }
     }
-    if (nuevo < 0)
+    if (nuevo < 0) {
+        if (fila >= fetchedCount())
+            readRows(std::max(openBatch_, fila + 1 - fetchedCount()), false);
         nuevo = std::min(fila, static_cast<int>(rows_.size()) - 1);
+    }
     cur_ = rows_.empty() ? -1 : std::max(nuevo, 0);
     bof_ = cur_ <= 0;
     eof_ = rows_.empty();
@@ -305,6 +420,7 @@ void Query::moveTo(int row)
     if (!isOpen())
         throw DbError(QStringLiteral("La consulta no está abierta"));
     checkBrowseMode();
+    readUpTo(row);
     const int n = static_cast<int>(rows_.size());
     if (n == 0) {
         bof_ = eof_ = true;
@@ -333,6 +449,10 @@ void Query::first()
 
 void Query::last()
 {
+    if (isOpen()) {
+        checkBrowseMode();
+        fetchAll();
+    }
     moveTo(static_cast<int>(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
@@ -340,6 +460,10 @@ void Query::last()
 
 void Query::next()
 {
+    if (isOpen()) {
+        checkBrowseMode();
+        readUpTo(cur_ + 1);
+    }
     if (isOpen() && cur_ >= static_cast<int>(rows_.size()) - 1) {
         checkBrowseMode();
         eof_ = true;
@@ -361,6 +485,10 @@ void Query::prior()
 int Query::moveBy(int distance)
 {
     const int antes = cur_;
+    if (distance > 0 && isOpen()) {
+        checkBrowseMode();
+        readUpTo(cur_ + distance);
+    }
     if (distance > 0) {
         if (cur_ + distance >= static_cast<int>(rows_.size())) {
             last();
@@ -526,6 +654,8 @@ void Query::append()
     if (!isOpen())
         throw DbError(QStringLiteral("La consulta no está abierta"));
     checkBrowseMode();
+    // A new row at the end stays there: the rows still on the cursor come before it.
+    fetchAll();
     beforeInsert(*this);
     beforeScroll(*this);
     insertRow(static_cast<int>(rows_.size()));
@@ -674,6 +804,9 @@ void Query::writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &o
 {
     if (!update_)
         throw DbError(QStringLiteral("La consulta no tiene sentencias de actualización"));
+    // Read every row before writing: the cursor could otherwise bring back a row this
+    // write inserts or moves.
+    fetchAll();
     std::vector<QVariant> viejos = old;
     if (viejos.empty())
         viejos.resize(row.values.size());
@@ -725,6 +858,7 @@ void Query::applyPending(const Row *skip)
 {
     if (Transaction *t = transaction())
         t->ensureStarted();
+    fetchAll();
     std::vector<Row *> borrados;
     auto limpia = [&] {
         for (Row *b : borrados)
@@ -842,7 +976,7 @@ bool Query::locate(const QString &fields, const QVariant &values, LocateOptions 
     if (buscados.size() != static_cast<qsizetype>(cols.size()))
         throw DbError(QStringLiteral("Se buscan %1 campos con %2 valores").arg(cols.size()).arg(buscados.size()));
     checkBrowseMode();
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    for (size_t i = 0; i < rows_.size() || readRows(openBatch_, true) > 0; ++i) {
         bool ok = true;
         for (size_t k = 0; ok && k < cols.size(); ++k)
             ok = coincide(rows_[i]->values[static_cast<size_t>(cols[k])], buscados[static_cast<qsizetype>(k)], options);

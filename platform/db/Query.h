@@ -1,7 +1,14 @@
 #pragma once
-// Query: the dataset. SQL with ":NAME" parameters, every row fetched into memory on
-// open, navigation, typed fields, Browse/Edit/Insert states, and cached updates that
-// an UpdateSql writes back.
+// Query: the dataset. SQL with ":NAME" parameters, rows read as they are needed,
+// navigation, typed fields, Browse/Edit/Insert states, and cached updates that an
+// UpdateSql writes back.
+//
+// Reading: open reads a first batch of rows (batchSize()); the rest stays on the
+// server's cursor until something needs it: moving past the rows read, locate, last,
+// recordCount, append, or a grid scrolling on (fetchMore). Before the query writes to
+// the database (post without cached updates, applyUpdates), and before its transaction
+// commits or rolls back (which closes cursors), it reads every row left, so the rows it
+// holds never mix with its own changes and stay valid after the transaction ends.
 //
 // Two kinds of callbacks (see CallbackList; add() returns an id for remove()):
 //
@@ -28,6 +35,8 @@
 //   scrolled            the current record moved to another row
 //   rowInserted(i)      a row now stands at index i (insert/append, an undone delete)
 //   rowRemoved(i)       the row at index i is gone (delete, a cancelled insert)
+//   rowsFetched(i, n)   n more rows read from the cursor, from index i on (after the
+//                       first batch: open and refresh send dataSetChanged instead)
 //   updateData          post is about to run: editors write their pending text
 //
 // Rows are numbered from 0 (recNo(), value(row, col)). Field references stay valid
@@ -86,7 +95,7 @@ public:
 
     void prepare();
     bool isPrepared() const { return stmt_.isPrepared(); }
-    // Runs the select and fetches every row; the first row is current.
+    // Runs the select and reads the first batch of rows; the first row is current.
     void open();
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
@@ -104,9 +113,28 @@ public:
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty() const { return rows_.empty(); }
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    // Every row, reading what is left on the cursor.
+    int recordCount();
     int recNo() const { return cur_; }  // -1 when empty
+    // Moves to that row (reading up to it), or to the last one when there are fewer.
     void setRecNo(int row);
+
+    // Reading in batches. The batch size applies from the next open; 0 takes the
+    // default (setDefaultBatchSize, 100 unless changed).
+    void setBatchSize(int rows) { batch_ = rows; }
+    int batchSize() const;
+    static void setDefaultBatchSize(int rows);
+    static int defaultBatchSize();
+    // The rows read so far (the ones value() gives), and whether the cursor has more.
+    int fetchedCount() const { return static_cast<int>(rows_.size()); }
+    bool allFetched() const { return !pending_; }
+    // Reads the next batch; false when there was nothing left.
+    bool fetchMore();
+    void fetchAll();
+    // The number of rows, exact, without reading them when the cursor still holds some:
+    // the server counts the select (with the same parameters) unless changes are pending,
+    // in which case the rows are read and counted here.
+    int countRows();
 
     // Fields.
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -114,7 +142,7 @@ public:
     Field &fieldByName(const QString &name);  // raises DbError for an unknown name
     Field *findField(const QString &name);
     QStringList fieldNames() const;
-    // Any row's value without moving (grids).
+    // Any row's value without moving (grids); NULL for a row not read yet.
     const QVariant &value(int row, int col) const;
     UpdateStatus rowStatus(int row) const;
 
@@ -179,6 +207,7 @@ public:
     CallbackList<Query &> activeChanged, stateChanged, dataSetChanged, scrolled, updateData;
     CallbackList<Query &, Field *> recordChanged;
     CallbackList<Query &, int> rowInserted, rowRemoved;
+    CallbackList<Query &, int, int> rowsFetched;
 
 private:
     friend class Field;
@@ -198,7 +227,10 @@ private:
 
     void bindParams(detail::StatementHandle &s, const detail::ParsedSql &parsed);
     void describeFields();
-    void fetchAll();
+    void execute();
+    int readRows(int max, bool notify);
+    void readUpTo(int row);
+    void endReading();
     Row *current() const { return cur_ >= 0 ? rows_[static_cast<size_t>(cur_)] : nullptr; }
     void setState(DatasetState s);
     void moveTo(int row);
@@ -241,6 +273,10 @@ private:
     Query *master_ = nullptr;
     std::vector<Query *> details_;
     bool countedOpen_ = false;
+    bool pending_ = false;            // the cursor may hold more rows
+    Transaction *cursorTr_ = nullptr;  // where the open cursor is registered
+    int batch_ = 0;
+    int openBatch_ = 100;             // the batch size of the current open
 };
 
 }  // namespace db

@@ -27,6 +27,10 @@ Transaction::Transaction(std::vector<Database *> databases)
 
 Transaction::~Transaction()
 {
+    try {
+        readOpenCursors();
+    } catch (...) {
+    }
     if (isActive()) {
         detail::Status st;
         if (isc_commit_transaction(st, &handle_))
@@ -87,6 +91,7 @@ void Transaction::commit()
     if (!isActive())
         return;
     refuseWithSavepoint();
+    readOpenCursors();
     detail::Status st;
     if (isc_commit_transaction(st, &handle_))
         detail::check(st);
@@ -109,6 +114,7 @@ void Transaction::rollback()
 {
     if (!isActive())
         return;
+    readOpenCursors();
     detail::Status st;
     if (isc_rollback_transaction(st, &handle_))
         detail::check(st);
@@ -126,6 +132,28 @@ void Transaction::rollbackRetaining()
         detail::check(st);
     ++generation_;
     savepoints_ = 0;
+}
+
+void Transaction::addOpenCursor(const void *owner, std::function<void()> readRest)
+{
+    removeOpenCursor(owner);
+    cursors_.emplace_back(owner, std::move(readRest));
+}
+
+void Transaction::removeOpenCursor(const void *owner)
+{
+    cursors_.erase(std::remove_if(cursors_.begin(), cursors_.end(), [&](const auto &c) { return c.first == owner; }),
+                   cursors_.end());
+}
+
+void Transaction::readOpenCursors()
+{
+    // One at a time from the list as it stands: a reader may close other queries.
+    while (!cursors_.empty()) {
+        const auto c = cursors_.front();
+        c.second();
+        removeOpenCursor(c.first);
+    }
 }
 
 void Transaction::queryClosed()

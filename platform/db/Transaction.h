@@ -3,6 +3,8 @@
 // record versions, no wait, so a row another transaction holds fails at once with
 // the server's lock-conflict text instead of waiting.
 #include <QtGlobal>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/db/Database.h"
@@ -48,9 +50,16 @@ public:
     quint64 generation() const { return generation_; }
     void savepointOpened() { ++savepoints_; }
     void savepointClosed() { --savepoints_; }
+    // A query whose cursor still has rows to read. Ending the transaction (commit,
+    // rollback) closes every cursor, so each one registered reads what it has left first;
+    // the retaining forms keep the cursors open and read nothing.
+    void addOpenCursor(const void *owner, std::function<void()> readRest);
+    void removeOpenCursor(const void *owner);
 
 private:
+    void readOpenCursors();
     std::vector<Database *> databases_;
+    std::vector<std::pair<const void *, std::function<void()>>> cursors_;
     FbHandle handle_ = 0;
     int openQueries_ = 0;
     bool commitWhenIdle_ = false;

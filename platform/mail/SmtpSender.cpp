@@ -36,11 +36,46 @@ struct CurlDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
-SmtpResult failure(SmtpResult::Status status, const QString &text) {
+SmtpResult failure(SmtpResult::Status status, SmtpResult::Failure kind, const QString &detail) {
     SmtpResult r;
     r.status = status;
-    r.error = text;
+    r.failure = kind;
+    r.detail = detail;
+    r.error = failureText(kind) + QStringLiteral(" (") + detail + QLatin1Char(')');
     return r;
+}
+
+// libcurl's code as a kind of failure. Refusals of MAIL FROM and RCPT TO come back as a
+// send error whose text names the command.
+SmtpResult::Failure kindOf(CURLcode code, const QString &text) {
+    using F = SmtpResult::Failure;
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_URL_MALFORMAT:
+        return F::CannotConnect;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+        return F::TlsRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return F::CertificateNotTrusted;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return F::LoginRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return F::Timeout;
+    case CURLE_SEND_ERROR:
+        if (text.startsWith(QLatin1String("MAIL")) || text.startsWith(QLatin1String("RCPT")))
+            return F::AddressRefused;
+        return F::Other;
+    default:
+        return F::Other;
+    }
 }
 
 // Envelope addresses go inside angle brackets; brackets or line breaks of their own would
@@ -55,12 +90,36 @@ bool cleanEnvelopeAddress(const QString &a) {
 
 }  // namespace
 
+QString failureText(SmtpResult::Failure failure) {
+    using F = SmtpResult::Failure;
+    switch (failure) {
+    case F::None:
+        return {};
+    case F::CannotConnect:
+        return QStringLiteral("No se puede conectar con el servidor");
+    case F::TlsRefused:
+        return QStringLiteral("El servidor no acepta una conexión segura (TLS)");
+    case F::CertificateNotTrusted:
+        return QStringLiteral("El certificado del servidor no es de confianza");
+    case F::LoginRefused:
+        return QStringLiteral("El servidor ha rechazado el usuario o la contraseña");
+    case F::AddressRefused:
+        return QStringLiteral("El servidor ha rechazado el remitente o el destinatario");
+    case F::Timeout:
+        return QStringLiteral("El servidor no ha respondido a tiempo");
+    case F::Other:
+        break;
+    }
+    return QStringLiteral("Error en la comunicación con el servidor");
+}
+
 SmtpResult sendMime(const SmtpServer &server, const QString &from, const QStringList &to,
                     const QByteArray &mime) {
     initCurl();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     std::unique_ptr<CURLU, CurlDeleter> url(curl_url());
-    if (!curl || !url) return failure(SmtpResult::Status::ConnectionFailed, QStringLiteral("libcurl no disponible"));
+    if (!curl || !url) return failure(SmtpResult::Status::ConnectionFailed, SmtpResult::Failure::Other,
+                                       QStringLiteral("libcurl no disponible"));
 
     // The URL is put together part by part so that a host name cannot smuggle in a path,
     // user or another scheme.
@@ -69,24 +128,28 @@ SmtpResult sendMime(const SmtpServer &server, const QString &from, const QString
     if (host.isEmpty() || curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_HOST, host.constData(), 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_PORT, port.constData(), 0) != CURLUE_OK)
-        return failure(SmtpResult::Status::ConnectionFailed,
+        return failure(SmtpResult::Status::ConnectionFailed, SmtpResult::Failure::CannotConnect,
                        QStringLiteral("Nombre de servidor no válido: %1").arg(server.host.trimmed()));
 
     const QString sender = from.trimmed();
     if (!cleanEnvelopeAddress(sender))
-        return failure(SmtpResult::Status::Refused, QStringLiteral("Remitente no válido: %1").arg(sender));
+        return failure(SmtpResult::Status::Refused, SmtpResult::Failure::AddressRefused,
+                       QStringLiteral("Remitente no válido: %1").arg(sender));
     std::unique_ptr<curl_slist, CurlDeleter> rcpt;
     for (const QString &r : to) {
         const QString a = r.trimmed();
         if (!cleanEnvelopeAddress(a))
-            return failure(SmtpResult::Status::Refused, QStringLiteral("Destinatario no válido: %1").arg(a));
+            return failure(SmtpResult::Status::Refused, SmtpResult::Failure::AddressRefused,
+                           QStringLiteral("Destinatario no válido: %1").arg(a));
         const QByteArray line = "<" + a.toUtf8() + ">";
         curl_slist *next = curl_slist_append(rcpt.get(), line.constData());
-        if (!next) return failure(SmtpResult::Status::Refused, QStringLiteral("Sin memoria"));
+        if (!next) return failure(SmtpResult::Status::Refused, SmtpResult::Failure::Other, QStringLiteral("Sin memoria"));
         rcpt.release();
         rcpt.reset(next);
     }
-    if (!rcpt) return failure(SmtpResult::Status::Refused, QStringLiteral("Sin destinatarios"));
+    if (!rcpt)
+        return failure(SmtpResult::Status::Refused, SmtpResult::Failure::AddressRefused,
+                       QStringLiteral("Sin destinatarios"));
 
     char errorText[CURL_ERROR_SIZE] = {0};
     const QByteArray mailFrom = "<" + sender.toUtf8() + ">";
@@ -132,7 +195,8 @@ SmtpResult sendMime(const SmtpServer &server, const QString &from, const QString
     curl_off_t secured = 0;
     curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &secured);
     const bool connection = secured == 0 && code != CURLE_LOGIN_DENIED;
-    return failure(connection ? SmtpResult::Status::ConnectionFailed : SmtpResult::Status::Refused, text);
+    return failure(connection ? SmtpResult::Status::ConnectionFailed : SmtpResult::Status::Refused,
+                   kindOf(code, text), text);
 }
 
 SmtpResult sendMail(const SmtpServer &server, const Message &message) {
@@ -142,7 +206,10 @@ SmtpResult sendMail(const SmtpServer &server, const Message &message) {
     try {
         mime = toMime(message);
     } catch (const MailError &e) {
-        return failure(SmtpResult::Status::Refused, e.text());
+        // The message could not be built (an attachment that cannot be read): its own text.
+        SmtpResult r = failure(SmtpResult::Status::Refused, SmtpResult::Failure::Other, e.text());
+        r.error = e.text();
+        return r;
     }
     return sendMime(server, message.from.address, to, mime);
 }

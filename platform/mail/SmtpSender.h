@@ -20,12 +20,20 @@ struct SmtpServer {
 
 struct SmtpResult {
     enum class Status { Sent, ConnectionFailed, Refused };
+    // What went wrong, as the user is told it.
+    enum class Failure { None, CannotConnect, TlsRefused, CertificateNotTrusted, LoginRefused, AddressRefused,
+                         Timeout, Other };
     Status status = Status::Refused;
-    QString error;  // libcurl's text; never holds the password
+    Failure failure = Failure::None;
+    QString detail;  // libcurl's own text (English), or ours for a check made before sending
+    QString error;   // the Spanish cause, then the detail in brackets; never holds the password
     bool sent() const { return status == Status::Sent; }
     // The server could not be reached or its TLS could not be established and trusted.
     bool connectionFailed() const { return status == Status::ConnectionFailed; }
 };
+
+// The Spanish cause of a kind of failure ("No se puede conectar con el servidor").
+QString failureText(SmtpResult::Failure failure);
 
 // Sends one message on its own connection (connect, STARTTLS, login, send, quit). The
 // envelope sender is the message's From address; the recipients are its To addresses.

@@ -41,7 +41,7 @@ PreparedReport Report::prepare()
 
 void Report::showPreview(QWidget *parent)
 {
-    ReportPreview preview(prepare(), parent);
+    ReportPreview preview(layOutPages(layout(), [this](const QString &n) { return findDataset(n); }), parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     ui::runModal(preview);
 }
@@ -49,9 +49,12 @@ void Report::showPreview(QWidget *parent)
 void Report::exportTo(const QString &filterId, const QString &file)
 {
     const ExportFilter *f = findExportFilter(filterId);
-    if (!f || !f->write)
+    if (!f || (!f->write && !f->writePages))
         throw ReportError(QStringLiteral("No existe la exportación \"%1\"").arg(filterId));
-    f->write(prepare(), file);
+    if (f->writePages)  // page by page, none kept
+        f->writePages(layOutPages(layout(), [this](const QString &n) { return findDataset(n); }), file);
+    else
+        f->write(prepare(), file);
 }
 
 }  // namespace report

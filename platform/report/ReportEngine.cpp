@@ -52,7 +52,23 @@ struct Aggregate {
 
 class Engine : public EvalContext {
 public:
-    Engine(const ReportLayout &l, const DatasetResolver &resolve) : layout_(l), resolve_(resolve) {}
+    // Keep: every page kept (a prepared report). Count: pages only counted, no items built
+    // but those that make a band grow. Stream: each page handed to the sink when finished,
+    // then dropped.
+    enum Mode { Keep, Count, Stream };
+
+    Engine(const ReportLayout &l, const DatasetResolver &resolve, Mode mode = Keep) : layout_(l), resolve_(resolve), mode_(mode) {}
+
+    // Stream mode: pages first..last go to sink, already carrying the total of pages.
+    void streamTo(const PageSink &sink, int first, int last, int totalPages)
+    {
+        sink_ = sink;
+        first_ = first;
+        last_ = last;
+        totalPages_ = QString::number(totalPages);
+    }
+
+    int pageCount() const { return pageNo_; }
 
     PreparedReport run()
     {
@@ -78,7 +94,8 @@ public:
         if (layout_.summary)
             place(*layout_.summary);
         finishPage();
-        fillTotalPages();
+        if (mode_ == Keep)
+            fillTotalPages();
         return std::move(out_);
     }
 
@@ -94,7 +111,7 @@ public:
     QVariant variable(Variable v) const override
     {
         switch (v) {
-        case Variable::Page: return qlonglong(out_.pages.size());
+        case Variable::Page: return qlonglong(pageNo_);
         case Variable::TotalPages: return kTotalPagesMark;
         case Variable::Date: return QDate::currentDate();
         case Variable::Time: return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
@@ -389,10 +406,14 @@ private:
     // ---- pages and bands --------------------------------------------------------------
     void startPage()
     {
-        out_.pages.append(Page());
+        ++pageNo_;
+        if (mode_ == Keep)
+            out_.pages.append(Page());
+        else
+            current_.items.clear();  // keeps its room for the next page
         resetAggregates(Aggregate::Page, nullptr, 0);
         cursor_ = layout_.marginTop;
-        if (out_.pages.size() == 1 && layout_.title)
+        if (pageNo_ == 1 && layout_.title)
             placeHere(*layout_.title);
         if (layout_.pageHeader)
             placeHere(*layout_.pageHeader);
@@ -403,11 +424,18 @@ private:
 
     void finishPage()
     {
-        if (!layout_.pageFooter)
-            return;
-        QVector<PageItem> items;
-        const double h = build(*layout_.pageFooter, items);
-        put(items, layout_.pageSize.height() - layout_.marginBottom - h);
+        if (layout_.pageFooter) {
+            QVector<PageItem> items;
+            const double h = build(*layout_.pageFooter, items);
+            put(items, layout_.pageSize.height() - layout_.marginBottom - h);
+        }
+        const int index = pageNo_ - 1;
+        if (mode_ == Stream && sink_ && index >= first_ && index <= last_) {
+            for (PageItem &it : current_.items)
+                if (it.kind == PageItem::Text && it.text.contains(QChar(1)))
+                    it.text.replace(kTotalPagesMark, totalPages_);
+            sink_(out_, current_, index);
+        }
     }
 
     void newPage()
@@ -446,13 +474,33 @@ private:
 
     void put(QVector<PageItem> &items, double top)
     {
-        QVector<PageItem> &page = out_.pages.last().items;
+        if (mode_ == Count)
+            return;
+        QVector<PageItem> &page = mode_ == Keep ? out_.pages.last().items : current_.items;
         const QPointF off(layout_.marginLeft, top);
         for (PageItem &it : items) {
             it.rect.translate(off);
             it.textRect.translate(off);
             page.append(std::move(it));
         }
+    }
+
+    // An object's style is worked out once per report, not for every row it prints in.
+    int styleOf(const ReportObject &o, bool plain = false)
+    {
+        const auto key = qMakePair(&o, plain);
+        if (const auto it = objectStyle_.constFind(key); it != objectStyle_.cend())
+            return *it;
+        int style;
+        if (plain) {
+            ReportObject copy = o;
+            copy.format.clear();
+            style = styleFor(copy);
+        } else {
+            style = styleFor(o);
+        }
+        objectStyle_.insert(key, style);
+        return style;
     }
 
     int styleFor(const ReportObject &o)
@@ -468,6 +516,10 @@ private:
         st.align = o.align;
         st.format = o.format;
         metrics_.append(QFontMetricsF(st.font, measureDevice()));
+        QVector<double> adv(256);
+        for (int c = 0; c < 256; ++c)  // control characters (a tab) are always shaped
+            adv[c] = c < 32 || (c >= 127 && c < 160) ? -1 : metrics_.last().horizontalAdvance(QChar(c));
+        advances_.append(adv);
         st.lineHeight = metrics_.last().lineSpacing() / kMeasureDpi * 25.4;
         out_.styles.append(st);
         const int i = int(out_.styles.size()) - 1;
@@ -480,22 +532,51 @@ private:
         return metrics_[style].horizontalAdvance(s) / kMeasureDpi * 25.4;
     }
 
-    QStringList wrapText(int style, const QString &text, double width, bool wrap) const
+    // Whether a text is as narrow as width. Shaping a text (its ligatures, a soft hyphen)
+    // never makes it wider than its characters' advances added up, so a Latin-1 text whose
+    // sum fits is not shaped at all: most fields of a listing are far narrower than their box.
+    bool fitsIn(int style, const QString &s, double width) const
+    {
+        const QVector<double> &adv = advances_[style];
+        double sum = 0;
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u >= 256 || adv[u] < 0) {
+                sum = -1;
+                break;
+            }
+            sum += adv[u];
+        }
+        if (sum >= 0 && sum / kMeasureDpi * 25.4 <= width)
+            return true;
+        return widthMm(style, s) <= width;
+    }
+
+    // The lines of a text in a box of that width; fits tells whether every line is as narrow
+    // as the box.
+    QStringList wrapText(int style, const QString &text, double width, bool wrap, bool &fits) const
     {
         QStringList out;
+        fits = true;
         // Texts typed on other systems end their lines with CR LF or a bare CR; a CR left in
         // would break the row of a CSV export.
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-        for (const QString &para : text.split(lineEnd)) {
-            if (!wrap || widthMm(style, para) <= width) {
+        const bool breaks = text.contains(u'\n') || text.contains(u'\r');
+        for (const QString &para : breaks ? text.split(lineEnd) : QStringList{text}) {
+            if (para.isEmpty() || fitsIn(style, para, width)) {
                 out << para;
+                continue;
+            }
+            if (!wrap) {
+                out << para;
+                fits = false;
                 continue;
             }
             QString line;
             const QStringList words = para.split(u' ');
             for (const QString &w : words) {
                 const QString candidate = line.isEmpty() ? w : line + u' ' + w;
-                if (widthMm(style, candidate) <= width) {
+                if (fitsIn(style, candidate, width)) {
                     line = candidate;
                     continue;
                 }
@@ -503,13 +584,17 @@ private:
                     out << line;
                 line = w;
                 // A word wider than the box is cut where it must.
-                while (widthMm(style, line) > width && line.size() > 1) {
+                while (line.size() > 1 && !fitsIn(style, line, width)) {
                     int n = int(line.size()) - 1;
-                    while (n > 1 && widthMm(style, line.left(n)) > width)
+                    while (n > 1 && !fitsIn(style, line.left(n), width))
                         --n;
+                    if (n == 1 && !fitsIn(style, line.left(1), width))
+                        fits = false;  // one character wider than the box
                     out << line.left(n);
                     line = line.mid(n);
                 }
+                if (line.size() == 1 && !fitsIn(style, line, width))
+                    fits = false;
             }
             out << line;
         }
@@ -546,6 +631,9 @@ private:
         double height = b.height;
         QVector<int> toBand;
         for (const ReportObject &o : b.objects) {
+            const bool grows = o.stretch == Stretch::Text || o.stretch == Stretch::Band;
+            if (mode_ == Count && !(o.type == ReportObject::Text && grows))
+                continue;  // counting: only what can make the band taller
             if (!o.printIf.isEmpty() && !isTrue(o.printIf.evaluate(*this)))
                 continue;
             PageItem it;
@@ -558,7 +646,7 @@ private:
             switch (o.type) {
             case ReportObject::Text: {
                 it.kind = PageItem::Text;
-                it.style = styleFor(o);
+                it.style = styleOf(o);
                 const QString s = o.text.evaluate(*this, o.format);
                 if (o.text.isSingleExpression()) {
                     const QVariant v = o.text.singleValue(*this);
@@ -567,7 +655,8 @@ private:
                         it.value = v;
                 }
                 it.textRect = o.rect.adjusted(o.padding, o.padding, -o.padding, -o.padding);
-                QStringList lines = wrapText(it.style, s, it.textRect.width(), o.wrap);
+                bool fits = true;
+                QStringList lines = wrapText(it.style, s, it.textRect.width(), o.wrap, fits);
                 const double lh = out_.styles[it.style].lineHeight;
                 if (o.stretch == Stretch::Text || o.stretch == Stretch::Band) {
                     const double need = lines.size() * lh + 2 * o.padding;
@@ -581,6 +670,7 @@ private:
                     if (lines.size() > fit)
                         lines = lines.mid(0, fit);
                 }
+                it.overflows = !fits || lines.size() * lh > it.textRect.height() + 1e-6;
                 it.text = lines.join(u'\n');
                 break;
             }
@@ -599,9 +689,7 @@ private:
                 Barcode128 code = encodeCode128(s, o.gs1);
                 it.bars = std::make_shared<const QVector<quint8>>(std::move(code.bars));
                 if (o.showText) {
-                    ReportObject plain = o;
-                    plain.format.clear();
-                    it.style = styleFor(plain);
+                    it.style = styleOf(o, true);
                     it.text = s;
                 }
                 break;
@@ -639,7 +727,13 @@ private:
 
     const ReportLayout &layout_;
     DatasetResolver resolve_;
+    Mode mode_;
     PreparedReport out_;
+    Page current_;       // the page being laid out, when pages are not kept
+    int pageNo_ = 0;
+    PageSink sink_;
+    int first_ = 0, last_ = -1;
+    QString totalPages_;
     QHash<QString, ReportDataset *> datasets_;
     QHash<ReportDataset *, QVector<int>> referenced_;
     QHash<const DataBlock *, QVector<QPair<int, int>>> links_;
@@ -649,7 +743,9 @@ private:
     QVector<const Band *> repeatHeaders_;
     QVector<int> lines_;
     QHash<QString, int> styleIndex_;
+    QHash<QPair<const ReportObject *, bool>, int> objectStyle_;
     QVector<QFontMetricsF> metrics_;
+    QVector<QVector<double>> advances_;  // per style, the advance of each Latin-1 character
     QHash<QByteArray, QImage> pictureCache_;
     QHash<QString, QImage> fileCache_;
     double cursor_ = 0, pageTop_ = 0, contentBottom_ = 0;
@@ -660,6 +756,23 @@ private:
 PreparedReport prepareReport(const ReportLayout &layout, const DatasetResolver &resolve)
 {
     return Engine(layout, resolve).run();
+}
+
+PageStream layOutPages(const ReportLayout &layout, const DatasetResolver &resolve)
+{
+    PageStream s;
+    s.name = layout.name;
+    s.pageSize = layout.pageSize;
+    Engine counting(layout, resolve, Engine::Count);
+    counting.run();
+    s.pageCount = counting.pageCount();
+    const int total = s.pageCount;
+    s.pages = [&layout, resolve, total](int first, int last, const PageSink &sink) {
+        Engine e(layout, resolve, Engine::Stream);
+        e.streamTo(sink, first, last, total);
+        e.run();
+    };
+    return s;
 }
 
 }  // namespace report

@@ -24,11 +24,6 @@ namespace {
     throw ReportError(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(file));
 }
 
-QPageSize pageSizeOf(const PreparedReport &r)
-{
-    return QPageSize(r.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
 // QSaveFile commits a file whose last buffered write failed (a full disk) unless the flush
 // is checked first; without a commit nothing replaces the target.
 bool commitChecked(QSaveFile &f) { return f.flush() && f.commit(); }
@@ -38,6 +33,14 @@ void writeAll(const QString &file, const QByteArray &data)
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !commitChecked(f))
         cannotWrite(file);
+}
+
+RenameStep &renameStep()
+{
+    static RenameStep step = [](const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &ec) {
+        std::filesystem::rename(from, to, ec);  // replaces the target at once on POSIX
+    };
+    return step;
 }
 
 QString htmlEscape(const QString &s) { return s.toHtmlEscaped(); }
@@ -101,6 +104,24 @@ QString rtfEscape(const QString &s)
 
 }  // namespace
 
+void replaceFile(const QString &part, const QString &file)
+{
+    std::error_code ec;
+    renameStep()(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                 std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
+    if (ec) {
+        QFile::remove(part);
+        cannotWrite(file);
+    }
+}
+
+RenameStep setRenameStep(RenameStep step)
+{
+    RenameStep previous = std::move(renameStep());
+    renameStep() = std::move(step);
+    return previous;
+}
+
 ReportGrid reportGrid(const PreparedReport &r)
 {
     ReportGrid g;
@@ -153,32 +174,40 @@ ReportGrid reportGrid(const PreparedReport &r)
     return g;
 }
 
-void setUpPrinter(const PreparedReport &r, QPrinter &printer)
+void setUpPrinter(const QString &name, QSizeF pageSize, QPrinter &printer)
 {
     printer.setFullPage(true);
-    const bool landscape = r.pageSize.width() > r.pageSize.height();
+    const bool landscape = pageSize.width() > pageSize.height();
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageSize(QPageSize(landscape ? r.pageSize.transposed() : r.pageSize, QPageSize::Millimeter,
+    printer.setPageSize(QPageSize(landscape ? pageSize.transposed() : pageSize, QPageSize::Millimeter,
                                   QString(), QPageSize::FuzzyOrientationMatch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setDocName(r.name);
+    printer.setDocName(name);
+}
+
+void setUpPrinter(const PreparedReport &r, QPrinter &printer) { setUpPrinter(r.name, r.pageSize, printer); }
+
+void printReport(const PageStream &pages, QPrinter &printer, int fromPage, int toPage)
+{
+    const int first = std::max(1, fromPage);
+    const int last = toPage <= 0 ? pages.pageCount : std::min(toPage, pages.pageCount);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("No se puede imprimir en la impresora \"%1\"").arg(printer.printerName()));
+    pages.pages(first - 1, last - 1, [&](const PreparedReport &r, const Page &page, int index) {
+        if (index > first - 1)
+            printer.newPage();
+        paintPage(painter, r, page);
+    });
+    painter.end();
 }
 
 void printReport(const PreparedReport &r, QPrinter &printer, int fromPage, int toPage)
 {
-    const int last = toPage <= 0 ? r.pageCount() : std::min(toPage, r.pageCount());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("No se puede imprimir en la impresora \"%1\"").arg(printer.printerName()));
-    for (int p = std::max(1, fromPage); p <= last; ++p) {
-        if (p > std::max(1, fromPage))
-            printer.newPage();
-        paintPage(painter, r, p - 1);
-    }
-    painter.end();
+    printReport(pagesOf(r), printer, fromPage, toPage);
 }
 
-void exportPdf(const PreparedReport &r, const QString &file)
+void exportPdf(const PageStream &pages, const QString &file)
 {
     // Through a save file: the PDF writer itself never tells a failed write.
     QSaveFile out(file);
@@ -186,21 +215,23 @@ void exportPdf(const PreparedReport &r, const QString &file)
         cannotWrite(file);
     QPdfWriter w(&out);
     w.setResolution(1200);
-    w.setTitle(r.name);
+    w.setTitle(pages.name);
     w.setCreator(QStringLiteral("Gestión y administración de Asociaciones"));
-    w.setPageSize(pageSizeOf(r));
+    w.setPageSize(QPageSize(pages.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&w))
         cannotWrite(file);
-    for (int p = 0; p < r.pageCount(); ++p) {
-        if (p)
+    pages.pages(0, pages.pageCount - 1, [&](const PreparedReport &r, const Page &page, int index) {
+        if (index)
             w.newPage();
-        paintPage(painter, r, p);
-    }
+        paintPage(painter, r, page);
+    });
     if (!painter.end() || !commitChecked(out))
         cannotWrite(file);
 }
+
+void exportPdf(const PreparedReport &r, const QString &file) { exportPdf(pagesOf(r), file); }
 
 void exportHtml(const PreparedReport &r, const QString &file)
 {
@@ -372,11 +403,7 @@ void exportXlsx(const PreparedReport &r, const QString &file)
         QFile::remove(part);
         cannotWrite(file);
     }
-    QFile::remove(file);
-    if (!QFile::rename(part, file)) {
-        QFile::remove(part);
-        cannotWrite(file);
-    }
+    replaceFile(part, file);
 }
 
 void exportRtf(const PreparedReport &r, const QString &file)
@@ -415,12 +442,13 @@ void exportRtf(const PreparedReport &r, const QString &file)
 QVector<ExportFilter> &exportFilters()
 {
     static QVector<ExportFilter> filters = {
-        {QStringLiteral("pdf"), QStringLiteral("Archivo PDF"), QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf"), exportPdf, {}},
-        {QStringLiteral("html"), QStringLiteral("Archivo HTML"), QStringLiteral("Archivo HTML (*.html)"), QStringLiteral("html"), exportHtml, {}},
-        {QStringLiteral("xlsx"), QStringLiteral("Hoja de cálculo Excel"), QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx"), exportXlsx, {}},
-        {QStringLiteral("rtf"), QStringLiteral("Documento RTF"), QStringLiteral("Documento RTF (*.rtf)"), QStringLiteral("rtf"), exportRtf, {}},
-        {QStringLiteral("csv"), QStringLiteral("Archivo CSV"), QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral("csv"), exportCsv, {}},
-        {QStringLiteral("docx"), QStringLiteral("Documento de Word"), QStringLiteral("Documento de Word (*.docx)"), QStringLiteral("docx"), exportDocx, {}},
+        {QStringLiteral("pdf"), QStringLiteral("Archivo PDF"), QStringLiteral("Archivo PDF (*.pdf)"), QStringLiteral("pdf"),
+         qOverload<const PreparedReport &, const QString &>(exportPdf), {}, qOverload<const PageStream &, const QString &>(exportPdf)},
+        {QStringLiteral("html"), QStringLiteral("Archivo HTML"), QStringLiteral("Archivo HTML (*.html)"), QStringLiteral("html"), exportHtml, {}, {}},
+        {QStringLiteral("xlsx"), QStringLiteral("Hoja de cálculo Excel"), QStringLiteral("Libro de Excel (*.xlsx)"), QStringLiteral("xlsx"), exportXlsx, {}, {}},
+        {QStringLiteral("rtf"), QStringLiteral("Documento RTF"), QStringLiteral("Documento RTF (*.rtf)"), QStringLiteral("rtf"), exportRtf, {}, {}},
+        {QStringLiteral("csv"), QStringLiteral("Archivo CSV"), QStringLiteral("Archivo CSV (*.csv)"), QStringLiteral("csv"), exportCsv, {}, {}},
+        {QStringLiteral("docx"), QStringLiteral("Documento de Word"), QStringLiteral("Documento de Word (*.docx)"), QStringLiteral("docx"), exportDocx, {}, {}},
     };
     return filters;
 }

@@ -3,7 +3,9 @@
 // and the list of exports the preview offers (other parts of the program add theirs).
 #include "platform/report/PreparedReport.h"
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 class QPrinter;
 class QWidget;
@@ -12,6 +14,7 @@ namespace report {
 
 // Each throws ReportError when the file cannot be written.
 void exportPdf(const PreparedReport &report, const QString &file);
+void exportPdf(const PageStream &pages, const QString &file);   // draws each page as it comes
 void exportHtml(const PreparedReport &report, const QString &file);
 void exportCsv(const PreparedReport &report, const QString &file);
 void exportXlsx(const PreparedReport &report, const QString &file);
@@ -20,8 +23,10 @@ void exportDocx(const PreparedReport &report, const QString &file);
 
 // Pages fromPage..toPage (1-based; 0 for the last) on a printer already set up.
 void printReport(const PreparedReport &report, QPrinter &printer, int fromPage = 1, int toPage = 0);
+void printReport(const PageStream &pages, QPrinter &printer, int fromPage = 1, int toPage = 0);
 // Paper size and orientation of the report, full page (the layout holds the margins).
 void setUpPrinter(const PreparedReport &report, QPrinter &printer);
+void setUpPrinter(const QString &name, QSizeF pageSize, QPrinter &printer);
 
 struct ExportFilter {
     QString id;           // "pdf", "html", "xlsx", "rtf", "csv", ...
@@ -32,6 +37,9 @@ struct ExportFilter {
     std::function<void(const PreparedReport &, const QString &)> write;
     // ...or, when set, does the whole export itself (no file asked).
     std::function<void(const PreparedReport &, QWidget *parent)> run;
+    // Writes the pages as they are laid out, none kept (what an export with no preview uses
+    // when it is set).
+    std::function<void(const PageStream &, const QString &)> writePages;
 };
 
 QVector<ExportFilter> &exportFilters();
@@ -47,5 +55,13 @@ struct ReportGrid {
     QVector<Row> rows;
 };
 ReportGrid reportGrid(const PreparedReport &report);
+
+// Puts a finished file written beside the target (part) in the target's place in one step,
+// so the old file stays whole until the new one is complete. When that fails, part is
+// removed and ReportError says the target cannot be written.
+void replaceFile(const QString &part, const QString &file);
+// The step that renames, replaceable so tests can make it fail; gives the previous one back.
+using RenameStep = std::function<void(const std::filesystem::path &from, const std::filesystem::path &to, std::error_code &)>;
+RenameStep setRenameStep(RenameStep step);
 
 }  // namespace report

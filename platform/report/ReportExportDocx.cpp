@@ -2,12 +2,11 @@
 // report's items line up (the same grid the CSV, XLSX and RTF exports use).
 #include "platform/report/ReportExport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <stdexcept>
-
+#include "platform/report/ReportError.h"
 #include "platform/word/Document.h"
+#include "platform/word/Package.h"
+
+#include <QFile>
 
 namespace report {
 
@@ -43,12 +42,13 @@ void exportDocx(const PreparedReport &r, const QString &file)
     vuelca();
     // Written beside the target and renamed when complete: a failure leaves no half file.
     const QString temporal = file + QStringLiteral(".part");
-    d.save(temporal);
-    QFile::remove(file);
-    if (!QFile::rename(temporal, file)) {
+    try {
+        d.save(temporal);
+    } catch (const word::WordError &) {
         QFile::remove(temporal);
-        throw std::runtime_error(("No se puede escribir el fichero " + file).toStdString());
+        throw ReportError(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(file));
     }
+    replaceFile(temporal, file);
 }
 
 }  // namespace report

@@ -12,7 +12,7 @@ namespace {
 struct Token {
     enum Type { End, Number, String, Quoted, Ident, Op } type = End;
     QString text;
-    double number = 0;
+    QVariant number;  // qlonglong for a whole literal, double for one with decimals
 };
 
 class Parser {
@@ -48,9 +48,17 @@ private:
             tok_.type = Token::Number;
             tok_.text = s_.mid(b, pos_ - b);
             bool ok = false;
-            tok_.number = tok_.text.toDouble(&ok);
-            if (!ok)
-                fail();
+            // A whole literal is read as a whole number: through a double it would lose
+            // digits above 2^53, and one that does not fit in 64 bits is refused.
+            if (tok_.text.contains(u'.')) {
+                tok_.number = tok_.text.toDouble(&ok);
+                if (!ok)
+                    fail();
+            } else {
+                tok_.number = tok_.text.toLongLong(&ok);
+                if (!ok)
+                    throw ReportError(QStringLiteral("Expresión no válida en el informe: ") + tok_.text);
+            }
         } else if (c == u'\'' || c == u'"') {
             tok_.type = c == u'\'' ? Token::String : Token::Quoted;
             ++pos_;
@@ -187,8 +195,7 @@ private:
     {
         auto n = std::make_shared<Node>();
         if (tok_.type == Token::Number) {
-            const bool whole = !tok_.text.contains(u'.');
-            n->literal = whole ? QVariant(qlonglong(tok_.number)) : QVariant(tok_.number);
+            n->literal = tok_.number;
             advance();
             return n;
         }
@@ -303,6 +310,10 @@ QDateTime asDateTime(const QVariant &v)
 
 int compare(const QVariant &a, const QVariant &b)
 {
+    if (isWhole(a) && isWhole(b)) {  // whole numbers past 2^53 differ where their doubles do not
+        const qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     if (isNumber(a) && isNumber(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);

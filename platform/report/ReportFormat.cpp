@@ -17,7 +17,9 @@ bool isDatePattern(const QString &f)
     return false;
 }
 
-QString formatDate(const QDateTime &dt, const QString &f)
+// A date's parts and a time's: a date alone is not made a date-time first (that goes
+// through the time zone, for every value of a listing).
+QString formatDate(QDate d, QTime t, const QString &f)
 {
     QString out;
     for (int i = 0; i < f.size();) {
@@ -26,12 +28,12 @@ QString formatDate(const QDateTime &dt, const QString &f)
         while (i + n < f.size() && f[i + n].toLower() == c)
             ++n;
         switch (c.unicode()) {
-        case 'd': out += n >= 2 ? dt.toString(QStringLiteral("dd")) : QString::number(dt.date().day()); break;
-        case 'm': out += n >= 2 ? dt.toString(QStringLiteral("MM")) : QString::number(dt.date().month()); break;
-        case 'y': out += n >= 4 ? dt.toString(QStringLiteral("yyyy")) : dt.toString(QStringLiteral("yy")); break;
-        case 'h': out += dt.toString(QStringLiteral("HH")); break;
-        case 'n': out += dt.toString(QStringLiteral("mm")); break;
-        case 's': out += dt.toString(QStringLiteral("ss")); break;
+        case 'd': out += n >= 2 ? d.toString(QStringLiteral("dd")) : QString::number(d.day()); break;
+        case 'm': out += n >= 2 ? d.toString(QStringLiteral("MM")) : QString::number(d.month()); break;
+        case 'y': out += n >= 4 ? d.toString(QStringLiteral("yyyy")) : d.toString(QStringLiteral("yy")); break;
+        case 'h': out += t.toString(QStringLiteral("HH")); break;
+        case 'n': out += t.toString(QStringLiteral("mm")); break;
+        case 's': out += t.toString(QStringLiteral("ss")); break;
         default: out += QString(n, f[i]); break;
         }
         i += n;
@@ -124,12 +126,20 @@ QString formatValue(const QVariant &value, const QString &format)
         return {};
     const int type = value.typeId();
     if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
-        const QDateTime dt = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        QDate d;
+        QTime t(0, 0);
+        if (type == QMetaType::QDate) {
+            d = value.toDate();
+        } else {
+            const QDateTime dt = value.toDateTime();
+            d = dt.date();
+            t = dt.time();
+        }
         if (!format.isEmpty() && isDatePattern(format))
-            return formatDate(dt, format);
-        if (dt.time() == QTime(0, 0))
-            return formatDate(dt, QStringLiteral("dd/mm/yyyy"));
-        return formatDate(dt, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+            return formatDate(d, t, format);
+        if (t == QTime(0, 0))
+            return formatDate(d, t, QStringLiteral("dd/mm/yyyy"));
+        return formatDate(d, t, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -84,8 +83,21 @@ namespace {
 enum ZoomChoice { FitWidth = -1, WholePage = -2 };
 }
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(parent), report_(std::move(report))
+ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(parent), report_(pagesOf(report))
 {
+    build();
+}
+
+ReportPreview::ReportPreview(const PageStream &pages, QWidget *parent) : QDialog(parent), report_(pages)
+{
+    build();
+}
+
+void ReportPreview::build()
+{
+    shown_.name = report_.name;
+    shown_.pageSize = report_.pageSize;
+    shown_.styles = report_.styles;
     setObjectName(QStringLiteral("frmPrevio"));
     setWindowTitle(QStringLiteral("Vista previa") + (report_.name.isEmpty() ? QString() : QStringLiteral(" - ") + report_.name));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -162,6 +174,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     view_ = new PageView(scroll_);
     scroll_->setWidget(view_);
     scroll_->setWidgetResizable(false);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // "Ancho de página" to begin with
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
     resize(900, 700);
     refresh();
@@ -188,6 +202,9 @@ void ReportPreview::setZoom(double zoom)
 void ReportPreview::applyZoomChoice()
 {
     const int z = zoomBox_->currentData().toInt();
+    // Fitted to the width the page is taller than the view: the scroll bar stays, so showing
+    // it does not narrow the view and change the zoom again.
+    scroll_->setVerticalScrollBarPolicy(z == FitWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const QSize area = scroll_->viewport()->size() - QSize(24, 24);
     const double wPx = report_.pageSize.width() / 25.4 * 96, hPx = report_.pageSize.height() / 25.4 * 96;
     if (z == FitWidth)
@@ -198,21 +215,35 @@ void ReportPreview::applyZoomChoice()
         setZoom(z / 100.0);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *e)
+void ReportPreview::fitZoom()
 {
-    QDialog::resizeEvent(e);
     if (zoomBox_ && zoomBox_->currentData().toInt() < 0)
         applyZoomChoice();
+}
+
+// The viewport has its real size only once the window is laid out, and it changes with the
+// window: the fitting zoom is worked out then, not from the size it had when built.
+void ReportPreview::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    fitZoom();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    if (scroll_ && watched == scroll_->viewport() && e->type() == QEvent::Resize)
+        fitZoom();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportPreview::refresh()
 {
     QRectF highlight;
-    if (findItem_ >= 0 && findPage_ == page_ && findPage_ < report_.pageCount()
-        && findItem_ < report_.pages[findPage_].items.size())
-        highlight = report_.pages[findPage_].items[findItem_].rect;
+    shown_.pages = {report_.page(page_)};
+    if (findItem_ >= 0 && findPage_ == page_ && findItem_ < shown_.pages[0].items.size())
+        highlight = shown_.pages[0].items[findItem_].rect;
     if (report_.pageCount())
-        view_->show(&report_, page_, zoom_, highlight);
+        view_->show(&shown_, 0, zoom_, highlight);
     const QSignalBlocker block(pageBox_);
     pageBox_->setValue(page_ + 1);
 }
@@ -224,7 +255,7 @@ bool ReportPreview::findNext(const QString &what)
     int p = findItem_ < 0 ? page_ : findPage_;
     int i = findItem_ + 1;
     for (; p < report_.pageCount(); ++p, i = 0) {
-        const QVector<PageItem> &items = report_.pages[p].items;
+        const QVector<PageItem> items = report_.page(p).items;
         for (; i < items.size(); ++i)
             if (items[i].kind == PageItem::Text && items[i].text.contains(what, Qt::CaseInsensitive)) {
                 findPage_ = p;
@@ -243,7 +274,7 @@ void ReportPreview::exportWith(const ExportFilter &filter)
 {
     try {
         if (filter.run) {
-            filter.run(report_, this);
+            filter.run(report_.unpacked(), this);
             return;
         }
         QString file = ui::saveFileName(this, QStringLiteral("Exportar a ") + filter.caption, QString(), filter.fileFilter);
@@ -251,7 +282,10 @@ void ReportPreview::exportWith(const ExportFilter &filter)
             return;
         if (QFileInfo(file).suffix().isEmpty())
             file += u'.' + filter.suffix;
-        filter.write(report_, file);
+        if (filter.writePages)
+            filter.writePages(report_.stream(), file);
+        else
+            filter.write(report_.unpacked(), file);
     } catch (const ReportError &e) {
         tell(e.message(), 1);
     }
@@ -259,18 +293,14 @@ void ReportPreview::exportWith(const ExportFilter &filter)
 
 void ReportPreview::tell(const QString &text, int kind)
 {
-    ui::showMessage({text, kind, 4}, [&] {
-        QMessageBox box(kind == 1 ? QMessageBox::Critical : QMessageBox::Information, windowTitle(), text,
-                        QMessageBox::Ok, this);
-        box.exec();
-        return 1;
-    });
+    const ui::MessageRequest r{text, kind, 4};
+    ui::showMessage(r, [&] { return ui::messageBox(r); });
 }
 
 void ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(report_, printer);
+    setUpPrinter(report_.name, report_.pageSize, printer);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgImprimir"));
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
@@ -285,7 +315,7 @@ void ReportPreview::print()
         from = to = page_ + 1;
     }
     try {
-        printReport(report_, printer, from, to);
+        printReport(report_.stream(), printer, from, to);
     } catch (const ReportError &e) {
         tell(e.message(), 1);
     }

@@ -20,9 +20,13 @@ class ReportPreview : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPreview(PreparedReport report, QWidget *parent = nullptr);
+    // Takes the pages as they are laid out, each kept packed (see PackedReport).
+    explicit ReportPreview(const PageStream &pages, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    const PreparedReport &report() const { return report_; }
+    // The whole report, unpacked (what the exports that need every page are given).
+    PreparedReport report() const { return report_.unpacked(); }
+    int pageCount() const { return report_.pageCount(); }
     int page() const { return page_; }          // 0-based
     void setPage(int page);
     double zoom() const { return zoom_; }
@@ -36,14 +40,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void build();
     void refresh();
     void applyZoomChoice();
+    void fitZoom();  // the fitting choices follow the viewport's size
     void tell(const QString &text, int kind);  // kind: 1 error, 2 information
 
-    PreparedReport report_;
+    PackedReport report_;
+    PreparedReport shown_;   // the styles and the page on show
     int page_ = 0;
     double zoom_ = 1.0;
     int findPage_ = 0, findItem_ = -1;

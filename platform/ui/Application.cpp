@@ -2,13 +2,59 @@
 
 #include "platform/ui/Interaction.h"
 
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+
 namespace ui {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installSpanishTranslations();
+    useIconTheme();
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     bool result = false;
     guarded([&] { result = QApplication::notify(receiver, event); });
     return result;
+}
+
+bool installSpanishTranslations()
+{
+    static QTranslator *qt = nullptr;
+    if (qt)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    qt = t;
+    return true;
+}
+
+void useIconTheme()
+{
+    if (QIcon::themeName() == QLatin1String(kIconTheme))
+        return;
+    // Not every platform plugin (offscreen, a bare X session) names the system's icon
+    // folders: the XDG data folders' "icons" are searched too.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &p :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(p))
+            paths << p;
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+}
+
+QIcon themeIcon(const QString &name)
+{
+    useIconTheme();
+    return QIcon::fromTheme(name);
 }
 
 }  // namespace ui

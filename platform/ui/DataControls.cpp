@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/NumberTyping.h"
 
 namespace ui {
 
@@ -251,7 +252,7 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
     : QLineEdit(parent), link_(new FieldLink(this, source, field))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9.,]*")), this));
+    acceptNumberTyping(this);
     link_->read = [this](db::Field *f) {
         setText(f && !f->isNull() ? formatNumber(f->asDouble(), decimalsFor(*f)) : QString());
     };

@@ -27,6 +27,7 @@ void DataSource::detach()
     query_->rowInserted.remove(ids_[5]);
     query_->rowRemoved.remove(ids_[6]);
     query_->updateData.remove(ids_[7]);
+    query_->rowsFetched.remove(ids_[8]);
     query_ = nullptr;
 }
 
@@ -44,6 +45,7 @@ void DataSource::setDataSet(db::Query *q)
         ids_[4] = q->scrolled.add([this](db::Query &) { emit scrolled(); });
         ids_[5] = q->rowInserted.add([this](db::Query &, int r) { emit rowInserted(r); });
         ids_[6] = q->rowRemoved.add([this](db::Query &, int r) { emit rowRemoved(r); });
+        ids_[8] = q->rowsFetched.add([this](db::Query &, int first, int n) { emit rowsFetched(first, n); });
         // Called straight, not through a signal: a check may raise, and that must reach
         // the caller of post() without crossing Qt's signal code.
         ids_[7] = q->updateData.add([this](db::Query &) {

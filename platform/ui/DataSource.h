@@ -50,11 +50,12 @@ signals:
     void scrolled();
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsFetched(int first, int count);  // more rows read, appended at the end
 
 private:
     void detach();
     db::Query *query_ = nullptr;
-    int ids_[8] = {};
+    int ids_[9] = {};
     QList<QPair<QPointer<QObject>, std::function<void()>>> checks_;
 };
 

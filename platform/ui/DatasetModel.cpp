@@ -9,8 +9,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/NumberTyping.h"
 
 namespace ui {
 
@@ -34,6 +36,15 @@ DatasetModel::DatasetModel(DataSource *source, QObject *owner) : QAbstractTableM
         --rows_;
         endRemoveRows();
     });
+    connect(source, &DataSource::rowsFetched, this, [this](int first, int n) {
+        if (first != rows_) {  // out of step (controls were disabled): read it all again
+            reset();
+            return;
+        }
+        beginInsertRows({}, first, first + n - 1);
+        rows_ += n;
+        endInsertRows();
+    });
     connect(source, &DataSource::recordChanged, this, [this](db::Field *) {
         const int r = query() ? query()->recNo() : -1;
         if (r >= 0 && r < rows_)
@@ -53,7 +64,7 @@ void DatasetModel::reset()
     beginResetModel();
     automatic_.clear();
     db::Query *q = query();
-    rows_ = q && q->isOpen() ? q->recordCount() : 0;
+    rows_ = q && q->isOpen() ? q->fetchedCount() : 0;
     endResetModel();
     emit currentRowChanged(q && q->isOpen() ? q->recNo() : -1);
 }
@@ -305,6 +316,19 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     return escrito;
 }
 
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    db::Query *q = query();
+    return !parent.isValid() && q && q->isOpen() && !q->allFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    db::Query *q = query();
+    if (!parent.isValid() && q && q->isOpen())
+        guarded([&] { q->fetchMore(); });  // the rows arrive through rowsFetched
+}
+
 db::Currency DatasetModel::sum(const QString &field) const
 {
     db::Currency total;
@@ -315,6 +339,15 @@ db::Currency DatasetModel::sum(const QString &field) const
     for (int r = 0; r < q->recordCount(); ++r)
         total += db::Currency::fromDouble(db::value::toDouble(q->value(r, f->index())));
     return total;
+}
+
+bool DatasetModel::isNumberColumn(int column) const
+{
+    const auto &c = columns();
+    if (column < 0 || column >= int(c.size()))
+        return false;
+    const Format f = formatOf(c[size_t(column)]);
+    return f == Integer || f == Number || f == Money;
 }
 
 // ---------------------------------------------------------------- DbGrid
@@ -330,6 +363,8 @@ public:
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             const int fila = index.row(), columna = index.column();
+            if (model_->isNumberColumn(columna))
+                acceptNumberTyping(e);  // as the number edits: letters never get in
             connect(e, &QLineEdit::textEdited, e, [this, e, fila, columna](const QString &typed) {
                 const QString t = typed;
                 const int pos = e->cursorPosition();
@@ -392,6 +427,7 @@ DbGrid::DbGrid(DatasetModel *model, QWidget *parent) : QTableView(parent), model
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                     QAbstractItemView::EditKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fitColumnsToContent(this);
     connect(model, &DatasetModel::currentRowChanged, this, &DbGrid::followQuery);
     connect(model, &QAbstractItemModel::modelReset, this, &DbGrid::followQuery);
     connect(model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followQuery);

@@ -2,7 +2,11 @@
 // DatasetModel: the rows of a DataSource's query as a table model for QTableView, and
 // DbGrid, the grid over it.
 //
-// The model reads any row without moving the query (Query::value). Columns are the
+// The model reads any row without moving the query (Query::value), and shows the rows
+// the query has read: a view asks for more as it scrolls on (canFetchMore/fetchMore),
+// and rows the query reads for itself (last, locate) come in as they arrive. So rowCount()
+// is the rows read so far: code that goes over every row goes through the query
+// (recordCount(), value()), never the model's row count. Columns are the
 // query's fields unless columns are given. Texts follow the program's formats: numbers
 // with decimal comma and thousands point, dates "dd/mm/yyyy". Editable models write a
 // cell the way a data-aware control does: the query moves to the row, the first
@@ -45,6 +49,7 @@ public:
     void setColumnReadOnly(int column, bool readOnly);
     int columnOf(const QString &field) const;  // -1 when not shown
     QString columnField(int column) const;
+    bool isNumberColumn(int column) const;  // Integer, Number or Money
 
     void setEditable(bool on) { editable_ = on; }
     bool editable() const { return editable_; }
@@ -53,7 +58,8 @@ public:
     DataSource *source() const { return source_; }
     db::Query *query() const;
 
-    // The sum of a numeric field over every row, exact (fixed point).
+    // The sum of a numeric field over every row, exact (fixed point); reads the rows the
+    // query has not read yet.
     db::Currency sum(const QString &field) const;
     // The text a cell shows.
     QString text(int row, int column) const;
@@ -64,6 +70,8 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     // Moves the query to the row and starts the edit a person's keystroke in a cell
     // starts; false when it cannot.

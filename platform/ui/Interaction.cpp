@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <exception>
 
@@ -18,6 +19,35 @@ namespace ui {
 namespace {
 
 Answerer *installed = nullptr;
+QString lastFolder;
+
+// An empty start becomes the working folder; a bare file name goes into it. A folder or a
+// path the caller gave is kept.
+QString startIn(const QString &directory)
+{
+    if (directory.isEmpty())
+        return workingFolder();
+    if (QDir::isRelativePath(directory) && !directory.contains(QLatin1Char('/')))
+        return QDir(workingFolder()).filePath(directory);
+    return directory;
+}
+
+QString remember(const FileRequest::Mode mode, const QString &chosen)
+{
+    if (chosen.isEmpty())
+        return chosen;
+    const QFileInfo f(chosen);
+    const QString folder = mode == FileRequest::Folder ? f.absoluteFilePath() : f.absolutePath();
+    if (QFileInfo(folder).isDir())
+        lastFolder = folder;
+    return chosen;
+}
+
+QString ask(QWidget *parent, FileRequest request)
+{
+    request.directory = startIn(request.directory);
+    return remember(request.mode, answerer().fileName(parent, request));
+}
 
 DesktopAnswerer &desktop()
 {
@@ -25,7 +55,29 @@ DesktopAnswerer &desktop()
     return d;
 }
 
+// A function's own static: set by the program's static initialisers, whatever their order.
+std::function<int(const MessageRequest &)> &programBox()
+{
+    static std::function<int(const MessageRequest &)> box;
+    return box;
+}
+
 }  // namespace
+
+void setMessageBox(std::function<int(const MessageRequest &)> box)
+{
+    programBox() = std::move(box);
+}
+
+int messageBox(const MessageRequest &request)
+{
+    if (programBox())
+        return programBox()(request);
+    QMessageBox box(request.kind == 1 ? QMessageBox::Critical : QMessageBox::Information,
+                    QApplication::applicationName(), request.text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+    return 1;
+}
 
 int DesktopAnswerer::message(const MessageRequest &, const std::function<int()> &show)
 {
@@ -34,7 +86,7 @@ int DesktopAnswerer::message(const MessageRequest &, const std::function<int()> 
 
 void DesktopAnswerer::errorBox(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    messageBox({text, 1, 4});  // an error, with its one button
 }
 
 int DesktopAnswerer::modal(QDialog &dialog)
@@ -44,15 +96,24 @@ int DesktopAnswerer::modal(QDialog &dialog)
 
 QString DesktopAnswerer::fileName(QWidget *parent, const FileRequest &r)
 {
+    QString chosen;
     switch (r.mode) {
     case FileRequest::Open:
-        return QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
+        chosen = QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
+        break;
     case FileRequest::Save:
-        return QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
+        chosen = QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
+        break;
     case FileRequest::Folder:
-        return QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+        chosen = QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+        break;
     }
-    return {};
+    // Qt's print dialog proposes its "print to file" name in the working folder.
+    if (!chosen.isEmpty()) {
+        const QFileInfo f(chosen);
+        QDir::setCurrent(r.mode == FileRequest::Folder ? f.absoluteFilePath() : f.absolutePath());
+    }
+    return chosen;
 }
 
 bool DesktopAnswerer::openWithDesktop(const QString &target)
@@ -99,19 +160,32 @@ int runModal(QDialog &dialog)
     return answerer().modal(dialog);
 }
 
+QString workingFolder()
+{
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void forgetWorkingFolder()
+{
+    lastFolder.clear();
+}
+
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
-    return answerer().fileName(parent, {FileRequest::Open, caption, directory, filter});
+    return ask(parent, {FileRequest::Open, caption, directory, filter});
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
 {
-    return answerer().fileName(parent, {FileRequest::Save, caption, directory, filter});
+    return ask(parent, {FileRequest::Save, caption, directory, filter});
 }
 
 QString folderName(QWidget *parent, const QString &caption, const QString &directory)
 {
-    return answerer().fileName(parent, {FileRequest::Folder, caption, directory, {}});
+    return ask(parent, {FileRequest::Folder, caption, directory, {}});
 }
 
 bool openWithDesktop(const QString &fileOrUrl)

@@ -76,15 +76,30 @@ public:
 void setAnswerer(Answerer *answerer);
 Answerer &answerer();
 
+// The program's own message box (its window, caption and buttons), registered once by the
+// program; it returns the result of the button pressed. The desktop's standard error box
+// and the platform's own notices show in it. Until one is registered, a plain Qt box.
+void setMessageBox(std::function<int(const MessageRequest &)> box);
+// Shows the request in that box now (the `show` of a showMessage call).
+int messageBox(const MessageRequest &request);
+
 // --- What program code calls ---------------------------------------------------------
 int showMessage(const MessageRequest &request, const std::function<int()> &show);
 void showError(const QString &text);
 int runModal(QDialog &dialog);
+// File dialogs start where the person works: a directory left empty, or a bare proposed
+// file name, is taken in the folder of the last file or folder chosen in this run, else
+// in the user's documents folder. A chosen name makes its folder the last one; the real
+// dialogs also make it the program's working folder, where Qt's print dialog proposes
+// the file it prints to.
 QString openFileName(QWidget *parent, const QString &caption, const QString &directory = {},
                      const QString &filter = {});
 QString saveFileName(QWidget *parent, const QString &caption, const QString &directory = {},
                      const QString &filter = {});
 QString folderName(QWidget *parent, const QString &caption, const QString &directory = {});
+// The folder a file dialog starts in when its caller names none.
+QString workingFolder();
+void forgetWorkingFolder();  // for tests
 bool openWithDesktop(const QString &fileOrUrl);
 bool startProgram(const QString &program, const QStringList &arguments = {});
 

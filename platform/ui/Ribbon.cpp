@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -18,6 +20,10 @@
 namespace ui {
 
 namespace {
+constexpr int kLargeIcon = 32;
+constexpr int kSmallIcon = 16;
+constexpr int kSmallRows = 3;
+constexpr int kGroupSpacing = 4;
 // A plain picture for a large button: a coloured tile with the caption's initial.
 QIcon iconFor(const QString &caption, int n)
 {
@@ -39,6 +45,19 @@ QIcon iconFor(const QString &caption, int n)
     g.drawText(p.rect(), Qt::AlignCenter, letter);
     return QIcon(p);
 }
+// The tab bar's style: the room beside each tab caption shrinks when the tabs would not
+// fit otherwise.
+class TabStyle : public QProxyStyle {
+public:
+    int space = -1;  // the style's own while negative
+    int pixelMetric(PixelMetric m, const QStyleOption *o = nullptr, const QWidget *w = nullptr) const override
+    {
+        if (m == PM_TabBarTabHSpace && space >= 0)
+            return space;
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+};
+
 // Long captions take two lines under the picture, broken at the blank nearest the middle.
 QString twoLines(const QString &caption)
 {
@@ -65,7 +84,16 @@ Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
-    tabs_->setUsesScrollButtons(true);
+    // Every tab caption shows whole: no scroll arrows hiding the last tabs, no elision.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->tabBar()->setExpanding(false);
+    // The groups' large buttons do not set the window's least width: narrower, they turn
+    // small (fit) rather than hold the window wide.
+    tabs_->setMinimumWidth(1);
+    tabStyle_ = new TabStyle;
+    tabStyle_->setParent(tabs_->tabBar());
+    tabs_->tabBar()->setStyle(tabStyle_);
     appButton_ = new QToolButton(tabs_);
     appButton_->setObjectName(QStringLiteral("bAplicacion"));
     appButton_->setText(QStringLiteral("Archivo"));
@@ -82,6 +110,8 @@ Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
     backstage_->hide();
     v->addWidget(backstage_);
     connect(appButton_, &QToolButton::toggled, backstage_, &QWidget::setVisible);
+    // A hidden application button leaves no gap before the first tab.
+    appButton_->installEventFilter(this);
     connect(backstage_, &RibbonBackstage::tabClicked, this, [this](int) { appButton_->setChecked(false); });
     connect(backstage_, &RibbonBackstage::galleryItemClicked, this, [this](int, int) { appButton_->setChecked(false); });
 }
@@ -92,7 +122,7 @@ int Ribbon::addTab(const QString &caption)
     t.page = new QWidget;
     t.groups = new QHBoxLayout(t.page);
     t.groups->setContentsMargins(4, 4, 4, 2);
-    t.groups->setSpacing(4);
+    t.groups->setSpacing(kGroupSpacing);
     t.groups->addStretch(1);
     tabs_->addTab(t.page, caption);
     tabList_.append(t);
@@ -109,8 +139,9 @@ int Ribbon::addGroup(int tab, const QString &caption)
     auto *v = new QVBoxLayout(g.frame);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(0);
-    g.buttons = new QHBoxLayout;
+    g.buttons = new QGridLayout;
     g.buttons->setSpacing(1);
+    g.buttons->setContentsMargins(0, 0, 0, 0);
     v->addLayout(g.buttons, 1);
     auto *l = new QLabel(caption, g.frame);
     l->setAlignment(Qt::AlignCenter);
@@ -121,39 +152,176 @@ int Ribbon::addGroup(int tab, const QString &caption)
     return t.groupList.size() - 1;
 }
 
-QToolButton *Ribbon::newLargeButton(Group &g, const QString &caption, const QString &objectName)
+QToolButton *Ribbon::newLargeButton(Group &g, const QString &caption, const QString &objectName, const QIcon &picture)
 {
     auto *b = new QToolButton(g.frame);
     b->setObjectName(objectName);
     b->setProperty("caption", caption);
-    b->setText(twoLines(caption));
     b->setToolTip(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setIconSize(QSize(32, 32));
-    b->setIcon(iconFor(caption, static_cast<int>(g.items.size())));
-    b->setMinimumWidth(64);
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    g.buttons->addWidget(b);
+    b->setIcon(picture.isNull() ? iconFor(caption, static_cast<int>(g.items.size())) : picture);
     g.items.append(b);
+    g.largeWidth = g.smallWidth = -1;
+    arrange(g, g.compact);
+    return b;
+}
+
+void Ribbon::arrange(Group &g, bool compact)
+{
+    for (QToolButton *b : g.items)
+        g.buttons->removeWidget(b);
+    for (int i = 0; i < g.items.size(); ++i) {
+        QToolButton *b = g.items[i];
+        const QString caption = b->property("caption").toString();
+        if (compact) {
+            // Columns of three small buttons, the caption on one line beside the picture.
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIconSize(QSize(kSmallIcon, kSmallIcon));
+            b->setText(caption.trimmed());
+            b->setMinimumWidth(0);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            g.buttons->addWidget(b, i % kSmallRows, i / kSmallRows);
+        } else {
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setIconSize(QSize(kLargeIcon, kLargeIcon));
+            b->setText(twoLines(caption));
+            b->setMinimumWidth(64);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+            g.buttons->addWidget(b, 0, i, kSmallRows, 1);
+        }
+    }
+    g.compact = compact;
+    g.frame->updateGeometry();
+}
+
+void Ribbon::fitTabs()
+{
+    // The tab bar has the ribbon's width less the corner widgets.
+    QTabBar *bar = tabs_->tabBar();
+    int room = width();
+    for (const QWidget *c : {static_cast<QWidget *>(appButton_), corner_})
+        if (c->isVisibleTo(this))
+            room -= c->sizeHint().width();
+    const int natural = QApplication::style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    QFont font = bar->font();
+    font.setPointSizeF(QApplication::font(bar).pointSizeF());
+    auto needed = [&](int space, const QFont &f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            w += fm.horizontalAdvance(bar->tabText(i)) + space + 4;
+        return w;
+    };
+    int space = natural;
+    while (space > 6 && needed(space, font) > room)
+        space -= 2;
+    // Still too wide: a smaller font, down to a readable size.
+    while (font.pointSizeF() > 7 && needed(space, font) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    auto *style = static_cast<TabStyle *>(tabStyle_);
+    if (style->space != space || bar->font() != font) {
+        style->space = space;
+        bar->setFont(font);
+        bar->updateGeometry();
+        tabs_->updateGeometry();
+    }
+}
+
+void Ribbon::fit()
+{
+    fitTabs();
+    const int room = tabs_->width() - 8;
+    if (room <= 0)
+        return;
+    for (Tab &t : tabList_) {
+        // The width of each group in either form, measured once.
+        QList<int> large, small;
+        for (Group &g : t.groupList) {
+            if (g.largeWidth < 0) {
+                const bool was = g.compact;
+                arrange(g, false);
+                g.largeWidth = g.frame->sizeHint().width();
+                arrange(g, true);
+                g.smallWidth = g.frame->sizeHint().width();
+                arrange(g, was);
+            }
+            large << g.largeWidth;
+            small << g.smallWidth;
+        }
+        QList<bool> compact(t.groupList.size(), false);
+        auto needed = [&] {
+            int w = 0;
+            for (int i = 0; i < t.groupList.size(); ++i)
+                w += (compact[i] ? small[i] : large[i]) + kGroupSpacing;
+            return w;
+        };
+        // The groups that gain most turn small first, until the tab fits.
+        while (needed() > room) {
+            int best = -1;
+            for (int i = 0; i < t.groupList.size(); ++i)
+                if (!compact[i] && large[i] > small[i] && (best < 0 || large[i] - small[i] > large[best] - small[best]))
+                    best = i;
+            if (best < 0)
+                break;
+            compact[best] = true;
+        }
+        for (int i = 0; i < t.groupList.size(); ++i)
+            if (t.groupList[i].compact != compact[i])
+                arrange(t.groupList[i], compact[i]);
+    }
+}
+
+bool Ribbon::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == appButton_) {
+        if (e->type() == QEvent::HideToParent && tabs_->cornerWidget(Qt::TopLeftCorner))
+            tabs_->setCornerWidget(nullptr, Qt::TopLeftCorner);
+        else if (e->type() == QEvent::ShowToParent && !tabs_->cornerWidget(Qt::TopLeftCorner))
+            tabs_->setCornerWidget(appButton_, Qt::TopLeftCorner);
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+void Ribbon::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    fit();
+}
+
+void Ribbon::showEvent(QShowEvent *e)
+{
+    QFrame::showEvent(e);
+    fit();
+}
+
+QToolButton *Ribbon::addButton(int tab, int group, const QString &caption, const QString &objectName,
+                               std::function<void()> action, const QIcon &picture)
+{
+    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName, picture);
+    if (action)
+        connect(b, &QToolButton::clicked, this, [action] { action(); });
     return b;
 }
 
 QToolButton *Ribbon::addButton(int tab, int group, const QString &caption, const QString &objectName,
                                std::function<void()> action)
 {
-    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName);
-    if (action)
-        connect(b, &QToolButton::clicked, this, [action] { action(); });
+    return addButton(tab, group, caption, objectName, std::move(action), QIcon());
+}
+
+QToolButton *Ribbon::addDropDown(int tab, int group, const QString &caption, const QString &objectName,
+                                 const QIcon &picture)
+{
+    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName, picture);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(new QMenu(b));
+    b->setEnabled(false);  // until an available entry comes
     return b;
 }
 
 QToolButton *Ribbon::addDropDown(int tab, int group, const QString &caption, const QString &objectName)
 {
-    QToolButton *b = newLargeButton(tabList_[tab].groupList[group], caption, objectName);
-    b->setPopupMode(QToolButton::InstantPopup);
-    b->setMenu(new QMenu(b));
-    return b;
+    return addDropDown(tab, group, caption, objectName, QIcon());
 }
 
 QAction *Ribbon::addDropDownEntry(QToolButton *dropDown, const QString &caption, const QString &objectName,
@@ -164,16 +332,27 @@ QAction *Ribbon::addDropDownEntry(QToolButton *dropDown, const QString &caption,
     a->setToolTip(caption);
     if (action)
         connect(a, &QAction::triggered, this, [action] { action(); });
+    // A drop-down whose entries are all unavailable is itself unavailable.
+    QMenu *menu = dropDown->menu();
+    auto follow = [dropDown, menu] {
+        bool any = false;
+        for (const QAction *e : menu->actions())
+            any = any || e->isEnabled();
+        dropDown->setEnabled(any);
+    };
+    connect(a, &QAction::changed, dropDown, follow);
+    follow();
     return a;
 }
 
-QToolButton *Ribbon::addCornerButton(const QString &hint, const QString &objectName, std::function<void()> action)
+QToolButton *Ribbon::addCornerButton(const QString &hint, const QString &objectName, std::function<void()> action,
+                                     const QIcon &picture)
 {
     auto *b = new QToolButton(corner_);
     b->setObjectName(objectName);
     b->setToolTip(hint);
     b->setAutoRaise(true);
-    b->setIcon(QApplication::style()->standardIcon(QStyle::SP_DesktopIcon));
+    b->setIcon(picture.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DesktopIcon) : picture);
     cornerLayout_->addWidget(b);
     if (action)
         connect(b, &QToolButton::clicked, this, [action] { action(); });
@@ -191,6 +370,10 @@ QStringList Ribbon::groupCaptions(int tab) const
         r << g.caption;
     return r;
 }
+
+bool Ribbon::groupIsCompact(int tab, int group) const { return tabList_[tab].groupList[group].compact; }
+
+QList<QToolButton *> Ribbon::buttons(int tab, int group) const { return tabList_[tab].groupList[group].items; }
 
 QStringList Ribbon::buttonCaptions(int tab, int group) const
 {
@@ -225,17 +408,19 @@ void RibbonBackstage::addTab(const QString &caption, int tag)
     pages_->addWidget(p);
 }
 
-void RibbonBackstage::addGalleryItem(int tabTag, const QString &caption, int itemTag, const QString &objectName)
+QPushButton *RibbonBackstage::addGalleryItem(int tabTag, const QString &caption, int itemTag, const QString &objectName)
 {
     const int i = static_cast<int>(tags_.indexOf(tabTag));
     if (i < 0)
-        return;
+        return nullptr;
     auto *b = new QPushButton(caption, pages_->widget(i));
     b->setObjectName(objectName);
     b->setMinimumSize(160, 48);
+    b->setIconSize(QSize(kLargeIcon, kLargeIcon));
     b->setProperty("tag", itemTag);
     pages_->widget(i)->layout()->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, tabTag, itemTag] { clickItem(tabTag, itemTag); });
+    return b;
 }
 
 void RibbonBackstage::clickTab(int tag)

@@ -1,5 +1,7 @@
 #include "platform/ui/Toolbar.h"
 
+#include "platform/ui/Application.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLayout>
@@ -7,6 +9,39 @@
 #include <QWidget>
 
 namespace ui {
+
+namespace {
+// The pictures of the usual toolbar items, by caption, from the program's icon theme.
+const struct {
+    const char *caption;
+    const char *icon;
+} kItemIcons[] = {
+    {"Nuevo", "document-new"},       {"Modificar", "document-edit"}, {"Borrar", "edit-delete"},
+    {"Grabar", "document-save"},     {"Cancelar", "dialog-cancel"},  {"Anterior", "go-previous"},
+    {"Siguiente", "go-next"},        {"Buscar", "edit-find"},        {"Imprimir", "document-print"},
+    {"Cerrar", "window-close"},      {"Publicar", "document-share"}, {"No publicar", "document-close"},
+    {"Cambiar comunidad", "go-jump"}, {"Pagos", "financial-account"}, {"Filtrar", "view-filter"},
+    {"Excel", "application-vnd.ms-excel"}, {"Duplicar", "edit-copy"},
+};
+}  // namespace
+
+QString toolbarIconName(const QString &caption)
+{
+    QString plain = caption;
+    plain.remove(QLatin1Char('&'));
+    for (const auto &i : kItemIcons)
+        if (plain == QLatin1String(i.caption))
+            return QString::fromLatin1(i.icon);
+    return {};
+}
+
+QStringList toolbarIconNames()
+{
+    QStringList r;
+    for (const auto &i : kItemIcons)
+        r << QString::fromLatin1(i.icon);
+    return r;
+}
 
 BarManager::BarManager(QWidget *window, const QString &name) : QObject(window), window_(window)
 {
@@ -16,7 +51,8 @@ BarManager::BarManager(QWidget *window, const QString &name) : QObject(window), 
 QAction *BarManager::addItem(const QString &name, const QString &caption, const QString &hint, bool enabled,
                              const QIcon &picture)
 {
-    auto *a = new QAction(picture, caption, window_);
+    const QString themed = toolbarIconName(caption);
+    auto *a = new QAction(themed.isEmpty() ? picture : themeIcon(themed), caption, window_);
     a->setObjectName(name);
     a->setToolTip(hint.isEmpty() ? caption : hint);
     a->setStatusTip(hint);

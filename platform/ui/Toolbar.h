@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QKeyEvent;
@@ -30,7 +31,8 @@ class BarManager : public QObject {
 public:
     explicit BarManager(QWidget *window, const QString &name = QStringLiteral("menu"));
 
-    // A new item, on no toolbar yet; enabled or not, always visible.
+    // A new item, on no toolbar yet; enabled or not, always visible. A usual caption
+    // ("Nuevo", "Grabar"...) takes its picture from the program's icon theme.
     QAction *addItem(const QString &name, const QString &caption, const QString &hint = {},
                      bool enabled = true, const QIcon &picture = {});
     // The item of that name, or nullptr.
@@ -46,6 +48,10 @@ private:
     QWidget *window_;
     QList<QAction *> items_;
 };
+
+// The icon-theme name of a usual toolbar caption ("&Grabar" gives "document-save"), or empty.
+QString toolbarIconName(const QString &caption);
+QStringList toolbarIconNames();  // every name of that table
 
 // Clicks an item the way its key does: only when it is enabled and visible. Returns
 // whether it ran.

@@ -200,7 +200,8 @@ std::vector<pugi::xml_node> Document::content() const
     return v;
 }
 
-static void collectParagraphs(pugi::xml_node n, std::vector<pugi::xml_node> &out)
+static void collectParagraphs(pugi::xml_node n, std::vector<pugi::xml_node> &out,
+                              const std::function<bool(pugi::xml_node)> *skip = nullptr)
 {
     if (is(n, "w:p")) {
         out.push_back(n);
@@ -209,7 +210,8 @@ static void collectParagraphs(pugi::xml_node n, std::vector<pugi::xml_node> &out
     if (is(n, "w:body") || is(n, "w:tbl") || is(n, "w:tr") || is(n, "w:tc") || is(n, "w:sdt")
         || is(n, "w:sdtContent") || is(n, "w:customXml"))
         for (pugi::xml_node c : n.children())
-            collectParagraphs(c, out);
+            if (!skip || !(*skip)(c))
+                collectParagraphs(c, out, skip);
 }
 
 std::vector<pugi::xml_node> Document::paragraphs(pugi::xml_node root)
@@ -227,8 +229,40 @@ std::vector<pugi::xml_node> Document::paragraphs(const std::vector<pugi::xml_nod
     return v;
 }
 
+std::vector<pugi::xml_node> Document::paragraphs(const std::vector<pugi::xml_node> &roots,
+                                                 const std::function<bool(pugi::xml_node)> &skip)
+{
+    std::vector<pugi::xml_node> v;
+    for (pugi::xml_node r : roots)
+        if (!skip(r))
+            collectParagraphs(r, v, &skip);
+    return v;
+}
+
+static void collectRenumbered(pugi::xml_node n, std::vector<pugi::xml_node> &starts, std::vector<pugi::xml_node> &ends,
+                              std::vector<pugi::xml_node> &drawings)
+{
+    if (n.first_attribute()) {
+        if (is(n, "w:bookmarkStart"))
+            starts.push_back(n);
+        else if (is(n, "w:bookmarkEnd"))
+            ends.push_back(n);
+        else if (is(n, "wp:docPr"))
+            drawings.push_back(n);
+        // Paragraph ids must stay unique; they are optional, so the copies go without them.
+        n.remove_attribute("w14:paraId");
+        n.remove_attribute("w14:textId");
+    }
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            collectRenumbered(c, starts, ends, drawings);
+}
+
 void Document::renumber(pugi::xml_node copy)
 {
+    // One walk over the copy; ids are given in document order, bookmark starts before ends.
+    std::vector<pugi::xml_node> starts, ends, drawings;
+    collectRenumbered(copy, starts, ends, drawings);
     std::map<std::string, long> ids;
     auto renum = [&](pugi::xml_node n) {
         pugi::xml_attribute a = n.attribute("w:id");
@@ -239,17 +273,12 @@ void Document::renumber(pugi::xml_node copy)
             it = ids.emplace(a.value(), d->nextBookmarkId++).first;
         a.set_value(static_cast<long long>(it->second));
     };
-    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::w:bookmarkStart"))
-        renum(n.node());
-    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::w:bookmarkEnd"))
-        renum(n.node());
-    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::wp:docPr"))
-        n.node().attribute("id").set_value(static_cast<long long>(d->nextDrawingId++));
-    // Paragraph ids must stay unique; they are optional, so the copies go without them.
-    for (pugi::xpath_node n : copy.select_nodes("descendant-or-self::*[@w14:paraId or @w14:textId]")) {
-        n.node().remove_attribute("w14:paraId");
-        n.node().remove_attribute("w14:textId");
-    }
+    for (pugi::xml_node n : starts)
+        renum(n);
+    for (pugi::xml_node n : ends)
+        renum(n);
+    for (pugi::xml_node n : drawings)
+        n.attribute("id").set_value(static_cast<long long>(d->nextDrawingId++));
 }
 
 std::vector<pugi::xml_node> Document::appendCopy(const std::vector<pugi::xml_node> &nodes)
@@ -602,6 +631,44 @@ void replaceAll(const std::vector<pugi::xml_node> &paragraphs, const QRegularExp
     forEachMatch(paragraphs, re, [&](ParagraphText &pt, const QRegularExpressionMatch &m) {
         return pt.replace(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), value(m));
     });
+}
+
+std::vector<Placeholder> findPlaceholders(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re)
+{
+    std::vector<Placeholder> v;
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const ParagraphText pt(paragraphs[i]);
+        for (qsizetype pos = 0;;) {
+            QRegularExpressionMatch m = re.match(pt.text(), pos);
+            if (!m.hasMatch() || m.capturedLength() == 0)
+                break;
+            pos = m.capturedEnd();
+            v.push_back({i, static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()), std::move(m)});
+        }
+    }
+    return v;
+}
+
+void handlePlaceholders(const std::vector<pugi::xml_node> &paragraphs, const std::vector<Placeholder> &placeholders,
+                        const PlaceholderHandler &handler)
+{
+    for (size_t i = 0; i < placeholders.size();) {
+        const size_t k = placeholders[i].paragraph;
+        if (k >= paragraphs.size())
+            break;
+        // The text between placeholders is the template's: each one starts as far after where
+        // the last one's handler left off as it did after that one in the template.
+        ParagraphText pt(paragraphs[k]);
+        Position at{paragraphs[k], 0};
+        int handled = 0;   // template offset that `at` stands for
+        for (; i < placeholders.size() && placeholders[i].paragraph == k; ++i) {
+            const Placeholder &ph = placeholders[i];
+            at = handler(pt, ph, at.offset + (ph.start - handled));
+            handled = ph.start + ph.length;
+            if (at.paragraph != pt.paragraph())
+                pt = ParagraphText(at.paragraph);
+        }
+    }
 }
 
 std::optional<Found> findFirst(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re, pugi::xml_node from)

@@ -37,6 +37,9 @@ public:
     // content controls, not text boxes.
     static std::vector<pugi::xml_node> paragraphs(pugi::xml_node root);
     static std::vector<pugi::xml_node> paragraphs(const std::vector<pugi::xml_node> &roots);
+    // The same, leaving out the nodes `skip` names and everything inside them.
+    static std::vector<pugi::xml_node> paragraphs(const std::vector<pugi::xml_node> &roots,
+                                                  const std::function<bool(pugi::xml_node)> &skip);
 
     // Appends copies of nodes (usually another document's body content) before the final
     // section, giving bookmarks and drawings fresh ids. Returns the copies.
@@ -86,6 +89,24 @@ void forEachMatch(const std::vector<pugi::xml_node> &paragraphs, const QRegularE
 // The common case: the text the function returns replaces the match.
 void replaceAll(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re,
                 const std::function<QString(const QRegularExpressionMatch &)> &value);
+
+// A match found once in a template's paragraphs, to be handled again in every copy of them.
+struct Placeholder {
+    size_t paragraph = 0;            // index into the paragraphs searched
+    int start = 0;                   // in that paragraph's text
+    int length = 0;
+    QRegularExpressionMatch match;   // the captures, as found
+};
+// Every match of re (which matches no empty text) in the paragraphs, in the order forEachMatch
+// meets them.
+std::vector<Placeholder> findPlaceholders(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re);
+// What forEachMatch with the same search does on `paragraphs`, copies of the paragraphs the
+// placeholders were found in (same texts, same order), without searching again: the handler
+// gets each placeholder with the place it now starts at, edits there through the ParagraphText
+// it is given and returns where the text after it begins.
+using PlaceholderHandler = std::function<Position(ParagraphText &, const Placeholder &, int start)>;
+void handlePlaceholders(const std::vector<pugi::xml_node> &paragraphs, const std::vector<Placeholder> &placeholders,
+                        const PlaceholderHandler &handler);
 
 struct Found {
     pugi::xml_node paragraph;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -13,9 +14,33 @@ struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
 };
 
+// What one part and the whole package may hold once inflated. A declared size is only a
+// claim: nothing is reserved from it, and the bytes are counted as they come.
+constexpr zip_uint64_t kMaxPart = zip_uint64_t(64) << 20;
+constexpr zip_uint64_t kMaxPackage = zip_uint64_t(256) << 20;
+constexpr zip_uint64_t kChunk = zip_uint64_t(64) << 10;
+
+[[noreturn]] void tooLarge(const QString &name)
+{
+    throw WordError(QStringLiteral("El documento está dañado: la parte %1 es demasiado grande").arg(name));
+}
+
 void readAll(zip_t *z, std::vector<QByteArray> &datos, QStringList &nombres)
 {
     const zip_int64_t n = zip_get_num_entries(z, 0);
+    // The directory first: a part or a package that says it is too large is refused before
+    // anything is inflated.
+    zip_uint64_t declarado = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        declarado += std::min(st.size, kMaxPackage + 1);
+        if (st.size > kMaxPart || declarado > kMaxPackage)
+            tooLarge(QString::fromUtf8(st.name));
+    }
+    std::vector<char> chunk(kChunk);
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0)
@@ -23,14 +48,24 @@ void readAll(zip_t *z, std::vector<QByteArray> &datos, QStringList &nombres)
         const QString nombre = QString::fromUtf8(st.name);
         if (nombre.endsWith(QLatin1Char('/')))
             continue;
-        zip_file_t *f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> f(zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0), zip_fclose);
         if (!f)
             throw WordError(QStringLiteral("El documento está dañado: no se puede leer %1").arg(nombre));
         QByteArray d;
-        d.resize(static_cast<qsizetype>(st.size));
-        zip_int64_t leidos = st.size ? zip_fread(f, d.data(), st.size) : 0;
-        zip_fclose(f);
-        if (leidos < 0 || static_cast<zip_uint64_t>(leidos) != st.size)
+        for (;;) {
+            const zip_int64_t leidos = zip_fread(f.get(), chunk.data(), kChunk);
+            if (leidos < 0)
+                throw WordError(QStringLiteral("El documento está dañado: no se puede leer %1").arg(nombre));
+            if (leidos == 0)
+                break;
+            const auto u = static_cast<zip_uint64_t>(leidos);
+            if (static_cast<zip_uint64_t>(d.size()) + u > kMaxPart || total + u > kMaxPackage)
+                tooLarge(nombre);
+            d.append(chunk.data(), static_cast<qsizetype>(leidos));
+            total += u;
+        }
+        // Fewer or more bytes than declared: a damaged part.
+        if ((st.valid & ZIP_STAT_SIZE) && static_cast<zip_uint64_t>(d.size()) != st.size)
             throw WordError(QStringLiteral("El documento está dañado: no se puede leer %1").arg(nombre));
         datos.push_back(std::move(d));
         nombres << nombre;

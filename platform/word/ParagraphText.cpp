@@ -223,11 +223,16 @@ pugi::xml_node ParagraphText::splitAt(int pos)
 
 Position ParagraphText::replace(int start, int length, const QString &value)
 {
-    QString v = value;
-    v.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    v.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    const QStringList lines = v.split(QLatin1Char('\r'));
-    const QString &first = lines.front();
+    // The value's lines; most values have one, which goes in as it stands.
+    QStringList lines;
+    const bool split = value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    if (split) {
+        QString v = value;
+        v.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        v.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        lines = v.split(QLatin1Char('\r'));
+    }
+    const QString &first = split ? lines.front() : value;
     const int end = start + length;
 
     // The anchor: the first w:t overlapping the range (or holding the insertion point).

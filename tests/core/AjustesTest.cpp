@@ -9,10 +9,13 @@
 namespace {
 
 struct CasoUbicacion {
+    const char *nombre;
     const char *ubicacion;
     const char *compartida;
     const char *alterna;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const CasoUbicacion &c, std::ostream *os) { *os << c.nombre; }
 
 class UbicacionTest : public ::testing::TestWithParam<CasoUbicacion> {};
 
@@ -24,15 +27,16 @@ TEST_P(UbicacionTest, RutaCompartidaYReintento)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ubicaciones, UbicacionTest, ::testing::Values(
-    CasoUbicacion{"C:\\ASOCIA", "C:\\ASOCIA", "LOCALHOST:C:\\ASOCIA"},
-    CasoUbicacion{"LOCALHOST:C:\\ASOCIA", "C:\\ASOCIA", "C:\\ASOCIA"},
-    CasoUbicacion{"servidor:d:\\datos\\asocia", "\\\\SERVIDOR\\DATOS\\ASOCIA", "servidor:d:\\datos\\asocia"},
-    CasoUbicacion{"servidor:C:\\Asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:C:\\Asocia"},
-    CasoUbicacion{"\\\\servidor\\d:\\asocia", "\\\\SERVIDOR\\ASOCIA", "\\\\servidor\\d:\\asocia"},
-    CasoUbicacion{"/srv/asocia", "/srv/asocia", "LOCALHOST:/srv/asocia"},
-    CasoUbicacion{"LOCALHOST:/srv/asocia", "/srv/asocia", "/srv/asocia"},
-    CasoUbicacion{"servidor:/srv/asocia", "\\\\SERVIDOR\\SRV\\ASOCIA", "servidor:/srv/asocia"},
-    CasoUbicacion{"servidor:/asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:/asocia"}));
+    CasoUbicacion{"UnidadLocal", "C:\\ASOCIA", "C:\\ASOCIA", "LOCALHOST:C:\\ASOCIA"},
+    CasoUbicacion{"LocalhostConUnidad", "LOCALHOST:C:\\ASOCIA", "C:\\ASOCIA", "C:\\ASOCIA"},
+    CasoUbicacion{"ServidorConUnidadYCarpeta", "servidor:d:\\datos\\asocia", "\\\\SERVIDOR\\DATOS\\ASOCIA", "servidor:d:\\datos\\asocia"},
+    CasoUbicacion{"ServidorConUnidadC", "servidor:C:\\Asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:C:\\Asocia"},
+    CasoUbicacion{"RutaDeRed", "\\\\servidor\\d:\\asocia", "\\\\SERVIDOR\\ASOCIA", "\\\\servidor\\d:\\asocia"},
+    CasoUbicacion{"RutaLocal", "/srv/asocia", "/srv/asocia", "LOCALHOST:/srv/asocia"},
+    CasoUbicacion{"LocalhostConRutaLocal", "LOCALHOST:/srv/asocia", "/srv/asocia", "/srv/asocia"},
+    CasoUbicacion{"ServidorConRuta", "servidor:/srv/asocia", "\\\\SERVIDOR\\SRV\\ASOCIA", "servidor:/srv/asocia"},
+    CasoUbicacion{"ServidorConCarpetaEnLaRaiz", "servidor:/asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:/asocia"}),
+    [](const ::testing::TestParamInfo<CasoUbicacion> &i) { return std::string(i.param.nombre); });
 
 TEST(RutaAccesible, CompartidaBajoLaCarpetaDeRed)
 {

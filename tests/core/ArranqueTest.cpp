@@ -395,9 +395,12 @@ TEST_F(PrincipalTest, ComprobacionIbanAntesDeLosCuatroComandos)
 }
 
 struct CasoDevolucion {
+    const char *nombre;
     const char *contenido;
     bool alLector;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const CasoDevolucion &c, std::ostream *os) { *os << c.nombre; }
 
 class DevolucionesTest : public PrincipalTest, public ::testing::WithParamInterface<CasoDevolucion> {};
 
@@ -421,20 +424,68 @@ TEST_P(DevolucionesTest, ElFicheroVaAlLectorOSeRechaza)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ficheros, DevolucionesTest, ::testing::Values(
-    CasoDevolucion{"2119xxxx\n<OrgnlEndToEndId>0000000001</OrgnlEndToEndId>\n", true},
-    CasoDevolucion{"<a>\n  <OrgnlEndToEndId>1</OrgnlEndToEndId>\n</a>\n", true},
-    CasoDevolucion{"2119000000000\nresto\n", true},
-    CasoDevolucion{"cualquier otra cosa\n", false}));
+    CasoDevolucion{"Csb19AunqueNombreOperacionesSepa", "2119xxxx\n<OrgnlEndToEndId>0000000001</OrgnlEndToEndId>\n", true},
+    CasoDevolucion{"XmlConOperacionesSepa", "<a>\n  <OrgnlEndToEndId>1</OrgnlEndToEndId>\n</a>\n", true},
+    CasoDevolucion{"Csb19", "2119000000000\nresto\n", true},
+    CasoDevolucion{"OtroFormato", "cualquier otra cosa\n", false}),
+    [](const ::testing::TestParamInfo<CasoDevolucion> &i) { return std::string(i.param.nombre); });
 
-TEST_F(PrincipalTest, NombreDelOrdenadorYManualAusente)
+TEST_F(PrincipalTest, NombreDelOrdenador)
 {
     ModuloDatosPrueba m(false, false);
     Tmainform w;
     guion.espera(QStringLiteral("El nombre de este ordenador es: ") + DameNombreOrdenador(), mtInformation, mbOK, mrOk);
     w.NombreOrdenador();
-    guion.espera(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader."),
-                 mtInformation, mbOK, mrOk);
+}
+
+// The desktop cannot open the file: no program for PDF files.
+class SinProgramaPdf : public prueba::Guion {
+public:
+    bool openWithDesktop(const QString &target) override
+    {
+        prueba::Guion::openWithDesktop(target);
+        return false;
+    }
+};
+
+TEST_F(PrincipalTest, ElManualSeAbreConElProgramaDelEscritorio)
+{
+    const QString manual = RutaDatos + QStringLiteral("/manual/manual.pdf");
+    QDir().mkpath(RutaDatos + QStringLiteral("/manual"));
+    QFile f(manual);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
     w.Manual();
+    EXPECT_EQ(guion.abiertos(), QStringList{manual});
+    EXPECT_TRUE(guion.mensajes().isEmpty());
+}
+
+TEST_F(PrincipalTest, SinProgramaParaElManualSeDiceQueFalta)
+{
+    QDir().mkpath(RutaDatos + QStringLiteral("/manual"));
+    QFile f(RutaDatos + QStringLiteral("/manual/manual.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
+    SinProgramaPdf sinPdf;
+    sinPdf.espera(QStringLiteral("No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader."),
+                  mtInformation, mbOK, mrOk);
+    w.Manual();
+    EXPECT_EQ(sinPdf.abiertos().size(), 1);
+}
+
+TEST_F(PrincipalTest, SinElFicheroDelManualSeDiceDondeSeBusca)
+{
+    ModuloDatosPrueba m(false, false);
+    Tmainform w;
+    guion.espera(QStringLiteral("No se encuentra el manual de ayuda: ") + RutaDatos + QStringLiteral("/manual/manual.pdf"),
+                 mtError, mbOK, mrOk);
+    w.Manual();
+    EXPECT_TRUE(guion.abiertos().isEmpty());
 }
 
 }  // namespace

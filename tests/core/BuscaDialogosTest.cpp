@@ -1,7 +1,11 @@
 // The association and member searches, answered by a scripted person on a real database.
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "ListaDatosPrueba.h"
@@ -10,6 +14,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 namespace {
@@ -73,6 +78,35 @@ TEST_F(BuscaDialogos, AsociacionPorNombreYPorCodigo)
     EXPECT_EQ(UltimaComunidad, S("12"));
 }
 
+// The code column stays narrow beside the names; together they fill the grid.
+TEST_F(BuscaDialogos, LaRejillaDeAsociacionesRepartePorContenido)
+{
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        QTest::qWait(5);
+        auto *rejilla = d.findChild<QTableView *>(S("cxGrid1DBTableView1"));
+        ASSERT_TRUE(rejilla);
+        const QHeaderView *h = rejilla->horizontalHeader();
+        int total = 0, codigo = -1;
+        for (int c = 0; c < h->count(); ++c) {
+            if (rejilla->isColumnHidden(c))
+                continue;
+            total += h->sectionSize(c);
+            if (rejilla->model()->headerData(c, Qt::Horizontal).toString() == S("Codigo"))
+                codigo = h->sectionSize(c);
+        }
+        EXPECT_EQ(total, rejilla->viewport()->width());
+        EXPECT_GT(codigo, 0);
+        EXPECT_LT(codigo * 3, total) << "the code no longer takes half the grid";
+        prueba::guardaCaptura(&d, S("buscar_asociacion"));
+        b.pulsa(S("FlatButton2"));
+    });
+    QString campo = S("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+}
+
 TEST_F(BuscaDialogos, AsociacionRecuerdaLaUltima)
 {
     Guion guion;
@@ -102,6 +136,55 @@ TEST_F(BuscaDialogos, AsociacionRecuerdaLaUltima)
     EXPECT_FALSE(acepta);
     EXPECT_EQ(campo, S("NOMBRE"));
     EXPECT_EQ(UltimaComunidad, S("99"));
+}
+
+// Queries read two rows a batch, so the associations (five) outgrow one.
+struct LotesDeDos {
+    LotesDeDos() { db::Query::setDefaultBatchSize(2); }
+    ~LotesDeDos() { db::Query::setDefaultBatchSize(0); }
+};
+
+TEST_F(BuscaDialogos, UnaBusquedaTecleadaMasDeprisaQueSusConsultasMuestraLaDelUltimoTexto)
+{
+    LotesDeDos lotes;
+    // 40 more associations, more than the grid shows at once.
+    m->ejecuta(S("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 140) DO BEGIN "
+                 "INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (:I, 'SOCIEDAD ' || :I); I = I + 1; END END"));
+    Guion guion;
+    guion.alAbrir(S("frmBuscaComu"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        // The count comes once typing pauses, counted by the server: rows not read count too.
+        ASSERT_FALSE(b->qrybuscar.allFetched());
+        EXPECT_EQ(b->lbCuenta->text(), QString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !b->lbCuenta->text().isEmpty(); }, 5000));
+        EXPECT_EQ(b->lbCuenta->text(), S("45"));
+        EXPECT_LT(b->qrybuscar.fetchedCount(), 45);
+
+        int busquedas = 0;
+        b->qrybuscar.afterOpen.add([&](db::Query &) { ++busquedas; });
+        // Keys faster than the searches: nothing runs between them.
+        QTest::keyClicks(b->edBuscar, S("garaj"));
+        QTest::keyClick(b->edBuscar, Qt::Key_Backspace);
+        QTest::keyClick(b->edBuscar, Qt::Key_Backspace);
+        EXPECT_EQ(busquedas, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(busquedas, 1);
+        EXPECT_EQ(columna(b->qrybuscar, "NOMBRE"), (QStringList{S("ASOCIACION LA GARZA"), S("GARAJES DEL NORTE")}));
+        EXPECT_TRUE(b->lbCuenta->text().isEmpty() || b->lbCuenta->text() == S("2"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !b->lbCuenta->text().isEmpty(); }, 5000));
+        EXPECT_EQ(b->lbCuenta->text(), S("2"));
+
+        // Enter before the search of the last letters ran picks a row of that text.
+        QTest::keyClicks(b->edBuscar, S("aj"));
+        QTest::keyClick(b->edBuscar, Qt::Key_Return);
+        EXPECT_EQ(busquedas, 2);
+        EXPECT_FALSE(b.abierta());
+    });
+    QString campo = S("NOMBRE");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    EXPECT_TRUE(acepta);
+    EXPECT_EQ(campo, S("GARAJES DEL NORTE"));
 }
 
 TEST_F(BuscaDialogos, SinFilasNoSeSelecciona)

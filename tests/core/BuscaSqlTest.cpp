@@ -62,6 +62,8 @@ TEST(BuscaSql, Condicion)
     const PartesSql sinOrden{S("SELECT * FROM T"), QString()};
     const CampoBusqueda nombre{S("NOMBRE"), 40};
     const CampoBusqueda id{S("ID"), 0};
+    const CampoBusqueda codigo{S("ID"), 0, CampoBusqueda::Numero::Entero};
+    const CampoBusqueda importe{S("N"), 0, CampoBusqueda::Numero::Decimal};
     struct {
         const PartesSql *partes;
         const CampoBusqueda *campo;
@@ -87,6 +89,19 @@ TEST(BuscaSql, Condicion)
         // ... except for a text field of the search dialogs.
         {&conOrden, &nombre, "", true,
          "SELECT * FROM T  WHERE NOMBRE like CAST(:TEXTOBUSCADO AS VARCHAR(42)) ORDER BY NOMBRE", "%%"},
+        // A number field takes digits (a fractional one, one point too); anything else
+        // finds nothing, and the text never reaches the database.
+        {&conOrden, &codigo, " 12 ", false,
+         "SELECT * FROM T  WHERE ID like CAST(:TEXTOBUSCADO AS VARCHAR(32)) ORDER BY NOMBRE", "12%"},
+        {&conOrden, &codigo, "1a", false, "SELECT * FROM T  WHERE 1 = 0 ORDER BY NOMBRE", nullptr},
+        {&conWhere, &codigo, "ñ", false, "SELECT * FROM T WHERE ID > :DESDE  AND 1 = 0 ORDER BY NOMBRE", nullptr},
+        {&conOrden, &codigo, "1.5", false, "SELECT * FROM T  WHERE 1 = 0 ORDER BY NOMBRE", nullptr},
+        {&conOrden, &codigo, "-1", false, "SELECT * FROM T  WHERE 1 = 0 ORDER BY NOMBRE", nullptr},
+        {&conOrden, &importe, "1.5", false,
+         "SELECT * FROM T  WHERE N like CAST(:TEXTOBUSCADO AS VARCHAR(32)) ORDER BY NOMBRE", "1.5%"},
+        {&conOrden, &importe, "1.5.0", false, "SELECT * FROM T  WHERE 1 = 0 ORDER BY NOMBRE", nullptr},
+        {&sinOrden, &importe, "1,5", false, "SELECT * FROM T WHERE 1 = 0 ", nullptr},
+        {&conOrden, &codigo, "", true, "SELECT * FROM T  ORDER BY NOMBRE", nullptr},
     };
     for (const auto &c : casos) {
         const ConsultaBusqueda r = SqlBusqueda(*c.partes, *c.campo, S(c.texto), c.sinTexto);
@@ -168,6 +183,13 @@ TEST_F(BuscaSqlBd, FilasEncontradas)
         {"ID", "1234567890123456789012345678901234567890", false, ""},
         {"N", "1.5000000000000000000000000000000000000000000000000", false, ""},
         {"ALTA", "01.02.2024 00:00:00.0000 00000000000000000000000000000", false, ""},
+        // A number field given a text that is no number: no rows, and no error from the
+        // database ("ñ" cannot even be compared with a number there).
+        {"ID", "ñ", false, ""},
+        {"ID", "1a", false, ""},
+        {"GRUPO", "uno", false, ""},
+        {"N", "ñ", false, ""},
+        {"N", "1.5", false, "1"},
     };
     for (const auto &c : casos) {
         Localiza(q, partes, S(c.campo), S(c.texto), c.sinTexto);

@@ -35,7 +35,7 @@ TEST(ReglaTecleo, BlancoBorraYLetrasEnMayusculas)
     ReglaTecleo::Aplica(&campo);
     QTest::keyClicks(&campo, QStringLiteral("ana x"));
     EXPECT_EQ(campo.text().toStdString(), "ANX");
-    for (const QString t : {QStringLiteral("ñ"), QStringLiteral("1")}) {
+    for (const QString &t : {QStringLiteral("ñ"), QStringLiteral("1")}) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, t);
         QApplication::sendEvent(&campo, &e);
     }

@@ -63,7 +63,8 @@ protected:
 
 TEST_F(EmpresaTest, ChecksInOrderThenItsOwnQuestionThenTheRowIsSaved)
 {
-    // Each case blanks its field and every later one: the first in order is reported.
+    // Each case blanks its field and every later one: the first in order is reported. The
+    // postcode takes no blanks: it is emptied.
     const char *const orden[] = {"NOMBRE", "DIRECCION", "MUNICIPIO", "PROVINCIA", "CODPOSTAL"};
     const char *const mensajes[] = {"Debe indicar el nombre de la empresa", "Debe indicar la dirección de la empresa",
                                     "Debe indicar el municipio", "Debe indicar la provincia",
@@ -71,7 +72,7 @@ TEST_F(EmpresaTest, ChecksInOrderThenItsOwnQuestionThenTheRowIsSaved)
     for (int i = 0; i < 5; ++i) {
         auto w = abre();
         for (int j = i; j < 5; ++j)
-            w.campo(orden[j]).reemplaza("  ");
+            w.campo(orden[j]).reemplaza(j == 4 ? "" : "  ");
         guion.espera(QString::fromUtf8(mensajes[i]), mtError, mbOK, mrOk);
         w.pulsa("btnpost");
         EXPECT_EQ(QApplication::focusWidget(), w.campo(orden[i]).widget()) << orden[i];
@@ -94,8 +95,21 @@ TEST_F(EmpresaTest, ChecksInOrderThenItsOwnQuestionThenTheRowIsSaved)
     EXPECT_EQ(empresa("PAIS"), "España");            // columns of other windows stay
 }
 
+TEST_F(EmpresaTest, ThePostcodeTakesFiveDigitsAndNothingElse)
+{
+    auto w = abre();
+    w.campo("CODPOSTAL").reemplaza("4a6b0c1d5");
+    EXPECT_EQ(w.campo("CODPOSTAL").texto(), "46015");
+    w.campo("CODPOSTAL").teclea("7");  // a sixth digit does not get in either
+    EXPECT_EQ(w.campo("CODPOSTAL").texto(), "46015");
+    guion.espera(kGrabar, mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(empresa("CODPOSTAL"), "46015");
+}
+
 TEST_F(EmpresaTest, MunicipalityPickerFillsProvinceAndTheNameCutTo30)
 {
+    m.ejecuta("DELETE FROM MUNICIPIOS");  // the sample's municipalities: nothing to pick
     auto w = abre();
     guion.alAbrir("frmMunicipio", [](QDialog &d) { prueba::conduce<TfrmMunicipio>(d).cierra(); });
     w.pulsa("btnMunicipio");  // nothing to pick: the row is left alone

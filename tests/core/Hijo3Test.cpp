@@ -1,4 +1,5 @@
 // TfrmHijo3 (grid) and TfrmHijo2A (accept/close dialog): where they differ from TfrmHijoM.
+#include "ListaDatosPrueba.h"
 #include "HijoVentanas.h"
 #include "core/frmMensajes.h"
 #include "support/FichasPrueba.h"
@@ -13,10 +14,12 @@ namespace {
 
 using db::DatasetState;
 
-class Hijo3 : public ::testing::Test {
+// Each test runs with the queries reading in their usual batches and one row per batch.
+class Hijo3 : public ::testing::TestWithParam<int> {
 protected:
     Hijo3()
     {
+        db::Query::setDefaultBatchSize(GetParam());
         fichas.ficha(1, "Ana", 10);
         fichas.ficha(2, "Luis", 20);
     }
@@ -31,9 +34,11 @@ protected:
     prueba::ModuloDatosPrueba md;
     prueba::FichasPrueba fichas{dm->datos, dm->transacion};
     prueba::Guion guion;
+    ~Hijo3() override { db::Query::setDefaultBatchSize(0); }
 };
+INSTANTIATE_TEST_SUITE_P(Lotes, Hijo3, prueba::kLotes, prueba::nombreLote);
 
-TEST_F(Hijo3, LaRejillaYLosElementosOcultos)
+TEST_P(Hijo3, LaRejillaYLosElementosOcultos)
 {
     auto w = abre();
     EXPECT_EQ(w->PageControl1->tabText(0), "Datos");
@@ -47,7 +52,7 @@ TEST_F(Hijo3, LaRejillaYLosElementosOcultos)
     EXPECT_TRUE(w.habilitado("btnInsert"));
 }
 
-TEST_F(Hijo3, GrabarConNoDescartaLaEdicion)
+TEST_P(Hijo3, GrabarConNoDescartaLaEdicion)
 {
     auto w = abre();
     auto r = w.rejilla("cxGrid1");
@@ -67,7 +72,7 @@ TEST_F(Hijo3, GrabarConNoDescartaLaEdicion)
     EXPECT_EQ(fichas.nombreConfirmado(1), "Anabel");
 }
 
-TEST_F(Hijo3, NuevoEnLaRejilla)
+TEST_P(Hijo3, NuevoEnLaRejilla)
 {
     auto w = abre();
     w.tecla(Qt::Key_F2);
@@ -80,7 +85,7 @@ TEST_F(Hijo3, NuevoEnLaRejilla)
     EXPECT_EQ(fichas.nombreConfirmado(3), "Eva");
 }
 
-TEST_F(Hijo3, BorrarSinConfirmarHastaCerrarYRehusado)
+TEST_P(Hijo3, BorrarSinConfirmarHastaCerrarYRehusado)
 {
     fichas.uso(1);
     auto w = abre();
@@ -103,7 +108,7 @@ TEST_F(Hijo3, BorrarSinConfirmarHastaCerrarYRehusado)
     EXPECT_EQ(fichas.cuentaConfirmada(), 1);
 }
 
-TEST_F(Hijo3, BorrarEnVacioYEscapeConEdicion)
+TEST_P(Hijo3, BorrarEnVacioYEscapeConEdicion)
 {
     {
         auto w = prueba::abre<TfrmTablaFichas>();

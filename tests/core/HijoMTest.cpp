@@ -1,5 +1,6 @@
 // TfrmHijoM driven as a person would, on a real database: toolbar states, the save,
 // cancel and delete questions, the keys, the closing guard and the commit points.
+#include "ListaDatosPrueba.h"
 #include "HijoVentanas.h"
 #include "core/frmMensajes.h"
 #include "platform/ui/Formats.h"
@@ -36,10 +37,12 @@ QString sinSaltos(const char *t)
     return TextoMensaje(QString::fromUtf8(t));
 }
 
-class HijoM : public ::testing::Test {
+// Each test runs with the queries reading in their usual batches and one row per batch.
+class HijoM : public ::testing::TestWithParam<int> {
 protected:
     HijoM()
     {
+        db::Query::setDefaultBatchSize(GetParam());
         fichas.ficha(1, "Ana", 10);
         fichas.ficha(2, "Luis", 20);
     }
@@ -54,9 +57,11 @@ protected:
     prueba::ModuloDatosPrueba md;
     prueba::FichasPrueba fichas{dm->datos, dm->transacion};
     prueba::Guion guion;
+    ~HijoM() override { db::Query::setDefaultBatchSize(0); }
 };
+INSTANTIATE_TEST_SUITE_P(Lotes, HijoM, prueba::kLotes, prueba::nombreLote);
 
-TEST_F(HijoM, ComponentesYTextosDeLaBarra)
+TEST_P(HijoM, ComponentesYTextosDeLaBarra)
 {
     auto w = abre();
     EXPECT_EQ(w->menuBar1->objectName(), "menuBar1");
@@ -77,7 +82,7 @@ TEST_F(HijoM, ComponentesYTextosDeLaBarra)
     EXPECT_EQ(habilitados(w), kNavegando);
 }
 
-TEST_F(HijoM, LaBarraSigueALaConsulta)
+TEST_P(HijoM, LaBarraSigueALaConsulta)
 {
     struct Caso {
         const char *que;
@@ -114,7 +119,7 @@ TEST_F(HijoM, LaBarraSigueALaConsulta)
     EXPECT_EQ(fichas.nombreConfirmado(1), "Anax");  // the save is committed
 }
 
-TEST_F(HijoM, GrabarPreguntaYNoDejaLaEdicionAbierta)
+TEST_P(HijoM, GrabarPreguntaYNoDejaLaEdicionAbierta)
 {
     auto w = abre();
     w.campo("NOMBRE").reemplaza("Anabel");
@@ -132,7 +137,7 @@ TEST_F(HijoM, GrabarPreguntaYNoDejaLaEdicionAbierta)
     EXPECT_EQ(fichas.nombreConfirmado(1), "Anabel");
 }
 
-TEST_F(HijoM, NuevoConLaComprobacionDeLaVentana)
+TEST_P(HijoM, NuevoConLaComprobacionDeLaVentana)
 {
     auto w = abre();
     w.tecla(Qt::Key_F2);
@@ -148,7 +153,7 @@ TEST_F(HijoM, NuevoConLaComprobacionDeLaVentana)
     EXPECT_EQ(habilitados(w), kNavegando);
 }
 
-TEST_F(HijoM, BorrarEnUnaVentanaVaciaNoPreguntaNada)
+TEST_P(HijoM, BorrarEnUnaVentanaVaciaNoPreguntaNada)
 {
     auto w = prueba::abre<TfrmFichas>();
     w->qryDatos.setSql("SELECT CODIGO, NOMBRE, IMPORTE, FECHA, ACTIVO FROM PRUEBA_FICHAS WHERE CODIGO < 0");
@@ -157,7 +162,7 @@ TEST_F(HijoM, BorrarEnUnaVentanaVaciaNoPreguntaNada)
     EXPECT_EQ(fichas.cuentaConfirmada(), 2);
 }
 
-TEST_F(HijoM, BorrarRehusadoDevuelveLaFilaYSeSigueEditando)
+TEST_P(HijoM, BorrarRehusadoDevuelveLaFilaYSeSigueEditando)
 {
     fichas.uso(1);
     auto w = abre();
@@ -181,7 +186,7 @@ TEST_F(HijoM, BorrarRehusadoDevuelveLaFilaYSeSigueEditando)
     EXPECT_EQ(fichas.cuentaConfirmada(), 1);
 }
 
-TEST_F(HijoM, LasTeclasSiguenAlEstadoYALaVisibilidad)
+TEST_P(HijoM, LasTeclasSiguenAlEstadoYALaVisibilidad)
 {
     {
         auto w = abre();
@@ -237,7 +242,7 @@ TEST_F(HijoM, LasTeclasSiguenAlEstadoYALaVisibilidad)
     EXPECT_EQ(w.ventana(), nullptr);
 }
 
-TEST_F(HijoM, EscapeConUnaEdicionAbiertaPregunta)
+TEST_P(HijoM, EscapeConUnaEdicionAbiertaPregunta)
 {
     auto w = abre();
     w.campo("NOMBRE").reemplaza("Anabel");
@@ -265,7 +270,7 @@ void grabaConCodigoRepetido(prueba::Ventana<TfrmFichas> &w, prueba::Guion &guion
     w.pulsa("btnpost");
 }
 
-TEST_F(HijoM, UnCierreRehusadoNoPierdeElCambio)
+TEST_P(HijoM, UnCierreRehusadoNoPierdeElCambio)
 {
     auto w = abre();
     grabaConCodigoRepetido(w, guion, 1);
@@ -289,7 +294,7 @@ TEST_F(HijoM, UnCierreRehusadoNoPierdeElCambio)
     EXPECT_EQ(fichas.nombreConfirmado(3), "Eva");
 }
 
-TEST_F(HijoM, UnCierreRehusadoPuedeDescartarElCambio)
+TEST_P(HijoM, UnCierreRehusadoPuedeDescartarElCambio)
 {
     auto w = abre();
     grabaConCodigoRepetido(w, guion, 2);
@@ -300,7 +305,7 @@ TEST_F(HijoM, UnCierreRehusadoPuedeDescartarElCambio)
     EXPECT_EQ(fichas.nombreConfirmado(2), "Luis");
 }
 
-TEST_F(HijoM, UnaFilaNuevaAplicaLoQueQuedoPendienteYSigueAbierta)
+TEST_P(HijoM, UnaFilaNuevaAplicaLoQueQuedoPendienteYSigueAbierta)
 {
     auto w = abre();
     grabaConCodigoRepetido(w, guion, 2);
@@ -313,7 +318,7 @@ TEST_F(HijoM, UnaFilaNuevaAplicaLoQueQuedoPendienteYSigueAbierta)
     EXPECT_TRUE(w->qryDatos.fieldByName("NOMBRE").isNull());
 }
 
-TEST_F(HijoM, ElAbridorLaMuestraModalYSeLibera)
+TEST_P(HijoM, ElAbridorLaMuestraModalYSeLibera)
 {
     guion.alAbrir("frmFichas", [this](QDialog &d) {
         auto w = prueba::conduce<TfrmFichas>(d);
@@ -331,7 +336,7 @@ TEST_F(HijoM, ElAbridorLaMuestraModalYSeLibera)
     EXPECT_TRUE(guion.peticiones().size() == 2);
 }
 
-TEST_F(HijoM, FormatosAlCrearse)
+TEST_P(HijoM, FormatosAlCrearse)
 {
     Region.Moneda = "€";
     ui::formats().decimalSeparator = u'.';

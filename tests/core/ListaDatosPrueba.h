@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "platform/db/Query.h"
 #include "support/Guion.h"
@@ -35,5 +36,27 @@ protected:
 
     std::unique_ptr<ModuloDatosPrueba> m;
 };
+
+// A list fixture whose tests run twice (instantiated with kLotes and nombreLote): with the
+// queries reading their rows in the usual batches, and one row per batch, so that every
+// result is larger than a batch.
+class ListaPorLotes : public ListaPrueba, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        db::Query::setDefaultBatchSize(GetParam());
+        ListaPrueba::SetUp();
+    }
+    void TearDown() override
+    {
+        ListaPrueba::TearDown();
+        db::Query::setDefaultBatchSize(0);
+    }
+};
+inline const auto kLotes = ::testing::Values(0, 1);
+inline std::string nombreLote(const ::testing::TestParamInfo<int> &i)
+{
+    return i.param == 1 ? "FilaAFila" : "LoteHabitual";
+}
 
 }  // namespace prueba

@@ -80,7 +80,7 @@ public:
     explicit TfrmAltaContinua(QWidget *owner) : TfrmAltaCategoria(owner) { Insert = true; }
 };
 
-class ListaSql : public prueba::ListaPrueba {
+class ListaSql : public prueba::ListaPorLotes {
 protected:
     int categorias(const char *where = "")
     {
@@ -88,7 +88,9 @@ protected:
     }
 };
 
-TEST_F(ListaSql, AlMostrarseSeparaLaConsultaYOfreceLosCampos)
+INSTANTIATE_TEST_SUITE_P(Lotes, ListaSql, prueba::kLotes, prueba::nombreLote);
+
+TEST_P(ListaSql, AlMostrarseSeparaLaConsultaYOfreceLosCampos)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -106,7 +108,7 @@ TEST_F(ListaSql, AlMostrarseSeparaLaConsultaYOfreceLosCampos)
     EXPECT_TRUE(w->edBuscar->hasFocus());
 }
 
-TEST_F(ListaSql, BuscaMientrasSeTeclea)
+TEST_P(ListaSql, BuscaMientrasSeTeclea)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -150,7 +152,7 @@ TEST_F(ListaSql, BuscaMientrasSeTeclea)
     EXPECT_EQ(w->qryDatos.recordCount(), 5);
 }
 
-TEST_F(ListaSql, ConsultaConWhereOSinOrder)
+TEST_P(ListaSql, ConsultaConWhereOSinOrder)
 {
     Guion guion;
     {
@@ -179,7 +181,7 @@ TEST_F(ListaSql, ConsultaConWhereOSinOrder)
     }
 }
 
-TEST_F(ListaSql, ConEnterSoloBuscaAlPulsarlo)
+TEST_P(ListaSql, ConEnterSoloBuscaAlPulsarlo)
 {
     ModoBusqueda = 1;
     Guion guion;
@@ -198,7 +200,7 @@ TEST_F(ListaSql, ConEnterSoloBuscaAlPulsarlo)
     EXPECT_EQ(w->qryDatos.recordCount(), 5);
 }
 
-TEST_F(ListaSql, AltaPorElDialogo)
+TEST_P(ListaSql, AltaPorElDialogo)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -224,7 +226,7 @@ TEST_F(ListaSql, AltaPorElDialogo)
     EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Browse);
 }
 
-TEST_F(ListaSql, AltaContinuaHastaTerminar)
+TEST_P(ListaSql, AltaContinuaHastaTerminar)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -249,7 +251,7 @@ TEST_F(ListaSql, AltaContinuaHastaTerminar)
     EXPECT_EQ(w->qryDatos.recordCount(), 7);
 }
 
-TEST_F(ListaSql, ModificarYTerminarConCambiosPregunta)
+TEST_P(ListaSql, ModificarYTerminarConCambiosPregunta)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -283,7 +285,7 @@ TEST_F(ListaSql, ModificarYTerminarConCambiosPregunta)
     EXPECT_FALSE(w->qryDatos.updatesPending());
 }
 
-TEST_F(ListaSql, SinFilasOSinDialogo)
+TEST_P(ListaSql, SinFilasOSinDialogo)
 {
     Guion guion;  // any dialog or message would fail the test
     auto w = prueba::abre<TfrmCategorias>("SELECT CODIGO, DESCRIPCION FROM TIPO_CATEGORIA WHERE CODIGO > 100");
@@ -301,7 +303,7 @@ TEST_F(ListaSql, SinFilasOSinDialogo)
     EXPECT_EQ(categorias("WHERE CODIGO = 101"), 1);
 }
 
-TEST_F(ListaSql, BorrarYBorradoRehusado)
+TEST_P(ListaSql, BorrarYBorradoRehusado)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -324,7 +326,7 @@ TEST_F(ListaSql, BorrarYBorradoRehusado)
     EXPECT_EQ(categorias("WHERE CODIGO = 3"), 0);  // committed
 }
 
-TEST_F(ListaSql, TeclasSoloEnLaLista)
+TEST_P(ListaSql, TeclasSoloEnLaLista)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();
@@ -359,7 +361,7 @@ public:
     }
 };
 
-TEST_F(ListaSql, GemelaBorraEnLaCacheYAlCerrarConfirmaAntesDeAplicar)
+TEST_P(ListaSql, GemelaBorraEnLaCacheYAlCerrarConfirmaAntesDeAplicar)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategoriasNuevo>();
@@ -398,7 +400,7 @@ TEST_F(ListaSql, GemelaBorraEnLaCacheYAlCerrarConfirmaAntesDeAplicar)
     EXPECT_EQ(categorias("WHERE CODIGO = 3"), 0);
 }
 
-TEST_F(ListaSql, UnBorradoRehusadoAlCerrarSeDescartaOSeQuedaConLaVentanaAbierta)
+TEST_P(ListaSql, UnBorradoRehusadoAlCerrarSeDescartaOSeQuedaConLaVentanaAbierta)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategoriasNuevo>();
@@ -417,7 +419,7 @@ TEST_F(ListaSql, UnBorradoRehusadoAlCerrarSeDescartaOSeQuedaConLaVentanaAbierta)
     EXPECT_EQ(categorias("WHERE CODIGO = 2"), 1);
 }
 
-TEST_F(ListaSql, CierreDeLaListaConfirmaAntesDeAplicar)
+TEST_P(ListaSql, CierreDeLaListaConfirmaAntesDeAplicar)
 {
     Guion guion;
     auto w = prueba::abre<TfrmCategorias>();

@@ -58,7 +58,7 @@ public:
     }
 };
 
-class MantenimientoDetalle : public prueba::ListaPrueba {
+class MantenimientoDetalle : public prueba::ListaPorLotes {
 protected:
     int socios(const char *where)
     {
@@ -66,7 +66,9 @@ protected:
     }
 };
 
-TEST_F(MantenimientoDetalle, ElDetalleSigueAlMaestroYSuBusqueda)
+INSTANTIATE_TEST_SUITE_P(Lotes, MantenimientoDetalle, prueba::kLotes, prueba::nombreLote);
+
+TEST_P(MantenimientoDetalle, ElDetalleSigueAlMaestroYSuBusqueda)
 {
     ModoBusqueda = 1;  // the master waits for Enter, the detail never does
     Guion guion;
@@ -98,7 +100,7 @@ TEST_F(MantenimientoDetalle, ElDetalleSigueAlMaestroYSuBusqueda)
     EXPECT_TRUE(w->qryDatos2.isEmpty());
 }
 
-TEST_F(MantenimientoDetalle, TeclasYCambiosDelDetalle)
+TEST_P(MantenimientoDetalle, TeclasYCambiosDelDetalle)
 {
     Guion guion;
     auto w = prueba::abre<TfrmDetalle>();
@@ -151,7 +153,7 @@ TEST_F(MantenimientoDetalle, TeclasYCambiosDelDetalle)
     EXPECT_EQ(socios("APEYNOM = 'O''NEIL GIL, ANA'"), 0);
 }
 
-TEST_F(MantenimientoDetalle, GemelaConElDetalleAbajo)
+TEST_P(MantenimientoDetalle, GemelaConElDetalleAbajo)
 {
     Guion guion;
     auto w = prueba::abre<TfrmComunidadesSocios<TwndMantenimiento2SQLN>>();

@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -97,6 +100,37 @@ TEST(Mensajes, BotonesYResultados)
         EXPECT_EQ(vistos, c.visibles) << "botones " << c.botones;
         EXPECT_EQ(r, c.resultado) << "botones " << c.botones << " pulsando " << c.pulsado;
     }
+}
+
+// The box is as large as its text: a short notice makes a small box, a long one wraps in
+// a wider and taller box, and neither scrolls nor cuts a line.
+TEST(Mensajes, LaCajaSeAjustaASuTexto)
+{
+    const QString corto = QStringLiteral("Datos grabados");
+    QString largo;
+    for (int i = 0; i < 12; ++i)
+        largo += QStringLiteral("El recibo %1 de la remesa de junio ya está cobrado y no puede devolverse. ").arg(i + 1);
+    QSize tamanos[2];
+    int i = 0;
+    for (const QString &texto : {corto, largo}) {
+        muestraReal(texto, mtInformation, mbOK, [&](TfrmMensajes &m) {
+            QTest::qWait(5);
+            tamanos[i] = m.size();
+            EXPECT_EQ(m.edLibro->verticalScrollBar()->maximum(), 0) << "the whole text shows";
+            EXPECT_FALSE(m.edLibro->horizontalScrollBar()->isVisible());
+            const int lineas = m.edLibro->document()->size().height();
+            EXPECT_GE(m.edLibro->viewport()->height(), lineas);
+            if (!qEnvironmentVariableIsEmpty("ASOC_CAPTURAS"))
+                m.grab().save(qEnvironmentVariable("ASOC_CAPTURAS") + QStringLiteral("/mensaje_%1.png").arg(i));
+            m.bOk->click();
+        });
+        ++i;
+    }
+    EXPECT_LT(tamanos[0].width(), 396);
+    EXPECT_LT(tamanos[0].height(), 268);
+    EXPECT_GT(tamanos[1].width(), tamanos[0].width());
+    EXPECT_GT(tamanos[1].height(), tamanos[0].height());
+    EXPECT_LE(tamanos[1].width(), 700);
 }
 
 TEST(Mensajes, LosSaltosDeLineaSeQuitan)
@@ -222,6 +256,37 @@ TEST(Guion, UnFalloSinCapturarVaALaCajaDeErroresYElProgramaSigue)
     ui::guarded([] { throw std::runtime_error("La tabla no existe"); });
     ui::guarded([&] { despues = true; });
     EXPECT_TRUE(despues);
+}
+
+// The desktop's standard error box (a failure no window caught, e.g. a grid cell that is
+// no number) is the program's own box, in Spanish, never a Qt box with "OK".
+TEST(Mensajes, UnFalloSinCapturarSeMuestraEnLaCajaDelPrograma)
+{
+    struct Escritorio : ui::DesktopAnswerer {
+        QString ventana, caption, texto;
+        QStringList botones;
+        int modal(QDialog &d) override
+        {
+            auto &m = static_cast<TfrmMensajes &>(d);
+            ventana = d.objectName();
+            caption = m.windowTitle();
+            texto = m.edLibro->toPlainText();
+            botones = botonesVisibles(m);
+            return mrOk;
+        }
+    } escritorio;
+    ui::setAnswerer(&escritorio);
+    // Any other box would wait for a person: closed, so the test fails instead of hanging.
+    QTimer::singleShot(2000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    ui::guarded([] { throw std::runtime_error("«1,2,3» no es un número válido"); });
+    ui::setAnswerer(nullptr);
+    EXPECT_EQ(escritorio.ventana, QStringLiteral("frmMensajes"));
+    EXPECT_EQ(escritorio.caption, QStringLiteral("Error"));
+    EXPECT_EQ(escritorio.texto, QStringLiteral("«1,2,3» no es un número válido"));
+    EXPECT_EQ(escritorio.botones, QStringList{QStringLiteral("&Ok")});
 }
 
 TEST(Progreso, TextosYBarraQuedanRegistrados)

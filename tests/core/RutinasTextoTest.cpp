@@ -100,5 +100,7 @@ TEST(RutinasValidacion, Emails)
     EXPECT_TRUE(ValidaEmails(QStringLiteral("ana@correo.es; luis@correo.es")));
     EXPECT_FALSE(ValidaEmails(QStringLiteral("ana@correo.es;")));
     EXPECT_TRUE(ValidaEmails(QString()));
+    EXPECT_FALSE(ValidaEmails(QStringLiteral("   ")));  // blanks alone are one empty part
+    EXPECT_FALSE(ValidaEmails(QStringLiteral("\t")));
     EXPECT_FALSE(ValidaEmails(QStringLiteral("ana@correo.es luis@correo.es")));  // blanks do not separate
 }

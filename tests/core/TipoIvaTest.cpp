@@ -1,4 +1,5 @@
-// The VAT types window: a new row's code comes from the database's next-key procedure.
+// The VAT types window: a new row's code comes from the database's next-key procedure;
+// the percentage cell takes only what a number is written with.
 #include "core/frmTipoIva.h"
 
 #include "core/frmMensajes.h"
@@ -35,6 +36,21 @@ TEST(TipoIvaTest, NewRowTakesItsCodeFromCodIvaAndTypesItsDescription)
                                      "WHERE CODIGO = %1").arg(siguiente))
                   .toString(),
               "reducido|10");
+}
+
+TEST(TipoIvaTest, LettersTypedInThePercentageAreRefusedAsTheyAreTyped)
+{
+    prueba::ModuloDatosPrueba m;
+    prueba::Guion guion;  // no error box may open
+    m.ejecuta("INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (90, 'GENERAL', 21)");
+    auto w = prueba::abre<TfrmTipoIva>();
+    w->qryDatos.open();
+    auto r = w.rejilla("cxGrid1");
+    r.escribe(0, 2, "1o,5%");
+    EXPECT_EQ(r.celda(0, 2), "1,50");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(m.valor("SELECT PORCENTAJE FROM COMUN_IVA WHERE CODIGO = 90").toDouble(), 1.5);
 }
 
 }  // namespace

@@ -30,12 +30,15 @@ protected:
 };
 
 struct CasoUsuario {
+    const char *nombre;
     const char *usuario;
     const char *clave;
     const char *confirma;
     const char *mensaje;
     const char *foco;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const CasoUsuario &c, std::ostream *os) { *os << c.nombre; }
 
 class ComprobacionesUsuario : public UsuariosTest, public ::testing::WithParamInterface<CasoUsuario> {};
 
@@ -55,10 +58,11 @@ TEST_P(ComprobacionesUsuario, LaPrimeraQueFallaSeMuestra)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orden, ComprobacionesUsuario, ::testing::Values(
-    CasoUsuario{"ana", "A", "B", "Es usuario ya existe", "edUsuario"},
-    CasoUsuario{"", "A", "B", "Debe indicar el usuario", "edUsuario"},
-    CasoUsuario{"LUIS", "A", "B", "La contraseña y la confirmación de contraseña deben ser iguales", "edPassword"},
-    CasoUsuario{"LUIS", "", "", "Debe indicar la contraseña", "edPassword"}));
+    CasoUsuario{"UsuarioQueYaExiste", "ana", "A", "B", "Es usuario ya existe", "edUsuario"},
+    CasoUsuario{"SinUsuario", "", "A", "B", "Debe indicar el usuario", "edUsuario"},
+    CasoUsuario{"ContrasenaDistintaDeLaConfirmacion", "LUIS", "A", "B", "La contraseña y la confirmación de contraseña deben ser iguales", "edPassword"},
+    CasoUsuario{"SinContrasena", "LUIS", "", "", "Debe indicar la contraseña", "edPassword"}),
+    [](const ::testing::TestParamInfo<CasoUsuario> &i) { return std::string(i.param.nombre); });
 
 TEST_F(UsuariosTest, AltaGuardaLaClaveCifrada)
 {

@@ -166,6 +166,36 @@ TEST_F(InformePersonalizadoTest, BloqueRepetidoEnTablaConTotal)
         "Total|1.234,75"));
 }
 
+// Every row's copy of the block is filled at the places found once in the block: values longer
+// or shorter than their placeholders, one that splits the paragraph, one typed over two runs.
+TEST_F(InformePersonalizadoTest, CadaFilaDelBloqueSeRellenaEnSusSitiosAunqueLosValoresCambienElParrafo)
+{
+    const QString celda = parrafo({run(QStringLiteral("#$Repetir##$NumReg# ")), run(QStringLiteral("#NOM"), QStringLiteral("<w:b/>")),
+                                   run(QStringLiteral("BRE#: #TEXTO# y #CODIGO#.#$Fin Repetir#"))});
+    const QString cuerpo = QStringLiteral("<w:tbl><w:tr><w:tc>%1</w:tc></w:tr></w:tbl>").arg(celda) + parrafo(QStringLiteral("Fin"));
+    guardaPlantilla(QStringLiteral("LINEAS"), docx(cuerpo),
+                    QStringLiteral("select * from (select 1 as CODIGO, cast('Ana' as varchar(20)) as NOMBRE, "
+                                   "cast('uno' || ascii_char(10) || 'dos' as varchar(20)) as TEXTO from rdb$database "
+                                   "union all select 22, 'Maximiliano', '' from rdb$database "
+                                   "union all select 333, 'Eva', 'tres' || ascii_char(10) || 'cuatro' || ascii_char(10) || 'cinco' "
+                                   "from rdb$database) t"));
+    EjecutarInformePersonalizado(QStringLiteral("LINEAS"), QStringLiteral("order by codigo"), false);
+    ASSERT_EQ(abiertos.size(), 1);
+    const QString ruta = abiertos.front();
+    EXPECT_EQ(problemasPaquete(ruta), QString());
+    EXPECT_EQ(parrafos(ruta), (QStringList{"1 Ana: uno", "dos y 1.", "2 Maximiliano:  y 22.", "3 Eva: tres", "cuatro", "cinco y 333.",
+                                           "Fin"}));
+    QString salida;
+    // The names keep the bold of the run where their placeholder began.
+    ASSERT_EQ(pythonDocx(ruta, QStringLiteral("from docx.text.paragraph import Paragraph\n"
+                                              "for e in doc.element.body.iter('{http://schemas.openxmlformats.org/wordprocessingml/2006/main}p'):\n"
+                                              "    print('|'.join(r.text for r in Paragraph(e, doc).runs if r.bold))"),
+                         &salida), 0)
+        << salida.toStdString();
+    EXPECT_EQ(salida.trimmed(), QStringLiteral("Ana\n\nMaximiliano\nEva"));
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(InformePersonalizadoTest, MaestroConDetalles)
 {
     const QString maestro = QStringLiteral(

@@ -222,6 +222,25 @@ TEST(MailEnvioSmtp, UnMensajePorDireccionConSuLinea) {
     EXPECT_EQ(prueba::contenidoMime(hojas[4]), pdf);
 }
 
+// The message names the cause in Spanish, then libcurl's own words as the detail.
+TEST(MailEnvioSmtp, PuertoCerradoSeAvisaConLaCausaEnEspanolYElDetalle) {
+    qputenv("ZORBELINK_SMTP_PUERTO", QByteArray::number(prueba::puertoCerrado()));
+    CuentaMail cuenta;
+    cuenta.mail = QStringLiteral("envios@fincas.es");
+    cuenta.servidorSalida = QStringLiteral("127.0.0.1");
+    QStringList avisos;
+    EnvioSmtp envio(cuenta, QStringLiteral("Asunto"), PreparaCuerpo(QStringLiteral("x"), QString(), QStringLiteral("pivu_files"), QString()),
+                    {}, [&](const QString &t) { avisos << t; });
+    const QString linea = envio.EnviaA(QStringLiteral("a@x.es"));
+    qunsetenv("ZORBELINK_SMTP_PUERTO");
+    ASSERT_EQ(avisos.size(), 1);
+    const QString causa = QStringLiteral("No se puede conectar con el servidor (");
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Error al conectar con servidor SMTP: ") + causa)) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("127.0.0.1"))) << "libcurl's text follows: " << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(QLatin1Char(')')));
+    EXPECT_TRUE(linea.startsWith(QStringLiteral("a@x.es=> ") + causa)) << linea.toStdString();
+}
+
 TEST(MailEnvioSmtp, ErroresDeConexionSeAvisanUnaVezYContrasenaErroneaSeAnota) {
     prueba::ServidorSmtpPrueba servidor;
     prueba::ServidorSmtpPrueba::Opciones o;

@@ -1,17 +1,21 @@
 #include "correspondence/Correo.h"
 #include "correspondence/CuentasMail.h"
 #include "correspondence/MailEditor.h"
+#include "correspondence/frmConfiguraMail.h"
 #include "correspondence/frmEnviarMail.h"
 #include "correspondence/frmMail.h"
 #include "correspondence/frmSeleccionaMail.h"
 
 #include "core/Ajustes.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/mail/AnalizaMime.h"
 #include "platform/mail/ServidorSmtpPrueba.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/Ribbon.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QApplication>
@@ -27,7 +31,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextImageFormat>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +103,25 @@ protected:
         });
     }
 
+    // One message sent with this program, the account's password asked for and typed.
+    void enviaTecleandoLaContrasena()
+    {
+        auto w = ventana();
+        w->edPara->setText(QStringLiteral("a@x.es"));
+        w->edAsunto->setText(QStringLiteral("Asunto"));
+        eligePrograma(false);
+        const QString clave = servidor.opciones().contrasena;
+        guion.alAbrir(QStringLiteral("dlgContrasenaMail"), [clave](QDialog &d) {
+            auto &dialogo = static_cast<QInputDialog &>(d);
+            EXPECT_EQ(dialogo.textEchoMode(), QLineEdit::Password);
+            dialogo.setTextValue(clave);
+            dialogo.accept();
+        });
+        w.pulsa(QStringLiteral("btnEnviar"));
+        EXPECT_EQ(w->Envio->Lineas().value(1), QStringLiteral("a@x.es=> Envío correcto "));
+        EXPECT_EQ(servidor.recibidos().size(), 1);
+    }
+
     prueba::CarpetaTemporal dir;
     prueba::ServidorSmtpPrueba servidor;
     prueba::ModuloDatosPrueba md;
@@ -144,6 +169,35 @@ TEST_F(MailVentana, AbridoresYFirma)
     w->Editor->reCuerpo->clear();
     w.pulsa(QStringLiteral("btnCrearFirma"));
     EXPECT_EQ(w->Editor->reCuerpo->toPlainText(), QStringLiteral("Nueva firma"));
+}
+
+// Every tab of the window's ribbon shows its captions whole, at the size it opens with
+// and on a 1280×800 screen.
+TEST_F(MailVentana, NingunTituloDeLaVentanaQuedaCortado)
+{
+    cuenta(QStringLiteral("x"));
+    auto w = ventana();
+    w->edPara->setText(QStringLiteral("presidencia@vecinosalamillo.es; tesoreria@vecinosalamillo.es"));
+    w->edAsunto->setText(QStringLiteral("Convocatoria de la junta general ordinaria"));
+    w->AnadeAdjunto(QStringLiteral("/home/oficina/Documentos/Convocatoria junta junio.pdf"));
+    w->Editor->reCuerpo->setHtml(QStringLiteral("<p>Estimados vecinos:</p><p>Se convoca la junta general ordinaria "
+                                                "el próximo 14 de junio a las 19:00 en el local social.</p>"));
+    ui::Ribbon *cinta = w->Editor->Cinta;
+    for (const QToolButton *b : cinta->findChildren<QToolButton *>()) {
+        if (!b->text().isEmpty() && b->objectName().startsWith(QLatin1String("btn"))) {
+            EXPECT_FALSE(b->icon().name().isEmpty()) << b->objectName().toStdString() << " has its picture";
+        }
+    }
+    for (const QSize tamano : {w->size(), QSize(1280, 800)}) {
+        w->resize(tamano);
+        for (int t = 0; t < cinta->tabCount(); ++t) {
+            cinta->setCurrentTab(t);
+            QTest::qWait(5);
+            SCOPED_TRACE(cinta->tabCaption(t).toStdString() + " " + std::to_string(tamano.width()));
+            EXPECT_EQ(prueba::textosCortados(w.get()).join(QLatin1Char('\n')).toStdString(), "");
+            prueba::guardaCaptura(w.get(), QStringLiteral("correo_%1_%2").arg(tamano.width()).arg(t));
+        }
+    }
 }
 
 TEST_F(MailVentana, ValidarEnOrdenYNadaSeEnvia)
@@ -312,22 +366,35 @@ TEST_F(MailVentana, SinFicheroDeClaveSePideLaContrasenaYNoSeGuarda)
     const QVariant guardada = md.valor(QStringLiteral("SELECT CONTRASENA FROM CUENTASMAIL"));
     QFile::remove(FicheroClaveCorreo());
 
-    auto w = ventana();
-    w->edPara->setText(QStringLiteral("a@x.es"));
-    w->edAsunto->setText(QStringLiteral("Asunto"));
-    eligePrograma(false);
-    const QString clave = servidor.opciones().contrasena;
-    guion.alAbrir(QStringLiteral("dlgContrasenaMail"), [clave](QDialog &d) {
-        auto &dialogo = static_cast<QInputDialog &>(d);
-        EXPECT_EQ(dialogo.textEchoMode(), QLineEdit::Password);
-        dialogo.setTextValue(clave);
-        dialogo.accept();
-    });
-    w.pulsa(QStringLiteral("btnEnviar"));
-    EXPECT_EQ(w->Envio->Lineas().value(1), QStringLiteral("a@x.es=> Envío correcto "));
-    EXPECT_EQ(servidor.recibidos().size(), 1);
+    enviaTecleandoLaContrasena();
     EXPECT_EQ(md.valor(QStringLiteral("SELECT CONTRASENA FROM CUENTASMAIL")), guardada);
     EXPECT_FALSE(QFile::exists(FicheroClaveCorreo()));
+}
+
+TEST_F(MailVentana, SinCarpetaParaLaClaveSeAvisaAlGrabarYSePideAlEnviar)
+{
+    // The share root lies under a plain file: its key file can be neither read nor made.
+    QFile tapon(dir.fichero(QStringLiteral("tapon")));
+    ASSERT_TRUE(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    RutaCompartida = dir.fichero(QStringLiteral("tapon/compartida"));
+
+    auto cuentas = prueba::abre<TfrmConfiguraMail>();
+    cuentas->qryDatos.open();
+    cuentas.pulsa(QStringLiteral("btnInsert"));
+    const QStringList valores{QStringLiteral("Fincas"), QStringLiteral("envios@fincas.es"), servidor.opciones().usuario,
+                              servidor.opciones().contrasena, QStringLiteral("imap"), QStringLiteral("localhost")};
+    const char *campos[] = {"edNombreUsuario", "edMail", "edUsuario", "edContrasena", "edServidorEnt", "edServidorSal"};
+    for (int i = 0; i < valores.size(); ++i) cuentas.control(QLatin1String(campos[i])).teclea(valores[i]);
+    guion.espera(QStringLiteral("No se puede leer ni crear el fichero de claves de correo en la carpeta «%1»: la contraseña "
+                                "no se guarda y se pedirá al enviar")
+                     .arg(RutaCompartida),
+                 mtWarning, mbOK, mrOk);
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    cuentas.pulsa(QStringLiteral("btnpost"));
+    EXPECT_EQ(md.valor(QStringLiteral("SELECT COALESCE(CONTRASENA, '') FROM CUENTASMAIL")).toString(), QString());
+
+    enviaTecleandoLaContrasena();
 }
 
 TEST_F(MailVentana, ExportacionDelInformePorCorreo)

@@ -88,17 +88,19 @@ TEST(Csb43, ExtractoConDosCuentas)
 TEST(Csb43, LineasErroneas)
 {
     prueba::CarpetaTemporal c;
+    // vistos: the header and movements delivered before the bad line.
     struct {
         QByteArray contenido;
         const char *mensaje;
+        int vistos;
     } casos[] = {
-        {"00" + k11.mid(2) + "\r\n" + k22, "El fichero no tiene el formato CSB 43"},
-        {"", "El fichero no tiene el formato CSB 43"},
-        {k11 + "\r\n" + k22.left(30) + "A" + k22.mid(31), "Error en la línea 2 del fichero CSB 43: el importe «00A00000005000» no es numérico"},
-        {k11 + "\r\n" + k22.left(35), "Error en la línea 2 del fichero CSB 43: falta el importe"},
-        {k11 + "\n" + k22 + "\n" + k22.left(12) + "13" + k22.mid(14), "Error en la línea 3 del fichero CSB 43: la fecha de operación «241301» no es una fecha válida"},
-        {k11.left(2) + "21X0" + k11.mid(6), "Error en la línea 1 del fichero CSB 43: el banco «21X0» no es numérico"},
-        {k11.left(20) + "240230" + k11.mid(26), "Error en la línea 1 del fichero CSB 43: la fecha de inicio «240230» no es una fecha válida"},
+        {"00" + k11.mid(2) + "\r\n" + k22, "El fichero no tiene el formato CSB 43", 0},
+        {"", "El fichero no tiene el formato CSB 43", 0},
+        {k11 + "\r\n" + k22.left(30) + "A" + k22.mid(31), "Error en la línea 2 del fichero CSB 43: el importe «00A00000005000» no es numérico", 1},
+        {k11 + "\r\n" + k22.left(35), "Error en la línea 2 del fichero CSB 43: falta el importe", 1},
+        {k11 + "\n" + k22 + "\n" + k22.left(12) + "13" + k22.mid(14), "Error en la línea 3 del fichero CSB 43: la fecha de operación «241301» no es una fecha válida", 2},
+        {k11.left(2) + "21X0" + k11.mid(6), "Error en la línea 1 del fichero CSB 43: el banco «21X0» no es numérico", 0},
+        {k11.left(20) + "240230" + k11.mid(26), "Error en la línea 1 del fichero CSB 43: la fecha de inicio «240230» no es una fecha válida", 0},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.mensaje);
@@ -110,6 +112,7 @@ TEST(Csb43, LineasErroneas)
         } catch (const ErrorCsb43 &e) {
             EXPECT_EQ(std::string(e.what()), std::string(caso.mensaje));
         }
+        EXPECT_EQ(vistos, caso.vistos);
     }
     EXPECT_FALSE(EsFicheroCsb43(guarda(c, "00" + k11.mid(2))));
     EXPECT_THROW(EsFicheroCsb43(c.fichero(QStringLiteral("no-existe.txt"))), std::runtime_error);

@@ -129,7 +129,9 @@ TEST_F(CuentasCliTest, ChangingAnAccountLeavesTheBalancesTheMovementsMade)
 {
     auto w = prueba::abre<TfrmCuentasCli>();
     w->AbreCuentas(1);
-    ASSERT_DOUBLE_EQ(w->qryDatos.fieldByName("SALDO").asDouble(), 1500);
+    const double saldo = m.valor("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble();
+    const double movimientos = m.valor("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble();
+    ASSERT_DOUBLE_EQ(w->qryDatos.fieldByName("SALDO").asDouble(), saldo);
     // Meanwhile a collection is posted to the account and its balance recomputed.
     m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTEMVTO (CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE, FECHAMVTO) "
               "VALUES (GEN_ID(GEN_CUENTASCLIENTEMVTO, 1), 1, 'COBRO', 100, '2024-03-01')");
@@ -139,9 +141,9 @@ TEST_F(CuentasCliTest, ChangingAnAccountLeavesTheBalancesTheMovementsMade)
     guion.espera(QString::fromUtf8(kGrabar), mrYes);
     w.pulsa("btnpost");
     EXPECT_EQ(valor("SELECT SUFIJO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), "002");
-    EXPECT_DOUBLE_EQ(m.valor("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble(), 1600);
-    EXPECT_DOUBLE_EQ(m.valor("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(w->qryDatos.fieldByName("SALDO").asDouble(), 1600);  // the row read back
+    EXPECT_DOUBLE_EQ(m.valor("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble(), saldo + 100);
+    EXPECT_DOUBLE_EQ(m.valor("SELECT SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1").toDouble(), movimientos + 100);
+    EXPECT_DOUBLE_EQ(w->qryDatos.fieldByName("SALDO").asDouble(), saldo + 100);  // the row read back
 }
 
 TEST_F(CuentasCliTest, ValidationStopsAtTheFirstFaultAndKeepsTheEdit)

@@ -83,7 +83,7 @@ TEST_F(DomiciliadosTest, TheAssociationMustBeGivenByItsName)
         EXPECT_EQ(QApplication::focusWidget(), w->edAsociacion) << c.tecleado;
     }
     EXPECT_EQ(guion.pendientes(), 0);
-    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM CLIENTES").toInt(), 7);
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM CLIENTES").toInt(), 20);
 
     UltimaComunidad = "2";
     guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
@@ -105,14 +105,14 @@ TEST_F(DomiciliadosTest, ReportListsOnlyTheMembersWithABank)
     EXPECT_TRUE(t.contains("12345678Z"));
     EXPECT_FALSE(t.contains("SANCHEZ DIAZ"));  // no bank
     EXPECT_FALSE(t.contains("ROMERO VEGA"));   // another association
-    EXPECT_TRUE(t.contains("Total socios domiciliados: 3"));
+    EXPECT_TRUE(t.contains("Total socios domiciliados: 9"));
     EXPECT_TRUE(t.contains(QString::fromUtf8("Página 1 de 1")));
     EXPECT_EQ(VentanasImprimir(), 0);
 }
 
 TEST_F(DomiciliadosTest, AssociationWithoutBanksGivesAnEmptyReport)
 {
-    m.ejecuta("UPDATE CLIENTES SET BANCO = NULL WHERE CODIGO = 5");
+    m.ejecuta("UPDATE CLIENTES SET BANCO = NULL WHERE CODCOMUNIDAD = 2 AND CODIGO <> 6");
     m.ejecuta("UPDATE CLIENTES SET BANCO = '' WHERE CODIGO = 6");
     const QString t = Informe("CLUB DEPORTIVO LA RIBERA");
     EXPECT_TRUE(t.contains("CLUB DEPORTIVO LA RIBERA")) << t.toStdString();
@@ -127,12 +127,12 @@ TEST_F(DomiciliadosTest, AfterThePreviewOrAnErrorEveryMemberIsBackAndThePrintWin
     guion.alAbrir("frmPrevio", [](QDialog &d) { d.reject(); });
     informe.Imprime(1);
     EXPECT_EQ(informe.windowTitle(), QString::fromUtf8("Domiciliaciones de la asociación: ASOCIACION CULTURAL EL OLIVAR"));
-    EXPECT_EQ(informe.qryDatos.recordCount(), 4);
+    EXPECT_EQ(informe.qryDatos.recordCount(), 11);
 
     QFile::remove(carpeta.fichero("informes/aso_domiciliados.fr3"));
     EXPECT_THROW(informe.Imprime(1), report::ReportError);
     EXPECT_EQ(VentanasImprimir(), 0);
-    EXPECT_EQ(informe.qryDatos.recordCount(), 4);
+    EXPECT_EQ(informe.qryDatos.recordCount(), 11);
     EXPECT_EQ(report::DatasetRegistry::global().find("fsRecibo"), nullptr);
 }
 

@@ -37,6 +37,7 @@ protected:
 
     void SetUp() override
     {
+        m.ejecuta("DELETE FROM VOLUNTA");  // the sample's receipts: the ones below stand alone
         m.ejecuta("UPDATE CLIENTES SET IBAN = NULL WHERE CODIGO IN (1, 2)");
         m.ejecuta("UPDATE CLIENTES SET IBAN = '' WHERE CODIGO = 3");
         m.ejecuta("UPDATE COMUN_CUENTASCLIENTE SET IBAN = '' WHERE CODIGO = 1");
@@ -103,5 +104,47 @@ TEST_F(TraspasoCCCTest, DoesNotOpenWhenEveryReceiptHasAnIban)
     EXPECT_TRUE(m.valorSinConfirmar("SELECT IBAN FROM CLIENTES WHERE CODIGO = 1").isNull());
     EXPECT_EQ(m.valor("SELECT NORMA_SEPA FROM CONFIGURACION").toString(), "N");
 }
+
+// A CCC holding a character that is neither a digit nor a letter stops the run; the row
+// keeps its empty IBAN, so it is converted once its account is put right.
+struct CuentaRota {
+    const char *nombre;
+    const char *rompe;     // the statement that spoils one row's account
+    const char *mensaje;   // the error shown
+    const char *sinIban;   // that row's IBAN, read after the run
+};
+// Failures name the case, not its bytes.
+void PrintTo(const CuentaRota &c, std::ostream *os) { *os << c.nombre; }
+
+class TraspasoCCCRotaTest : public TraspasoCCCTest, public ::testing::WithParamInterface<CuentaRota> {};
+
+TEST_P(TraspasoCCCRotaTest, StopsNamingTheRowAndLeavesItUnwritten)
+{
+    const CuentaRota &c = GetParam();
+    m.ejecuta(QString::fromUtf8(c.rompe));
+    guion.espera(QStringLiteral("Ha ocurrido el siguiente error: ") + QString::fromUtf8(c.mensaje), mtError, mbOK, 1);
+    guion.alAbrir("frmTraspasar_ccc", [](QDialog &d) { static_cast<TfrmTraspasar_ccc &>(d).traspasar->click(); });
+    TraspasarCCC();
+    EXPECT_TRUE(m.valorSinConfirmar(QString::fromUtf8(c.sinIban)).isNull());
+    EXPECT_EQ(m.valor("SELECT NORMA_SEPA FROM CONFIGURACION").toString(), "N");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuentas, TraspasoCCCRotaTest,
+    ::testing::Values(
+        CuentaRota{"UnSocio",
+                   "UPDATE CLIENTES SET BANCO = '2100', SUCURSAL = '0418', DC = '45', CUENTA = '02000*1234' "
+                   "WHERE CODIGO = 2",
+                   "La cuenta «210004184502000*1234» de CLIENTES 2 tiene caracteres que no son dígitos ni letras",
+                   "SELECT IBAN FROM CLIENTES WHERE CODIGO = 2"},
+        CuentaRota{"UnRecibo", "UPDATE VOLUNTA SET CUENTA = '00112233.4' WHERE CODRECAUDACION = 2",
+                   "La cuenta «018223704600112233.4» de VOLUNTA 2 tiene caracteres que no son dígitos ni letras",
+                   "SELECT IBAN FROM VOLUNTA WHERE CODRECAUDACION = 2"},
+        CuentaRota{"UnHistorico", "UPDATE LIQUIDACIONES_VOLUNTA SET CUENTA = '001122 344' WHERE CODRECAUDACION = 2",
+                   "La cuenta «0182237046001122 344» de LIQUIDACIONES_VOLUNTA 1, 2 tiene caracteres que no son "
+                   "dígitos ni letras",
+                   "SELECT IBAN FROM LIQUIDACIONES_VOLUNTA WHERE CODRECAUDACION = 2"}),
+    [](const ::testing::TestParamInfo<CuentaRota> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

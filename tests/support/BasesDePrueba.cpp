@@ -106,6 +106,16 @@ BasesDePrueba::BasesDePrueba(bool conMuestra)
     }
 }
 
+void entornoDePrueba()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
+        const QByteArray cerrojos = ASOC_DIR_BINARIOS "/cerrojos_firebird";
+        QDir().mkpath(QString::fromLocal8Bit(cerrojos));
+        qputenv("FIREBIRD_LOCK", cerrojos);
+    }
+}
+
 QString BasesDePrueba::ficheroDatos() const { return dir_.filePath(QStringLiteral("DATOS/DataSP78.IB")); }
 QString BasesDePrueba::ficheroInformes() const { return dir_.filePath(QStringLiteral("DATOS/LISTADOSA.IB")); }
 

@@ -26,6 +26,11 @@ private:
 // test process of the run. Rebuilt when any script under database/ changes.
 QString plantillaBases(bool conMuestra);
 
+// Offscreen windows, and the embedded engine's lock tables in a folder of this build's own
+// (the engine keeps one per machine), so runs of other checkouts do not wait on this one.
+// Called before the application object is made.
+void entornoDePrueba();
+
 // A temporary folder for files a test writes (a data folder, exported files...).
 class CarpetaTemporal {
 public:

@@ -8,11 +8,13 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
-#include <memory>
 #include <stdexcept>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -68,31 +70,35 @@ QString claveNueva()
     return r;
 }
 
-std::unique_ptr<ServidorFirebird> &elCompartido()
+// Plain pointers, stopped by one exit handler: a static that owned its server would be
+// destroyed by the runtime as well, and the server torn down twice.
+ServidorFirebird *&elCompartido()
 {
-    static std::unique_ptr<ServidorFirebird> s;
+    static ServidorFirebird *s = nullptr;
     return s;
 }
 
-std::unique_ptr<ServidorFirebird> &elDe3050()
+ServidorFirebird *&elDe3050()
 {
-    static std::unique_ptr<ServidorFirebird> s;
+    static ServidorFirebird *s = nullptr;
     return s;
 }
 
 void paraTodos()
 {
-    elCompartido().reset();
-    elDe3050().reset();
+    for (ServidorFirebird **s : {&elCompartido(), &elDe3050()}) {
+        delete *s;
+        *s = nullptr;
+    }
 }
 
 void registraParada()
 {
-    static bool hecho = false;
-    if (!hecho) {
-        hecho = true;
+    static const bool hecho = [] {
         std::atexit(paraTodos);
-    }
+        return true;
+    }();
+    (void)hecho;
 }
 
 }  // namespace
@@ -101,28 +107,33 @@ bool puertoLibre(int puerto) { return !conecta(puerto); }
 
 ServidorFirebird &ServidorFirebird::compartido()
 {
-    auto &s = elCompartido();
+    ServidorFirebird *&s = elCompartido();
     if (!s) {
         registraParada();
-        s.reset(new ServidorFirebird(0));
+        s = new ServidorFirebird(0);
     }
     return *s;
 }
 
 ServidorFirebird *ServidorFirebird::enPuertoPorDefecto()
 {
-    auto &s = elDe3050();
+    ServidorFirebird *&s = elDe3050();
     if (!s) {
+        // Test programs run side by side: the one holding this lock for its lifetime is the
+        // only one that may start a server on 3050, so none takes another's server for its own.
+        static const int cerrojo = ::open("/tmp/asociaciones-pruebas-3050.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (cerrojo < 0 || ::flock(cerrojo, LOCK_EX | LOCK_NB) != 0)
+            return nullptr;
         if (!puertoLibre(3050))
             return nullptr;
         registraParada();
         try {
-            s.reset(new ServidorFirebird(3050));
+            s = new ServidorFirebird(3050);
         } catch (const std::runtime_error &) {
             return nullptr;  // taken meanwhile
         }
     }
-    return s.get();
+    return s;
 }
 
 ServidorFirebird::ServidorFirebird(int puerto)

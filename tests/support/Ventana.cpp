@@ -65,6 +65,7 @@ void Control::teclea(const QString &texto)
     else if (auto *t = qobject_cast<QTextEdit *>(d))
         t->moveCursor(QTextCursor::End);
     teclas(d, texto);
+    QApplication::processEvents();  // what the keystrokes posted runs, as between a person's actions
 }
 
 void Control::reemplaza(const QString &texto)
@@ -76,6 +77,7 @@ void Control::reemplaza(const QString &texto)
         QTest::keyClick(d, Qt::Key_Delete);
     else
         teclas(d, texto);
+    QApplication::processEvents();
 }
 
 void Control::tecla(int tecla, Qt::KeyboardModifiers mod)
@@ -83,6 +85,7 @@ void Control::tecla(int tecla, Qt::KeyboardModifiers mod)
     QWidget *d = destinoTeclas(w_);
     enfoca(d);
     QTest::keyClick(d, Qt::Key(tecla), mod);
+    QApplication::processEvents();
 }
 
 QString Control::texto() const
@@ -121,6 +124,7 @@ void Control::elige(const QString &texto)
     // As a pick from the list: the user's choice signal (activated) comes with it.
     c->setCurrentIndex(i);
     emit c->activated(i);
+    QApplication::processEvents();
 }
 
 // --- Rejilla ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the database layer's tests: a fresh copy with a small table of our own.
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -12,10 +13,14 @@ namespace prueba {
 
 // Table T (ID, NOMBRE, CODIGO CHAR(5), IMPORTE NUMERIC(15,2), FECHA DATE, NOTAS text blob)
 // with three rows 1 'uno', 2 'dos', 3 'tres', committed.
-class BdTest : public ::testing::Test {
+//
+// Each test runs twice: with queries reading their rows in the usual batches (all three
+// in the first) and reading one row per batch, so every result is larger than a batch.
+class BdTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
+        db::Query::setDefaultBatchSize(GetParam());
         con = std::make_unique<ConexionPrueba>();
         con->ejecuta(QStringLiteral(
             "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE VARCHAR(40), CODIGO CHAR(5), "
@@ -26,6 +31,8 @@ protected:
         con->ejecuta(QStringLiteral("INSERT INTO T (ID, NOMBRE, CODIGO) VALUES (3, 'tres', 'C3')"));
         con->transaccion().commitRetaining();
     }
+
+    void TearDown() override { db::Query::setDefaultBatchSize(0); }
 
     db::Database &bd() { return con->datos(); }
     db::Transaction &tr() { return con->transaccion(); }
@@ -46,5 +53,13 @@ protected:
 
     std::unique_ptr<ConexionPrueba> con;
 };
+
+// The batch sizes BdTest runs with, and their names.
+inline constexpr int kLoteHabitual = 0;  // the default
+inline constexpr int kFilaAFila = 1;
+inline std::string nombreLote(const ::testing::TestParamInfo<int> &i)
+{
+    return i.param == kFilaAFila ? "FilaAFila" : "LoteHabitual";
+}
 
 }  // namespace prueba

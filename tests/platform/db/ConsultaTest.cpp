@@ -6,6 +6,10 @@
 using namespace db;
 using prueba::BdTest;
 
+// Every test of the fixture, in this program's files, in both batch sizes.
+INSTANTIATE_TEST_SUITE_P(Lotes, BdTest, ::testing::Values(prueba::kLoteHabitual, prueba::kFilaAFila),
+                         prueba::nombreLote);
+
 TEST(TextoSql, ParametrosPorNombreFueraDeComillasYComentarios)
 {
     struct Caso {
@@ -30,7 +34,7 @@ TEST(TextoSql, ParametrosPorNombreFueraDeComillasYComentarios)
     EXPECT_EQ(db::detail::parseParams(QStringLiteral(":A :B :A")).names, QStringList({"A", "B"}));
 }
 
-TEST_F(BdTest, ParametroRepetidoTomaElMismoValor)
+TEST_P(BdTest, ParametroRepetidoTomaElMismoValor)
 {
     Query q(&bd());
     q.setSql(QStringLiteral("SELECT ID FROM T WHERE ID = :N OR ID = :N + 1 OR NOMBRE = ':N' ORDER BY ID"));
@@ -42,7 +46,7 @@ TEST_F(BdTest, ParametroRepetidoTomaElMismoValor)
     EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), 3);
 }
 
-TEST_F(BdTest, CamposTipados)
+TEST_P(BdTest, CamposTipados)
 {
     Query q(&bd());
     q.setSql(QStringLiteral("SELECT ID, NOMBRE, CODIGO, IMPORTE, FECHA, NOTAS FROM T ORDER BY ID"));
@@ -62,7 +66,7 @@ TEST_F(BdTest, CamposTipados)
     EXPECT_TRUE(q.eof());
 }
 
-TEST_F(BdTest, TextosUtf8YBlobsIdaYVuelta)
+TEST_P(BdTest, TextosUtf8YBlobsIdaYVuelta)
 {
     Query ins(&bd());
     ins.setSql(QStringLiteral("INSERT INTO T (ID, NOMBRE, CODIGO, FECHA, NOTAS) VALUES (:ID, :NOMBRE, :CODIGO, :FECHA, :NOTAS)"));

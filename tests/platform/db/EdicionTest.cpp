@@ -47,7 +47,7 @@ int cuenta(prueba::ConexionPrueba &c, const QString &where = QString())
 
 }  // namespace
 
-TEST_F(BdTest, CadaCambioDeEstadoConSusEventos)
+TEST_P(BdTest, CadaCambioDeEstadoConSusEventos)
 {
     Query q(&bd());
     UpdateSql u;
@@ -99,7 +99,7 @@ TEST_F(BdTest, CadaCambioDeEstadoConSusEventos)
     EXPECT_EQ(vacia.state(), DatasetState::Insert);
 }
 
-TEST_F(BdTest, AbortEnBeforePostDejaElRegistroEnEdicion)
+TEST_P(BdTest, AbortEnBeforePostDejaElRegistroEnEdicion)
 {
     Query q(&bd());
     UpdateSql u;
@@ -118,7 +118,7 @@ TEST_F(BdTest, AbortEnBeforePostDejaElRegistroEnEdicion)
     EXPECT_THROW(q.fieldByName("NOMBRE").setValue("x"), DbError);  // not editing
 }
 
-TEST_F(BdTest, CambiosEnCacheAplicadosYCancelados)
+TEST_P(BdTest, CambiosEnCacheAplicadosYCancelados)
 {
     for (bool aplicar : {false, true}) {  // cancelling first leaves the table as it was
         SCOPED_TRACE(aplicar ? "aplicar" : "cancelar");
@@ -165,7 +165,7 @@ TEST_F(BdTest, CambiosEnCacheAplicadosYCancelados)
     }
 }
 
-TEST_F(BdTest, AplicarSeParaEnLaPrimeraFilaRechazada)
+TEST_P(BdTest, AplicarSeParaEnLaPrimeraFilaRechazada)
 {
     Query q(&bd());
     UpdateSql u;
@@ -198,7 +198,7 @@ TEST_F(BdTest, AplicarSeParaEnLaPrimeraFilaRechazada)
     EXPECT_EQ(cuenta(*con, "WHERE ID IN (10, 11, 12)"), 3);
 }
 
-TEST_F(BdTest, SinCacheSeGrabaAlPostYUnFalloDejaLaEdicion)
+TEST_P(BdTest, SinCacheSeGrabaAlPostYUnFalloDejaLaEdicion)
 {
     Query q(&bd());
     UpdateSql u;
@@ -218,7 +218,7 @@ TEST_F(BdTest, SinCacheSeGrabaAlPostYUnFalloDejaLaEdicion)
     EXPECT_EQ(cuenta(*con, "WHERE ID = 1"), 0);
 }
 
-TEST_F(BdTest, SentenciaDeRelecturaTraeLoQuePusoElServidor)
+TEST_P(BdTest, SentenciaDeRelecturaTraeLoQuePusoElServidor)
 {
     con->ejecuta("CREATE GENERATOR GEN_T");
     tr().commitRetaining();
@@ -244,7 +244,7 @@ TEST_F(BdTest, SentenciaDeRelecturaTraeLoQuePusoElServidor)
     EXPECT_EQ(q.fieldByName("ID").asInteger(), 101);
 }
 
-TEST_F(BdTest, LocalizarMarcadoresYControlesDesactivados)
+TEST_P(BdTest, LocalizarMarcadoresYControlesDesactivados)
 {
     Query q(&bd());
     UpdateSql u;
@@ -275,7 +275,7 @@ TEST_F(BdTest, LocalizarMarcadoresYControlesDesactivados)
     EXPECT_THROW(q.gotoBookmark(b), DbError);
 }
 
-TEST_F(BdTest, CambiarElSqlConservaLosParametrosQueSiguen)
+TEST_P(BdTest, CambiarElSqlConservaLosParametrosQueSiguen)
 {
     Query q(&bd());
     q.setSql("SELECT ID FROM T WHERE ID >= :DESDE AND NOMBRE <> :FUERA");

@@ -1,5 +1,6 @@
 // Through the TCP server on loopback.
 #include <QFile>
+#include <cstdlib>
 
 #include "Apoyo.h"
 #include "support/ServidorFirebird.h"
@@ -76,4 +77,18 @@ TEST(ServidorLocal, PorPuertoPropioYConClaveErronea)
         EXPECT_TRUE(e.text().contains("user name and password are not defined")) << e.text().toStdString();
     }
     EXPECT_FALSE(mala.isOpen());
+}
+
+// Both servers started, in the order that once made the exit handler stop one of them a
+// second time (a crash after every test had passed, which ctest never saw).
+TEST(ServidorLocal, ElProgramaTerminaLimpioConLosDosServidores)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh program, not a copy of this one
+    EXPECT_EXIT(
+        {
+            prueba::ServidorFirebird::enPuertoPorDefecto();
+            prueba::ServidorFirebird::compartido();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

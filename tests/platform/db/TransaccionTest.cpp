@@ -26,7 +26,7 @@ struct OtroPuesto {
 
 }  // namespace
 
-TEST_F(BdTest, CommitRetainingLoVeOtraConexion)
+TEST_P(BdTest, CommitRetainingLoVeOtraConexion)
 {
     OtroPuesto otro(con->bases().ficheroDatos());
     con->ejecuta("UPDATE T SET NOMBRE = 'cambiado' WHERE ID = 1");
@@ -40,7 +40,7 @@ TEST_F(BdTest, CommitRetainingLoVeOtraConexion)
     EXPECT_EQ(otro.valor("SELECT NOMBRE FROM T WHERE ID = 1").toString(), "otra vez");
 }
 
-TEST_F(BdTest, ConflictoSinEsperaSeAvisaEnElActoYNoSePierdeNada)
+TEST_P(BdTest, ConflictoSinEsperaSeAvisaEnElActoYNoSePierdeNada)
 {
     OtroPuesto otro(con->bases().ficheroDatos());
     con->ejecuta("UPDATE T SET IMPORTE = 99 WHERE ID = 1");  // holds row 1, not committed
@@ -72,7 +72,7 @@ TEST_F(BdTest, ConflictoSinEsperaSeAvisaEnElActoYNoSePierdeNada)
     EXPECT_EQ(valor("SELECT NOMBRE FROM T WHERE ID = 1").toString(), "desde el otro");
 }
 
-TEST_F(BdTest, CerrarLaConexionConfirmaLoPendiente)
+TEST_P(BdTest, CerrarLaConexionConfirmaLoPendiente)
 {
     con->ejecuta("UPDATE T SET NOMBRE = 'al cerrar' WHERE ID = 2");
     Query abierta(&bd());
@@ -86,7 +86,7 @@ TEST_F(BdTest, CerrarLaConexionConfirmaLoPendiente)
     EXPECT_EQ(otro.valor("SELECT NOMBRE FROM T WHERE ID = 2").toString(), "al cerrar");
 }
 
-TEST_F(BdTest, ProcedimientoConParametrosPorNombre)
+TEST_P(BdTest, ProcedimientoConParametrosPorNombre)
 {
     con->ejecuta(
         "CREATE PROCEDURE CALCULA (A INTEGER, IMPORTE NUMERIC(9,2), CUOTA DOUBLE PRECISION, NOTA VARCHAR(20) = 'por defecto') "
@@ -113,7 +113,7 @@ TEST_F(BdTest, ProcedimientoConParametrosPorNombre)
     EXPECT_THROW(falta.execProc(), DbError);
 }
 
-TEST_F(BdTest, ElDetalleSigueAlMaestro)
+TEST_P(BdTest, ElDetalleSigueAlMaestro)
 {
     con->ejecuta("CREATE TABLE D (TID INTEGER, TEXTO VARCHAR(20))");
     tr().commitRetaining();
@@ -137,7 +137,7 @@ TEST_F(BdTest, ElDetalleSigueAlMaestro)
     EXPECT_FALSE(detalle.isOpen());
 }
 
-TEST_F(BdTest, EntradasErroneasDanUnErrorClaro)
+TEST_P(BdTest, EntradasErroneasDanUnErrorClaro)
 {
     Database nada(con->bases().ubicacion() + "/NOEXISTE/DATOS/DataSP78.IB");
     try {
@@ -170,7 +170,7 @@ TEST_F(BdTest, EntradasErroneasDanUnErrorClaro)
     EXPECT_THROW(q.fieldByName("ID").setValue(1), DbError);
 }
 
-TEST_F(BdTest, ConfirmaSolaAlCerrarLaUltimaConsulta)
+TEST_P(BdTest, ConfirmaSolaAlCerrarLaUltimaConsulta)
 {
     tr().commit();
     tr().setCommitWhenIdle(true);

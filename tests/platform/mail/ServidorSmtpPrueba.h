@@ -8,9 +8,27 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace prueba {
+
+// A port of 127.0.0.1 that was free a moment ago (bound, read, released): nobody listens.
+inline int puertoCerrado() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
 
 inline QString guionServidorSmtp() {
     return QStringLiteral(ASOC_DIR_FUENTES "/tests/platform/mail/servidor_smtp.py");

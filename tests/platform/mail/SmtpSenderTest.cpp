@@ -3,11 +3,6 @@
 #include "platform/mail/AnalizaMime.h"
 #include "platform/mail/ServidorSmtpPrueba.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -38,19 +33,6 @@ Message mensaje(const QString &para) {
     return m;
 }
 
-// A loopback port that was free a moment ago: bound, read, released.
-int puertoLibre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &largo);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST(SmtpSender, EntregaPorStarttlsConAutenticacion) {
@@ -77,7 +59,8 @@ TEST(SmtpSender, ContrasenaErroneaEsRechazoNoFalloDeConexion) {
     const SmtpResult r = sendMail(c, mensaje(QStringLiteral("socio@ejemplo.es")));
     EXPECT_FALSE(r.sent());
     EXPECT_FALSE(r.connectionFailed());
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.failure, SmtpResult::Failure::LoginRefused) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("El servidor ha rechazado el usuario o la contraseña ("))) << r.error.toStdString();
     EXPECT_FALSE(r.error.contains(QStringLiteral("MalaClave987")));
     EXPECT_TRUE(servidor.recibidos().isEmpty());
 }
@@ -88,28 +71,43 @@ TEST(SmtpSender, ConexionInseguraONoVerificadaSeRechaza) {
     sinTls.starttls = false;
     sinTls.usuario.clear();
     prueba::ServidorSmtpPrueba servidorSinTls(sinTls);
-    const int puertoCerrado = puertoLibre();
+    const int puertoCerrado = prueba::puertoCerrado();
 
+    using F = SmtpResult::Failure;
     struct Caso {
         const char *nombre;
         std::function<void(SmtpServer &)> cambia;
+        F causa;
     } casos[] = {
-        {"servidor sin STARTTLS", [&](SmtpServer &c) { c.port = servidorSinTls.puerto(); c.user.clear(); }},
-        {"autoridad que no firmó el certificado", [&](SmtpServer &c) { c.caFile = servidor.otraCa(); }},
-        {"nombre que no es el del certificado", [&](SmtpServer &c) { c.host = QStringLiteral("127.0.0.1"); }},
-        {"nadie escucha", [&](SmtpServer &c) { c.port = puertoCerrado; }},
-        {"nombre de servidor con ruta", [&](SmtpServer &c) { c.host = QStringLiteral("localhost/otra"); }},
+        {"servidor sin STARTTLS", [&](SmtpServer &c) { c.port = servidorSinTls.puerto(); c.user.clear(); }, F::TlsRefused},
+        {"autoridad que no firmó el certificado", [&](SmtpServer &c) { c.caFile = servidor.otraCa(); }, F::CertificateNotTrusted},
+        {"nombre que no es el del certificado", [&](SmtpServer &c) { c.host = QStringLiteral("127.0.0.1"); }, F::CertificateNotTrusted},
+        {"nadie escucha", [&](SmtpServer &c) { c.host = QStringLiteral("127.0.0.1"); c.port = puertoCerrado; }, F::CannotConnect},
+        {"nombre de servidor con ruta", [&](SmtpServer &c) { c.host = QStringLiteral("localhost/otra"); }, F::CannotConnect},
     };
     for (const Caso &caso : casos) {
         SmtpServer c = conexion(servidor);
         caso.cambia(c);
         const SmtpResult r = sendMail(c, mensaje(QStringLiteral("socio@ejemplo.es")));
         EXPECT_TRUE(r.connectionFailed()) << caso.nombre << ": " << r.error.toStdString();
-        EXPECT_FALSE(r.error.isEmpty()) << caso.nombre;
+        EXPECT_EQ(r.failure, caso.causa) << caso.nombre << ": " << r.error.toStdString();
+        // The Spanish cause first, then libcurl's own text.
+        EXPECT_FALSE(r.detail.isEmpty()) << caso.nombre;
+        EXPECT_EQ(r.error, failureText(caso.causa) + QStringLiteral(" (") + r.detail + QStringLiteral(")")) << caso.nombre;
         EXPECT_FALSE(r.error.contains(c.password)) << caso.nombre;
     }
     EXPECT_TRUE(servidor.recibidos().isEmpty());
     EXPECT_TRUE(servidorSinTls.recibidos().isEmpty());
+}
+
+TEST(SmtpSender, DestinatarioRechazadoPorElServidorSeDiceEnEspanol) {
+    prueba::ServidorSmtpPrueba servidor;
+    const SmtpResult r = sendMail(conexion(servidor), mensaje(QStringLiteral("rechazado@ejemplo.es")));
+    EXPECT_FALSE(r.sent());
+    EXPECT_FALSE(r.connectionFailed());
+    EXPECT_EQ(r.failure, SmtpResult::Failure::AddressRefused) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("El servidor ha rechazado el remitente o el destinatario ("))) << r.error.toStdString();
+    EXPECT_TRUE(servidor.recibidos().isEmpty());
 }
 
 TEST(SmtpSender, DireccionesQueAlterarianLaOrdenSeRechazan) {

@@ -5,6 +5,7 @@
 #include "support/LimiteFichero.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportFormat.h"
@@ -293,6 +294,56 @@ TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
     EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
 }
 
+// The PDF and the printer take the pages one at a time, laid out again after a pass that
+// counts them: the same pages with the same texts ("Página N de TOTAL" included) as the report
+// prepared whole, also where texts that grow push rows onto later pages.
+TEST_F(ReportEngineTest, LasPaginasUnaAUnaSonLasDelInformeEntero)
+{
+    TableDataset notas({"TEXTO"});
+    for (int i = 1; i <= 60; ++i)
+        notas.addRow({i % 3 ? QStringLiteral("nota %1").arg(i)
+                            : QStringLiteral("nota %1, un texto bastante largo que no cabe en una sola línea de la columna").arg(i)});
+    auto reg = registerDataset(QStringLiteral("fsNotas"), &notas);
+    const char *const kNotas = R"(<report><page size="A5"/>
+        <page-footer height="6"><text x="0" y="0" w="100" h="5">Página [PAGE] de [TOTALPAGES]</text></page-footer>
+        <data dataset="fsNotas"><band height="5">
+        <text x="0" y="0" w="40" h="5" stretch="true">[fsNotas."TEXTO"]</text>
+        <text x="40" y="0" w="10" h="5" stretch="band" align="right">[LINE]</text></band></data></report>)";
+    for (const char *xml : {kListado, kNotas}) {
+        const ReportLayout l = ReportLayout::fromXml(xml, QStringLiteral("listado"));
+        const DatasetResolver busca = [](const QString &n) { return DatasetRegistry::global().find(n); };
+        const PreparedReport entero = prepareReport(l, busca);
+        ASSERT_GT(entero.pageCount(), 2);
+        const PageStream paginas = layOutPages(l, busca);
+        EXPECT_EQ(paginas.pageCount, entero.pageCount());
+        QStringList textos;
+        paginas.pages(0, paginas.pageCount - 1, [&](const PreparedReport &r, const Page &pagina, int indice) {
+            EXPECT_EQ(indice, textos.size());
+            PreparedReport una;
+            una.styles = r.styles;
+            una.pages = {pagina};
+            textos << una.pageText(0);
+        });
+        ASSERT_EQ(textos.size(), entero.pageCount());
+        for (int i = 0; i < textos.size(); ++i)
+            EXPECT_EQ(textos[i], entero.pageText(i)) << "page " << i + 1;
+        EXPECT_TRUE(textos.last().contains(QStringLiteral("Página %1 de %1").arg(entero.pageCount())));
+    }
+    // The report component's PDF export goes page by page.
+    Report informe;
+    const QString layout = carpeta.fichero(QStringLiteral("listado.fr3")), pdf = carpeta.fichero(QStringLiteral("a.pdf"));
+    {
+        QFile f(layout);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kListado);
+    }
+    informe.loadFromFile(layout);
+    informe.exportTo(QStringLiteral("pdf"), pdf);
+    const int total = prepara().pageCount();
+    EXPECT_EQ(prueba::paginasPdf(pdf), total);
+    EXPECT_TRUE(prueba::textoPdf(pdf).contains(QStringLiteral("Página %1 de %1").arg(total)));
+}
+
 // A row that no longer fits moves to the next page and counts in that page's totals.
 TEST_F(ReportEngineTest, LosTotalesDePaginaSonLosDeSusFilas)
 {
@@ -374,6 +425,44 @@ TEST_F(ReportEngineTest, UnaEscrituraQueFallaEsUnErrorYNoDejaFichero)
         }
         EXPECT_TRUE(fallo) << id;
         EXPECT_FALSE(QFile::exists(destino)) << id << ", " << QFileInfo(destino).size() << " bytes";
+    }
+}
+
+// The .xlsx and .docx exports write beside the target and then rename over it: when that
+// last step fails the user's old file is still there, whole, and no ".part" is left.
+TEST_F(ReportEngineTest, UnReemplazoQueFallaDejaEnteroElFicheroAnterior)
+{
+    const PreparedReport r = prepara();
+    const QByteArray anterior("el fichero que el usuario ya tenía");
+    for (const char *id : {"xlsx", "docx"}) {
+        const QString destino = carpeta.fichero(QStringLiteral("anterior.") + QString::fromLatin1(id));
+        {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(anterior);
+        }
+        auto lee = [&] {
+            QFile f(destino);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            struct Restaura {
+                RenameStep previo;
+                ~Restaura() { setRenameStep(std::move(previo)); }
+            } restaura{setRenameStep([](const std::filesystem::path &, const std::filesystem::path &, std::error_code &ec) {
+                ec = std::make_error_code(std::errc::io_error);
+            })};
+            EXPECT_THROW(findExportFilter(QString::fromLatin1(id))->write(r, destino), ReportError) << id;
+        }
+        EXPECT_EQ(lee(), anterior) << id;
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part"))) << id;
+
+        findExportFilter(QString::fromLatin1(id))->write(r, destino);
+        EXPECT_TRUE(lee().startsWith("PK\x03\x04")) << id;
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part"))) << id;
+        if (QByteArray(id) == "xlsx") {
+            EXPECT_TRUE(prueba::celdasXlsx(destino).values().contains(QVariant(QStringLiteral("Total general"))));
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTest>
 #include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -94,6 +96,34 @@ TEST(ReportExpression, ExpresionesDeLosTextos)
     EXPECT_THROW(Expression::parse(QStringLiteral("'sin cerrar")), ReportError);
 }
 
+// Whole literals are read whole: every digit up to the 64-bit limit, and one past it refused
+// with the literal named (read through a double, 2^63 - 1 came out as -2^63).
+TEST(ReportExpression, LosEnterosGrandesSeLeenEnterosOSeRechazan)
+{
+    Contexto ctx;
+    struct Caso { const char *texto; const char *esperado; };
+    const Caso validos[] = {
+        {"[9223372036854775807]", "9223372036854775807"},
+        {"[-9223372036854775807]", "-9223372036854775807"},
+        {"[9007199254740993]", "9007199254740993"},       // 2^53 + 1
+        {"[9007199254740993 - 1]", "9007199254740992"},
+        {"[1234567890123456789 = 1234567890123456788]", "No"},
+        {"[0009007199254740993]", "9007199254740993"},
+        {"[2.5 * 2]", "5"},
+    };
+    for (const Caso &c : validos)
+        EXPECT_EQ(TextTemplate::parse(QString::fromUtf8(c.texto)).evaluate(ctx, {}), QString::fromUtf8(c.esperado)) << c.texto;
+    const char *const fueraDeRango[] = {"9223372036854775808", "18446744073709551616", "99999999999999999999999"};
+    for (const char *literal : fueraDeRango) {
+        try {
+            Expression::parse(QStringLiteral("1 + ") + QString::fromLatin1(literal));
+            ADD_FAILURE() << literal << " was accepted";
+        } catch (const ReportError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Expresión no válida en el informe: ") + QString::fromLatin1(literal));
+        }
+    }
+}
+
 TEST(Barcode128, TablaDeSimbolosBienFormada)
 {
     // Every symbol is 11 modules (the stop 13) and no two are alike.
@@ -160,6 +190,69 @@ TEST(Barcode128, UnLectorLeeElCodigoDibujado)
     }
 }
 
+// The preview keeps its pages packed: unpacked, every item comes back as it was laid out,
+// pictures and barcodes included.
+TEST(ReportPreview, LasPaginasGuardadasSeRecuperanIguales)
+{
+    prueba::CarpetaTemporal carpeta;
+    const QString logo = carpeta.fichero(QStringLiteral("logo.png"));
+    QImage imagen(QSize(40, 20), QImage::Format_RGB32);
+    imagen.fill(Qt::darkGreen);
+    ASSERT_TRUE(imagen.save(logo));
+    TableDataset filas({"N", "IMPORTE", "MARCA"});
+    for (int i = 1; i <= 40; ++i)
+        filas.addRow({qlonglong(i), i * 1.5, i % 2 ? QStringLiteral("S") : QStringLiteral("N")});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const ReportLayout l = ReportLayout::fromXml(QStringLiteral(R"(<report><page width="100" height="120"/>
+        <page-footer height="6"><text x="0" y="0" w="80" h="5" align="center">Página [PAGE] de [TOTALPAGES]</text></page-footer>
+        <data dataset="fsFilas"><band height="14">
+          <text x="0" y="0" w="30" h="5" frame="left,bottom" fill="#eeeeee" bold="true">Fila [fsFilas."N"]</text>
+          <text x="30" y="0" w="25" h="5" align="right" format="#.##0,00">[fsFilas."IMPORTE"]</text>
+          <line x1="0" y1="5" x2="80" y2="5" width="0.4" color="red"/>
+          <rect x="56" y="0" w="4" h="4"/>
+          <checkbox x="61" y="0" w="4" h="4" value='fsFilas."MARCA"'/>
+          <picture x="66" y="0" w="10" h="5" file="%1"/>
+          <barcode x="0" y="6" w="50" h="8">R[fsFilas."N"]</barcode>
+        </band></data></report>)").arg(logo).toUtf8(),
+                                                 QStringLiteral("filas"));
+    const PreparedReport r = prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); });
+    ASSERT_GT(r.pageCount(), 2);
+    const PackedReport guardado(pagesOf(r));
+    const PreparedReport vuelta = guardado.unpacked();
+    ASSERT_EQ(vuelta.pageCount(), r.pageCount());
+    EXPECT_EQ(vuelta.styles.size(), r.styles.size());
+    int imagenes = 0, barras = 0;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        ASSERT_EQ(vuelta.pages[p].items.size(), r.pages[p].items.size()) << "page " << p;
+        for (int i = 0; i < r.pages[p].items.size(); ++i) {
+            const PageItem &a = r.pages[p].items[i], &b = vuelta.pages[p].items[i];
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.band, b.band);
+            EXPECT_EQ(a.frame, b.frame);
+            EXPECT_EQ(a.checked, b.checked);
+            EXPECT_EQ(a.overflows, b.overflows);
+            EXPECT_EQ(a.style, b.style);
+            EXPECT_EQ(a.rect, b.rect);
+            EXPECT_EQ(a.textRect, b.textRect);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_EQ(a.fill, b.fill);
+            EXPECT_EQ(a.frameColor, b.frameColor);
+            EXPECT_EQ(a.frameWidth, b.frameWidth);
+            EXPECT_EQ(a.image, b.image);
+            imagenes += !b.image.isNull();
+            barras += bool(b.bars);
+            ASSERT_EQ(bool(a.bars), bool(b.bars));
+            if (a.bars) {
+                EXPECT_EQ(*a.bars, *b.bars);
+            }
+        }
+        EXPECT_EQ(vuelta.pageText(p), r.pageText(p));
+    }
+    EXPECT_EQ(imagenes, filas.rowCount());
+    EXPECT_EQ(barras, filas.rowCount());
+}
+
 TEST(ReportPreview, NavegaBuscaYExporta)
 {
     TableDataset filas({"N"});
@@ -192,6 +285,43 @@ TEST(ReportPreview, NavegaBuscaYExporta)
     guion.fichero(carpeta.fichero(QStringLiteral("no/existe/x.csv")));
     guion.espera(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(carpeta.fichero(QStringLiteral("no/existe/x.csv"))));
     v.exportWith(*findExportFilter(QStringLiteral("csv")));
+}
+
+// "Ancho de página", the zoom the preview opens with, fits the page to the viewport the
+// window really has once shown, and follows it when the window changes size.
+TEST(ReportPreview, AnchoDePaginaLlenaElAnchoDeLaVista)
+{
+    TableDataset filas({"N"});
+    for (int i = 1; i <= 60; ++i)
+        filas.addRow({qlonglong(i)});
+    auto reg = registerDataset(QStringLiteral("fsFilas"), &filas);
+    const ReportLayout l = ReportLayout::fromXml(R"(<report>
+        <data dataset="fsFilas"><band height="8"><text x="0" y="0" w="50" h="8">Fila [fsFilas."N"]</text></band></data></report>)",
+                                                 QStringLiteral("filas"));
+    ReportPreview v(prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); }));
+    // The white of the page along a row of the viewport, in pixels.
+    auto anchoDeLaPagina = [&] {
+        QWidget *vista = v.findChild<QScrollArea *>()->viewport();
+        const QImage img = vista->grab().toImage();
+        const int y = img.height() / 2;
+        int izquierda = -1, derecha = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 255, 255)) {
+                if (izquierda < 0)
+                    izquierda = x;
+                derecha = x;
+            }
+        return izquierda < 0 ? 0 : derecha - izquierda + 1;
+    };
+    for (const QSize tamano : {QSize(900, 700), QSize(1280, 800)}) {
+        v.resize(tamano);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        QCoreApplication::processEvents();
+        const int vista = v.findChild<QScrollArea *>()->viewport()->width();
+        EXPECT_NEAR(anchoDeLaPagina(), vista - 24, 2) << tamano.width() << " x " << tamano.height();
+        EXPECT_NEAR(v.zoom(), (vista - 24) / (210 / 25.4 * 96), 0.01);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // DatasetModel and DbGrid over a real query: texts in the program's formats, rows that
 // follow the dataset, the grid and the query on the same row, editing in a cell.
+#include <QApplication>
+
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DatasetModel.h"
@@ -139,3 +141,45 @@ TEST_F(Rejilla, LaCeldaGuardaLoQueMuestra)
 }
 
 }  // namespace
+
+TEST_F(Rejilla, LasFilasLleganAlBajarYLaSumaLasTomaTodas)
+{
+    // 290 fichas; the query reads them 100 at a time.
+    bd.ejecuta("EXECUTE BLOCK AS DECLARE I INTEGER = 4; BEGIN WHILE (I <= 290) DO BEGIN "
+               "INSERT INTO PRUEBA_FICHAS (CODIGO, NOMBRE, IMPORTE, ACTIVO) VALUES (:I, 'F' || :I, :I * 0.37, 'N'); "
+               "I = I + 1; END END");
+    qryDatos.close();
+    qryDatos.setBatchSize(100);
+    qryDatos.open();
+    auto g = rejilla(false);
+    ui::DatasetModel *m = g->datasetModel();
+    EXPECT_EQ(m->rowCount(), 100);
+    EXPECT_TRUE(m->canFetchMore({}));
+    g->scrollToBottom();  // the view asks for the next batch
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 200);
+    ASSERT_TRUE(qryDatos.locate("CODIGO", 250));
+    EXPECT_EQ(g->currentIndex().row(), 249);
+    EXPECT_EQ(m->rowCount(), 290);
+    EXPECT_FALSE(m->canFetchMore({}));
+
+    // The footer's sum over every row, the ones not read yet too, equals the database's.
+    qryDatos.close();
+    qryDatos.open();
+    const QVariant suma = con.valor("SELECT CAST(SUM(IMPORTE) * 100 AS INTEGER) FROM PRUEBA_FICHAS");
+    EXPECT_EQ(m->sum("IMPORTE"), db::Currency::fromRaw(suma.toLongLong() * 100));
+    EXPECT_EQ(m->rowCount(), 290);
+
+    // Painted under a grid, the sum reads the rows too.
+    qryDatos.close();
+    qryDatos.open();
+    auto *conPie = new ui::DatasetModel(&dsDatos);
+    conPie->addColumn("IMPORTE", "Importe", ui::DatasetModel::Money);
+    prueba::Ventana<ui::DbGrid> pie(new ui::DbGrid(conPie), true);
+    pie->showFooterSum("IMPORTE");
+    pie->resize(600, 300);
+    prueba::muestraActiva(pie.get());
+    QApplication::processEvents();
+    EXPECT_EQ(conPie->rowCount(), 290);
+    EXPECT_EQ(m->rowCount(), 290);
+}

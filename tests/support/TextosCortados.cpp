@@ -1,0 +1,65 @@
+#include "support/TextosCortados.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTabBar>
+#include <QWidget>
+
+namespace prueba {
+
+namespace {
+
+QString corte(const QWidget *w, const QString &texto, int tiene, int necesita)
+{
+    return QStringLiteral("%1 «%2» %3 < %4").arg(w->objectName(), texto).arg(tiene).arg(necesita);
+}
+
+}  // namespace
+
+QStringList textosCortados(const QWidget *raiz)
+{
+    QStringList r;
+    QList<const QWidget *> todos{raiz};
+    for (const QWidget *w : raiz->findChildren<QWidget *>())
+        todos << w;
+    for (const QWidget *w : todos) {
+        if (!w->isVisible())
+            continue;
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+            if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
+                r << corte(b, b->text(), b->width(), b->sizeHint().width());
+        } else if (const auto *l = qobject_cast<const QLabel *>(w)) {
+            if (l->text().isEmpty() || l->pixmap().isNull() == false)
+                continue;
+            if (l->wordWrap()) {
+                const int alto = l->heightForWidth(l->contentsRect().width());
+                if (l->contentsRect().height() < alto)
+                    r << corte(l, l->text(), l->contentsRect().height(), alto);
+            } else if (l->contentsRect().width() < l->sizeHint().width() - 2 * l->margin()) {
+                r << corte(l, l->text(), l->contentsRect().width(), l->sizeHint().width());
+            }
+        } else if (const auto *t = qobject_cast<const QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                const QRect q = t->tabRect(i);
+                const int texto = t->fontMetrics().horizontalAdvance(t->tabText(i));
+                if (q.right() > t->width() || q.left() < 0)
+                    r << corte(t, t->tabText(i), t->width() - q.left(), q.width());
+                else if (q.width() < texto)
+                    r << corte(t, t->tabText(i), q.width(), texto);
+            }
+        }
+    }
+    return r;
+}
+
+void guardaCaptura(QWidget *ventana, const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("ASOC_CAPTURAS");
+    if (carpeta.isEmpty())
+        return;
+    QDir().mkpath(carpeta);
+    ventana->grab().save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
+}
+
+}  // namespace prueba
