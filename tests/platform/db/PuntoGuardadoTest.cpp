@@ -7,7 +7,7 @@
 using namespace db;
 using prueba::BdTest;
 
-TEST_F(BdTest, SavepointNotReleasedUndoesOnlyWhatCameAfterIt)
+TEST_P(BdTest, SavepointNotReleasedUndoesOnlyWhatCameAfterIt)
 {
     con->ejecuta("UPDATE T SET NOMBRE = 'antes' WHERE ID = 1");
     {
@@ -21,7 +21,7 @@ TEST_F(BdTest, SavepointNotReleasedUndoesOnlyWhatCameAfterIt)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM T").toInt(), 3);
 }
 
-TEST_F(BdTest, SavepointReleasedKeepsItsWorkForTheCommit)
+TEST_P(BdTest, SavepointReleasedKeepsItsWorkForTheCommit)
 {
     {
         Savepoint sp(bd(), tr());
@@ -33,7 +33,7 @@ TEST_F(BdTest, SavepointReleasedKeepsItsWorkForTheCommit)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM T").toInt(), 2);
 }
 
-TEST_F(BdTest, NoCommitWhileASavepointIsOpen)
+TEST_P(BdTest, NoCommitWhileASavepointIsOpen)
 {
     Savepoint sp(bd(), tr());
     con->ejecuta("DELETE FROM T WHERE ID = 3");
@@ -45,7 +45,7 @@ TEST_F(BdTest, NoCommitWhileASavepointIsOpen)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM T").toInt(), 3);
 }
 
-TEST_F(BdTest, SavepointOutlivedByARollbackHasNothingToUndo)
+TEST_P(BdTest, SavepointOutlivedByARollbackHasNothingToUndo)
 {
     {
         Savepoint sp(bd(), tr());
