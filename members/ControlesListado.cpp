@@ -55,9 +55,12 @@ void BuscaNombreComunidad(QLineEdit *ed)
         ed->setText(campo);
 }
 
-void ImprimeListado(db::Query &q, const QString &informe, const QString &datos, const QString &empresa)
+void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &informe, const QString &datos,
+                    const QString &empresa)
 {
     q.close();
+    q.setSql(sentencia.texto);
+    sentencia.PonParametros(q);
     q.open();
     if (q.isEmpty()) {
         MuestraMensaje(QStringLiteral("No existen registros para esta consulta."), mtConfirmation, mbOK);

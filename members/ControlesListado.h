@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/FiltrosListado.h"
+
 class QLineEdit;
 class QWidget;
 namespace db {
@@ -20,6 +22,8 @@ QDate FechaDe(const QLineEdit *ed);
 // The association search for its name, into the edit.
 void BuscaNombreComunidad(QLineEdit *ed);
 
-// Opens the query; without rows, "No existen registros para esta consulta."; otherwise the
-// layout `informe` previewed, reading the query as `datos` and the firm as `empresa`.
-void ImprimeListado(db::Query &q, const QString &informe, const QString &datos, const QString &empresa);
+// Opens the query on the statement; without rows, "No existen registros para esta
+// consulta."; otherwise the layout `informe` previewed, reading the query as `datos` and
+// the firm as `empresa`.
+void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &informe, const QString &datos,
+                    const QString &empresa);

@@ -186,11 +186,8 @@ FiltroSocios TfrmListadoCliente::Filtro() const
 
 void TfrmListadoCliente::bImprimirClick()
 {
-    const CondicionSql c = SqlListadoSocios(Filtro());
-    qryDatos.close();
-    qryDatos.setSql(c.texto);
-    c.PonParametros(qryDatos);
-    ImprimeListado(qryDatos, historico_ ? QStringLiteral("aso_clientesH") : QStringLiteral("aso_clientes"),
+    ImprimeListado(qryDatos, SqlListadoSocios(Filtro()),
+                   historico_ ? QStringLiteral("aso_clientesH") : QStringLiteral("aso_clientes"),
                    QStringLiteral("fsDatosSOCI"), QStringLiteral("fsEmpresaSOCI"));
 }
 

@@ -38,11 +38,8 @@ void TfrmListadoComunidad::showEvent(QShowEvent *e)
 
 void TfrmListadoComunidad::bImprimirClick()
 {
-    const CondicionSql c = SqlListadoAsociaciones(edDesdeComunidad->text(), edHastaComunidad->text());
-    qryDatos.close();
-    qryDatos.setSql(c.texto);
-    c.PonParametros(qryDatos);
-    ImprimeListado(qryDatos, QStringLiteral("aso_comunidades"), QStringLiteral("fsDatos"), QStringLiteral("fsEmpresa"));
+    ImprimeListado(qryDatos, SqlListadoAsociaciones(edDesdeComunidad->text(), edHastaComunidad->text()),
+                   QStringLiteral("aso_comunidades"), QStringLiteral("fsDatos"), QStringLiteral("fsEmpresa"));
 }
 
 void MostrarInformeAsociaciones()
