@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <set>
 
@@ -32,7 +34,16 @@ const char *const kImagenes = "select picture from imagenes where codinmueble = 
 const QChar kMarcaTotal(0xE000);
 const QChar kFinMarcaTotal(0xE001);
 
-void dejaRespirar() { QApplication::processEvents(); }
+// Lets the window repaint while the document fills; a few times a second is enough, and
+// processing events for every row would cost more than filling it.
+void dejaRespirar()
+{
+    static QElapsedTimer reloj;
+    if (reloj.isValid() && reloj.elapsed() < 20)
+        return;
+    QApplication::processEvents();
+    reloj.start();
+}
 
 QString temporal(const QString &extension)
 {
@@ -344,8 +355,15 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
     rellenarCampos(salida, libres(), false);
     if (hubo) {
         static const QRegularExpression reMarca(QStringLiteral("%1([^%2]*)%2").arg(kMarcaTotal, kFinMarcaTotal));
-        word::replaceAll(conTotales, reMarca,
-                         [&](const QRegularExpressionMatch &m) { return textoTotal(m.captured(1)); });
+        // Every row shows the same final totals: each one is formatted once.
+        QHash<QString, QString> textos;
+        word::replaceAll(conTotales, reMarca, [&](const QRegularExpressionMatch &m) {
+            const QString campo = m.captured(1);
+            auto it = textos.constFind(campo);
+            if (it == textos.constEnd())
+                it = textos.insert(campo, textoTotal(campo));
+            return *it;
+        });
         qrDatos.last();
         qrDatos.next();
     }

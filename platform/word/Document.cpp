@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 namespace word {
 namespace {
@@ -27,12 +26,17 @@ pugi::xml_document parseXml(const QByteArray &data, const QString &name)
     return doc;
 }
 
+// pugixml writes straight into the part's bytes.
+struct ByteWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size)); }
+};
+
 QByteArray serialize(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
+    ByteWriter out;
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    const std::string s = out.str();
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    return std::move(out.bytes);
 }
 
 void ensureDeclaration(pugi::xml_document &doc)

@@ -22,12 +22,17 @@ void setPreservedText(pugi::xml_node t, const QString &text)
     // Control characters have no place in XML 1.0, not even as references: Word and every
     // other reader would refuse the whole document. A value that brings one (pasted into a
     // name) loses it; tab and vertical tab are turned into their elements by the callers.
-    QString clean = text;
-    clean.removeIf([](QChar c) {
+    auto control = [](QChar c) {
         return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\v') && c != QLatin1Char('\n')
             && c != QLatin1Char('\r');
-    });
-    t.text().set(clean.toUtf8().constData());
+    };
+    if (std::any_of(text.cbegin(), text.cend(), control)) {
+        QString clean = text;
+        clean.removeIf(control);
+        t.text().set(clean.toUtf8().constData());
+    } else {
+        t.text().set(text.toUtf8().constData());
+    }
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }
@@ -256,6 +261,19 @@ Position ParagraphText::replace(int start, int length, const QString &value)
         if (tailFrom < anchor->length)
             n += t.mid(std::max(0, tailFrom));
         setPreservedText(anchor->node, n);
+        // The usual value, plain text within one w:t: the text and the segments after it
+        // shift in place, as reading the paragraph again would give.
+        const bool plain = !split && start >= anchor->start && tailFrom <= anchor->length
+            && std::none_of(first.cbegin(), first.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        if (plain) {
+            const int delta = static_cast<int>(first.size()) - (tailFrom - off);
+            text_.replace(start, end - start, first);
+            const auto k = static_cast<size_t>(anchor - segments_.data());
+            segments_[k].length += delta;
+            for (size_t j = k + 1; j < segments_.size(); ++j)
+                segments_[j].start += delta;
+            return Position{p_, start + static_cast<int>(first.size())};
+        }
     } else {
         InsertPoint ip = splitPoint(start);
         pugi::xml_node r = newRun(ip.parent, ip.before, runPropertiesAt(start));
