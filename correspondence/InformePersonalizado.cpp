@@ -316,6 +316,10 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
 
         // The block's placeholders are found once; every row's copy is filled at the same places.
         const std::vector<word::Placeholder> marcas = word::findPlaceholders(word::Document::paragraphs(bloque), reRellenar());
+        std::vector<MarcaLeida> leidas;
+        leidas.reserve(marcas.size());
+        for (const word::Placeholder &p : marcas)
+            leidas.push_back(leeMarca(p.match.captured()));
         NumeroRegistroInforme = 0;
         pugi::xml_node despues = bloque.empty() ? pugi::xml_node() : bloque.back();
         for (qrDatos.first(); !qrDatos.eof(); qrDatos.next()) {
@@ -340,7 +344,8 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
                                          if (p.match.capturedLength(1) > 0
                                              && (conTotales.empty() || conTotales.back() != pt.paragraph()))
                                              conTotales.push_back(pt.paragraph());
-                                         return rellenarMarca(salida, pt, p.match, inicio, true);
+                                         return rellenarMarca(salida, pt, p.match, inicio, true,
+                                                              &leidas[static_cast<size_t>(&p - marcas.data())]);
                                      });
             repetidas.insert(nuevas.begin(), nuevas.end());
         }
@@ -385,8 +390,14 @@ void TInformePersonalizado::rellenarCampos(word::Document &salida, const std::ve
     });
 }
 
+TInformePersonalizado::MarcaLeida TInformePersonalizado::leeMarca(const QString &marcador)
+{
+    const PartesCampo partes = separarCampo(marcador);
+    return {marcador.toUpper(), partes.nombre, partes.nombre.toUpper(), partes.formato};
+}
+
 word::Position TInformePersonalizado::rellenarMarca(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
-                                                    int inicio, bool totalesAlFinal)
+                                                    int inicio, bool totalesAlFinal, const MarcaLeida *leida)
 {
     const int largo = static_cast<int>(m.capturedLength());
     if (m.capturedLength(1) > 0) {
@@ -408,21 +419,21 @@ word::Position TInformePersonalizado::rellenarMarca(word::Document &salida, word
             valor = QString::number(TotalRegistrosInforme);
         return pt.replace(inicio, largo, valor);
     }
-    return rellenarCampo(salida, pt, m, inicio);
+    return rellenarCampo(salida, pt, m, inicio, leida);
 }
 
 word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
-                                                    int inicio)
+                                                    int inicio, const MarcaLeida *leida)
 {
-    const QString marcador = m.captured();
+    const MarcaLeida propia = leida ? MarcaLeida() : leeMarca(m.captured());
+    const MarcaLeida &marca = leida ? *leida : propia;
     const int largo = static_cast<int>(m.capturedLength());
-    const PartesCampo partes = separarCampo(marcador);
-    const QString mayus = marcador.toUpper();
-    const QString nombre = partes.nombre.toUpper();
+    const QString &mayus = marca.mayus;
+    const QString &nombre = marca.nombreMayus;
     if (db::Field *f = nombre.isEmpty() ? nullptr : qrDatos.findField(nombre)) {
         QString texto;
         if (f->type() == db::FieldType::DateTime || f->type() == db::FieldType::Date) {
-            texto = FormateaFechaCampo(f->asDateTime(), partes.formato);
+            texto = FormateaFechaCampo(f->asDateTime(), marca.formato);
         } else {
             static const QStringList especiales{
                 "#LISTADO_INMUEBLES#", "#OBSERVACIONES#", "#PRESIDENTE#", "#PRESIDENTE_NOMBRE#", "#PRESIDENTE_NIF#",
@@ -431,16 +442,16 @@ word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word
                 "#OPERACION_ENTRADA_LETRAS_CAT#", "#IMAGEN1#", "#IMAGEN2#", "#IMAGEN3#", "#IMAGEN4#", "#COMUNIDAD_CUENTA#"};
             if (especiales.contains(mayus))
                 return especial(salida, pt, inicio, largo, mayus);
-            texto = TextoCampo(f->type(), f->value(), partes.formato);
+            texto = TextoCampo(f->type(), f->value(), marca.formato);
         }
         if (onGetText)
-            onGetText(qrDatos, partes.nombre, texto);
+            onGetText(qrDatos, marca.nombre, texto);
         return pt.replace(inicio, largo, texto);
     }
     if (db::Field *f = (nombre.isEmpty() || !qrMaestra.isOpen()) ? nullptr : qrMaestra.findField(nombre)) {
         QString texto = f->asString();
         if (onGetText)
-            onGetText(qrMaestra, partes.nombre, texto);
+            onGetText(qrMaestra, marca.nombre, texto);
         return pt.replace(inicio, largo, texto);
     }
     QString texto;

@@ -252,6 +252,19 @@ Position ParagraphText::replace(int start, int length, const QString &value)
         }
     }
     pugi::xml_node anchorNode;
+    if (anchor && !split && start >= anchor->start && end <= anchor->start + anchor->length
+        && std::none_of(first.cbegin(), first.cend(), [](QChar c) { return c.unicode() < 0x20; })) {
+        // The usual value, plain text within one w:t: the text and the segments after it
+        // shift in place, as reading the paragraph again would give.
+        const int delta = static_cast<int>(first.size()) - length;
+        text_.replace(start, length, first);
+        const auto k = static_cast<size_t>(anchor - segments_.data());
+        segments_[k].length += delta;
+        for (size_t j = k + 1; j < segments_.size(); ++j)
+            segments_[j].start += delta;
+        setPreservedText(anchor->node, text_.mid(anchor->start, anchor->length));
+        return Position{p_, start + static_cast<int>(first.size())};
+    }
     if (anchor) {
         anchorNode = anchor->node;
         const QString t = QString::fromUtf8(anchor->node.text().get());
@@ -261,19 +274,6 @@ Position ParagraphText::replace(int start, int length, const QString &value)
         if (tailFrom < anchor->length)
             n += t.mid(std::max(0, tailFrom));
         setPreservedText(anchor->node, n);
-        // The usual value, plain text within one w:t: the text and the segments after it
-        // shift in place, as reading the paragraph again would give.
-        const bool plain = !split && start >= anchor->start && tailFrom <= anchor->length
-            && std::none_of(first.cbegin(), first.cend(), [](QChar c) { return c.unicode() < 0x20; });
-        if (plain) {
-            const int delta = static_cast<int>(first.size()) - (tailFrom - off);
-            text_.replace(start, end - start, first);
-            const auto k = static_cast<size_t>(anchor - segments_.data());
-            segments_[k].length += delta;
-            for (size_t j = k + 1; j < segments_.size(); ++j)
-                segments_[j].start += delta;
-            return Position{p_, start + static_cast<int>(first.size())};
-        }
     } else {
         InsertPoint ip = splitPoint(start);
         pugi::xml_node r = newRun(ip.parent, ip.before, runPropertiesAt(start));
