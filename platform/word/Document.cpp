@@ -254,8 +254,13 @@ static void collectRenumbered(pugi::xml_node n, std::vector<pugi::xml_node> &sta
         else if (is(n, "wp:docPr"))
             drawings.push_back(n);
         // Paragraph ids must stay unique; they are optional, so the copies go without them.
-        n.remove_attribute("w14:paraId");
-        n.remove_attribute("w14:textId");
+        for (pugi::xml_attribute a = n.first_attribute(); a;) {
+            const pugi::xml_attribute next = a.next_attribute();
+            const char *nombre = a.name();
+            if (std::strncmp(nombre, "w14:", 4) == 0 && (std::strcmp(nombre + 4, "paraId") == 0 || std::strcmp(nombre + 4, "textId") == 0))
+                n.remove_attribute(a);
+            a = next;
+        }
     }
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)
