@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <set>
 
@@ -32,7 +34,16 @@ const char *const kImagenes = "select picture from imagenes where codinmueble = 
 const QChar kMarcaTotal(0xE000);
 const QChar kFinMarcaTotal(0xE001);
 
-void dejaRespirar() { QApplication::processEvents(); }
+// Lets the window repaint while the document fills; a few times a second is enough, and
+// processing events for every row would cost more than filling it.
+void dejaRespirar()
+{
+    static QElapsedTimer reloj;
+    if (reloj.isValid() && reloj.elapsed() < 20)
+        return;
+    QApplication::processEvents();
+    reloj.start();
+}
 
 QString temporal(const QString &extension)
 {
@@ -305,6 +316,10 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
 
         // The block's placeholders are found once; every row's copy is filled at the same places.
         const std::vector<word::Placeholder> marcas = word::findPlaceholders(word::Document::paragraphs(bloque), reRellenar());
+        std::vector<MarcaLeida> leidas;
+        leidas.reserve(marcas.size());
+        for (const word::Placeholder &p : marcas)
+            leidas.push_back(leeMarca(p.match.captured()));
         NumeroRegistroInforme = 0;
         pugi::xml_node despues = bloque.empty() ? pugi::xml_node() : bloque.back();
         for (qrDatos.first(); !qrDatos.eof(); qrDatos.next()) {
@@ -329,7 +344,8 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
                                          if (p.match.capturedLength(1) > 0
                                              && (conTotales.empty() || conTotales.back() != pt.paragraph()))
                                              conTotales.push_back(pt.paragraph());
-                                         return rellenarMarca(salida, pt, p.match, inicio, true);
+                                         return rellenarMarca(salida, pt, p.match, inicio, true,
+                                                              &leidas[static_cast<size_t>(&p - marcas.data())]);
                                      });
             repetidas.insert(nuevas.begin(), nuevas.end());
         }
@@ -344,8 +360,15 @@ bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primer
     rellenarCampos(salida, libres(), false);
     if (hubo) {
         static const QRegularExpression reMarca(QStringLiteral("%1([^%2]*)%2").arg(kMarcaTotal, kFinMarcaTotal));
-        word::replaceAll(conTotales, reMarca,
-                         [&](const QRegularExpressionMatch &m) { return textoTotal(m.captured(1)); });
+        // Every row shows the same final totals: each one is formatted once.
+        QHash<QString, QString> textos;
+        word::replaceAll(conTotales, reMarca, [&](const QRegularExpressionMatch &m) {
+            const QString campo = m.captured(1);
+            auto it = textos.constFind(campo);
+            if (it == textos.constEnd())
+                it = textos.insert(campo, textoTotal(campo));
+            return *it;
+        });
         qrDatos.last();
         qrDatos.next();
     }
@@ -367,8 +390,14 @@ void TInformePersonalizado::rellenarCampos(word::Document &salida, const std::ve
     });
 }
 
+TInformePersonalizado::MarcaLeida TInformePersonalizado::leeMarca(const QString &marcador)
+{
+    const PartesCampo partes = separarCampo(marcador);
+    return {marcador.toUpper(), partes.nombre, partes.nombre.toUpper(), partes.formato};
+}
+
 word::Position TInformePersonalizado::rellenarMarca(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
-                                                    int inicio, bool totalesAlFinal)
+                                                    int inicio, bool totalesAlFinal, const MarcaLeida *leida)
 {
     const int largo = static_cast<int>(m.capturedLength());
     if (m.capturedLength(1) > 0) {
@@ -390,21 +419,21 @@ word::Position TInformePersonalizado::rellenarMarca(word::Document &salida, word
             valor = QString::number(TotalRegistrosInforme);
         return pt.replace(inicio, largo, valor);
     }
-    return rellenarCampo(salida, pt, m, inicio);
+    return rellenarCampo(salida, pt, m, inicio, leida);
 }
 
 word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m,
-                                                    int inicio)
+                                                    int inicio, const MarcaLeida *leida)
 {
-    const QString marcador = m.captured();
+    const MarcaLeida propia = leida ? MarcaLeida() : leeMarca(m.captured());
+    const MarcaLeida &marca = leida ? *leida : propia;
     const int largo = static_cast<int>(m.capturedLength());
-    const PartesCampo partes = separarCampo(marcador);
-    const QString mayus = marcador.toUpper();
-    const QString nombre = partes.nombre.toUpper();
+    const QString &mayus = marca.mayus;
+    const QString &nombre = marca.nombreMayus;
     if (db::Field *f = nombre.isEmpty() ? nullptr : qrDatos.findField(nombre)) {
         QString texto;
         if (f->type() == db::FieldType::DateTime || f->type() == db::FieldType::Date) {
-            texto = FormateaFechaCampo(f->asDateTime(), partes.formato);
+            texto = FormateaFechaCampo(f->asDateTime(), marca.formato);
         } else {
             static const QStringList especiales{
                 "#LISTADO_INMUEBLES#", "#OBSERVACIONES#", "#PRESIDENTE#", "#PRESIDENTE_NOMBRE#", "#PRESIDENTE_NIF#",
@@ -413,16 +442,16 @@ word::Position TInformePersonalizado::rellenarCampo(word::Document &salida, word
                 "#OPERACION_ENTRADA_LETRAS_CAT#", "#IMAGEN1#", "#IMAGEN2#", "#IMAGEN3#", "#IMAGEN4#", "#COMUNIDAD_CUENTA#"};
             if (especiales.contains(mayus))
                 return especial(salida, pt, inicio, largo, mayus);
-            texto = TextoCampo(f->type(), f->value(), partes.formato);
+            texto = TextoCampo(f->type(), f->value(), marca.formato);
         }
         if (onGetText)
-            onGetText(qrDatos, partes.nombre, texto);
+            onGetText(qrDatos, marca.nombre, texto);
         return pt.replace(inicio, largo, texto);
     }
     if (db::Field *f = (nombre.isEmpty() || !qrMaestra.isOpen()) ? nullptr : qrMaestra.findField(nombre)) {
         QString texto = f->asString();
         if (onGetText)
-            onGetText(qrMaestra, partes.nombre, texto);
+            onGetText(qrMaestra, marca.nombre, texto);
         return pt.replace(inicio, largo, texto);
     }
     QString texto;

@@ -86,9 +86,18 @@ private:
     void rellenarCampos(word::Document &salida, const std::vector<pugi::xml_node> &parrafos, bool totalesAlFinal);
     // A placeholder m that now starts at `inicio` of pt (where it was found, or where the same
     // placeholder stands in a copy of the paragraph it was found in).
+    // What a field placeholder's text says, read once when one placeholder fills many rows.
+    struct MarcaLeida {
+        QString mayus;         // the placeholder in upper case
+        QString nombre;        // the field's name as typed
+        QString nombreMayus;
+        QString formato;
+    };
+    static MarcaLeida leeMarca(const QString &marcador);
     word::Position rellenarMarca(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m, int inicio,
-                                 bool totalesAlFinal);
-    word::Position rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m, int inicio);
+                                 bool totalesAlFinal, const MarcaLeida *leida = nullptr);
+    word::Position rellenarCampo(word::Document &salida, word::ParagraphText &pt, const QRegularExpressionMatch &m, int inicio,
+                                 const MarcaLeida *leida = nullptr);
     word::Position especial(word::Document &salida, word::ParagraphText &pt, int inicio, int largo, const QString &marcador);
     QString textoTotal(const QString &campo) const;
 

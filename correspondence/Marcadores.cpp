@@ -73,8 +73,11 @@ PartesCampo separarCampo(const QString &marcador)
 
 QString FormateaNumero(double valor, int decimales)
 {
-    QLocale es(QLocale::Spanish, QLocale::Spain);
-    es.setNumberOptions(QLocale::DefaultNumberOptions);
+    static const QLocale es = [] {
+        QLocale l(QLocale::Spanish, QLocale::Spain);
+        l.setNumberOptions(QLocale::DefaultNumberOptions);
+        return l;
+    }();
     const double redondeado = db::roundHalfAway(valor, decimales);
     QString t = es.toString(std::fabs(redondeado), 'f', decimales);
     // Spanish CLDR leaves four-digit numbers without a separator; the documents always carry one.

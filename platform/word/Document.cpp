@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 namespace word {
 namespace {
@@ -27,12 +26,17 @@ pugi::xml_document parseXml(const QByteArray &data, const QString &name)
     return doc;
 }
 
+// pugixml writes straight into the part's bytes.
+struct ByteWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), static_cast<qsizetype>(size)); }
+};
+
 QByteArray serialize(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
+    ByteWriter out;
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    const std::string s = out.str();
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    return std::move(out.bytes);
 }
 
 void ensureDeclaration(pugi::xml_document &doc)
@@ -250,8 +254,13 @@ static void collectRenumbered(pugi::xml_node n, std::vector<pugi::xml_node> &sta
         else if (is(n, "wp:docPr"))
             drawings.push_back(n);
         // Paragraph ids must stay unique; they are optional, so the copies go without them.
-        n.remove_attribute("w14:paraId");
-        n.remove_attribute("w14:textId");
+        for (pugi::xml_attribute a = n.first_attribute(); a;) {
+            const pugi::xml_attribute next = a.next_attribute();
+            const char *nombre = a.name();
+            if (std::strncmp(nombre, "w14:", 4) == 0 && (std::strcmp(nombre + 4, "paraId") == 0 || std::strcmp(nombre + 4, "textId") == 0))
+                n.remove_attribute(a);
+            a = next;
+        }
     }
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)

@@ -22,12 +22,17 @@ void setPreservedText(pugi::xml_node t, const QString &text)
     // Control characters have no place in XML 1.0, not even as references: Word and every
     // other reader would refuse the whole document. A value that brings one (pasted into a
     // name) loses it; tab and vertical tab are turned into their elements by the callers.
-    QString clean = text;
-    clean.removeIf([](QChar c) {
+    auto control = [](QChar c) {
         return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\v') && c != QLatin1Char('\n')
             && c != QLatin1Char('\r');
-    });
-    t.text().set(clean.toUtf8().constData());
+    };
+    if (std::any_of(text.cbegin(), text.cend(), control)) {
+        QString clean = text;
+        clean.removeIf(control);
+        t.text().set(clean.toUtf8().constData());
+    } else {
+        t.text().set(text.toUtf8().constData());
+    }
     if (!t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
 }
@@ -247,6 +252,19 @@ Position ParagraphText::replace(int start, int length, const QString &value)
         }
     }
     pugi::xml_node anchorNode;
+    if (anchor && !split && start >= anchor->start && end <= anchor->start + anchor->length
+        && std::none_of(first.cbegin(), first.cend(), [](QChar c) { return c.unicode() < 0x20; })) {
+        // The usual value, plain text within one w:t: the text and the segments after it
+        // shift in place, as reading the paragraph again would give.
+        const int delta = static_cast<int>(first.size()) - length;
+        text_.replace(start, length, first);
+        const auto k = static_cast<size_t>(anchor - segments_.data());
+        segments_[k].length += delta;
+        for (size_t j = k + 1; j < segments_.size(); ++j)
+            segments_[j].start += delta;
+        setPreservedText(anchor->node, text_.mid(anchor->start, anchor->length));
+        return Position{p_, start + static_cast<int>(first.size())};
+    }
     if (anchor) {
         anchorNode = anchor->node;
         const QString t = QString::fromUtf8(anchor->node.text().get());
