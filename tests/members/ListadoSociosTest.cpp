@@ -130,15 +130,7 @@ protected:
     // Presses "Imprimir" expecting the preview; the text of its pages.
     QString Previo(prueba::Conductor &w)
     {
-        QString texto;
-        guion.alAbrir("frmPrevio", [&](QDialog &d) {
-            const report::PreparedReport &r = static_cast<report::ReportPreview &>(d).report();
-            for (int p = 0; p < r.pageCount(); ++p)
-                texto += r.pageText(p) + '\n';
-            d.reject();
-        });
-        w.pulsa("bImprimir");
-        return texto;
+        return guion.textoDelPrevio([&] { w.pulsa("bImprimir"); });
     }
 
     ModuloDatosPrueba m;

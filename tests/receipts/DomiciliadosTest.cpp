@@ -48,15 +48,7 @@ protected:
     {
         auto w = prueba::abre<TfrmDomiciliados>();
         w.control("edAsociacion").teclea(nombre);
-        QString texto;
-        guion.alAbrir("frmPrevio", [&](QDialog &d) {
-            const report::PreparedReport &r = static_cast<report::ReportPreview &>(d).report();
-            for (int p = 0; p < r.pageCount(); ++p)
-                texto += r.pageText(p) + '\n';
-            d.reject();
-        });
-        w.pulsa("bImprimir");
-        return texto;
+        return guion.textoDelPrevio([&] { w.pulsa("bImprimir"); });
     }
 
     ModuloDatosPrueba m{true};

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPreview.h"
+
 namespace prueba {
 
 void muestraActiva(QWidget *ventana)
@@ -181,6 +184,19 @@ bool Guion::startProgram(const QString &program, const QStringList &arguments)
 void Guion::progress(const ui::ProgressState &state)
 {
     esperas_ << state;
+}
+
+QString Guion::textoDelPrevio(const std::function<void()> &accion)
+{
+    QString texto;
+    alAbrir(QStringLiteral("frmPrevio"), [&](QDialog &d) {
+        const report::PreparedReport &r = static_cast<report::ReportPreview &>(d).report();
+        for (int p = 0; p < r.pageCount(); ++p)
+            texto += r.pageText(p) + QLatin1Char('\n');
+        d.reject();
+    });
+    accion();
+    return texto;
 }
 
 }  // namespace prueba

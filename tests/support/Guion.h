@@ -61,6 +61,8 @@ public:
     Guion &alAbrir(const QString &nombre, std::function<void(QDialog &)> persona);
     // The next file dialog answers this name (empty: cancelled).
     Guion &fichero(const QString &ruta);
+    // Runs `accion`, which must show the report preview next; the text of its pages.
+    QString textoDelPrevio(const std::function<void()> &accion);
 
     // Messages are shown in the real message box, run through the modal runner (so
     // alAbrir("frmMensajes", ...) answers them), instead of being answered by espera.
