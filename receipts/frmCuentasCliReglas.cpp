@@ -21,10 +21,15 @@ FalloCuenta CompruebaCuentaCli(CuentaTecleada &c)
         if (p.texto->trimmed().isEmpty())
             return {QString::fromUtf8(p.mensaje), QLatin1String(p.campo)};
     }
+    AjustaGruposCuenta(c);
+    return {};
+}
+
+void AjustaGruposCuenta(CuentaTecleada &c)
+{
     const bool espanol = c.iban.trimmed().startsWith(QLatin1String("ES"));
     for (QString *t : {&c.iban, &c.banco, &c.sucursal, &c.cuenta1, &c.cuenta2, &c.cuenta3})
         *t = espanol ? RellenaIzquierdaIban(*t, 4, QLatin1Char('0')) : t->trimmed();
-    return {};
 }
 
 void DerivaDcCuenta(const CuentaTecleada &c, QString &dc, QString &cuenta)

@@ -17,6 +17,10 @@ struct FalloCuenta {
 };
 FalloCuenta CompruebaCuentaCli(CuentaTecleada &c);
 
+// The groups as saved: with a Spanish IBAN each is left-filled with "0" to 4, otherwise
+// each is only trimmed.
+void AjustaGruposCuenta(CuentaTecleada &c);
+
 // DC and account number: characters 1-2 and 3-12 of the three groups joined (trimmed).
 void DerivaDcCuenta(const CuentaTecleada &c, QString &dc, QString &cuenta);
 

@@ -71,7 +71,7 @@ void PreparaInformes(const QString &carpeta)
 {
     RutaDatos = carpeta;
     QDir().mkpath(carpeta + QStringLiteral("/informes"));
-    for (const char *n : {"aso_clientes.fr3", "aso_clientesH.fr3", "aso_comunidades.fr3"})
+    for (const char *n : {"aso_clientes.fr3", "aso_clientesH.fr3", "aso_comunidades.fr3", "aso_DetalleComunidad.fr3", "aso_carnet.fr3"})
         QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/data/informes/") + QLatin1String(n),
                     carpeta + QStringLiteral("/informes/") + QLatin1String(n));
 }
