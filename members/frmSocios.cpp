@@ -247,11 +247,11 @@ TfrmSocios::TfrmSocios(QWidget *owner)
         };
         auto *sigla = c("DIRSIGLA", 45);
         auto *via = c("DIR");
-        auto *numero = c("DIRNUM", 70);
-        auto *piso = c("DIRPISO", 55);
-        auto *puerta = c("DIRLETRA", 55);
+        auto *numero = c("DIRNUM", 60);
+        auto *piso = c("DIRPISO", 48);
+        auto *puerta = c("DIRLETRA", 48);
         auto *pob = c("POB");
-        auto *cp = c("CP", 70);
+        auto *cp = c("CP", 62);
         cp->setValidator(SoloDigitos(cp));
         auto *provincia = c("PROVINCIA");
         auto *bCopia = Boton((QByteArray("bDireccionAsociacion") + sufijoBotones).constData(),
@@ -316,7 +316,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     auto *foto = new QGroupBox(QStringLiteral("Fotografía"), datos);
     imFoto = new QLabel(foto);
     imFoto->setObjectName(QStringLiteral("imFoto"));
-    imFoto->setFixedSize(150, 180);
+    imFoto->setFixedSize(130, 160);
     imFoto->setAlignment(Qt::AlignCenter);
     imFoto->setScaledContents(false);
     bAnadirFoto = new QPushButton(QStringLiteral("Añadir Foto"), foto);
@@ -325,7 +325,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     bQuitarFoto->setObjectName(QStringLiteral("bQuitarFoto"));
     auto *vf = new QVBoxLayout(foto);
     auto *marco = new QWidget(foto);
-    marco->setFixedSize(150, 180);
+    marco->setFixedSize(130, 160);
     imFoto->setParent(marco);
     vf->addWidget(marco, 0, Qt::AlignHCenter);
     vf->addWidget(bAnadirFoto);
@@ -559,7 +559,9 @@ void TfrmSocios::AjustaGrupos()
             e->setValidator(nullptr);
         }
     }
-    edCuenta3->setMaxLength(espanola ? 4 : 10);
+    const int largo = espanola ? 4 : 10;
+    if (edCuenta3->maxLength() != largo)  // a change re-reads the text, and with it the cursor
+        edCuenta3->setMaxLength(largo);
 }
 
 void TfrmSocios::CargaNotas()
