@@ -672,12 +672,9 @@ bool TfrmSocios::Validar()
                          edCuenta2->text(), edCuenta3->text(), {}};
         QString dc, cuenta;
         NormalizaCuentaSocio(c, dc, cuenta);
-        const std::pair<const char *, QString> valores[] = {
-            {"IBAN", c.iban},       {"BANCO", c.banco},     {"SUCURSAL", c.sucursal}, {"CUENTA1", c.cuenta1},
-            {"CUENTA2", c.cuenta2}, {"CUENTA3", c.cuenta3}, {"DC", dc},               {"CUENTA", cuenta},
-        };
-        for (const auto &[campo, valor] : valores)
-            Pon(campo, valor);
+        PonGruposCuenta(qryDatos, c);
+        Pon("DC", dc);
+        Pon("CUENTA", cuenta);
         if (!ValidaIBAN(c.iban, c.banco, c.sucursal, c.cuenta1 + c.cuenta2, c.cuenta3)) {
             MuestraMensaje(u8(kIbanIncorrecto), mtError, mbOK);
             edIban->setFocus();
@@ -821,20 +818,12 @@ void TfrmSocios::EligeMunicipio(const char *prefijo, QWidget *foco)
 
 void TfrmSocios::bCalculaIbanClick()
 {
-    QString iban, banco, sucursal, dc, cuenta;
-    bool aceptado = false;
-    CalculaIBANDesdeCCC(iban, banco, sucursal, dc, cuenta, aceptado);
-    if (!aceptado)
+    CuentaTecleada c;
+    if (!CalculaGruposIBAN(c))
         return;
     if (!Editando())
         qryDatos.edit();
-    QString c1, c2, c3;
-    PartesCuenta(dc, cuenta, c1, c2, c3);
-    const std::pair<const char *, QString> valores[] = {
-        {"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal}, {"CUENTA1", c1}, {"CUENTA2", c2}, {"CUENTA3", c3},
-    };
-    for (const auto &[campo, valor] : valores)
-        Pon(campo, valor);
+    PonGruposCuenta(qryDatos, c);
 }
 
 void TfrmSocios::bMailClick()

@@ -1,5 +1,6 @@
 #include "receipts/frmCuentasCliReglas.h"
 
+#include "platform/db/Query.h"
 #include "receipts/Iban.h"
 
 FalloCuenta CompruebaCuentaCli(CuentaTecleada &c)
@@ -45,4 +46,14 @@ void PartesCuenta(const QString &dc, const QString &cuenta, QString &cuenta1, QS
     cuenta1 = g.mid(0, 4);
     cuenta2 = g.mid(4, 4);
     cuenta3 = g.mid(8, 4);
+}
+
+void PonGruposCuenta(db::Query &q, const CuentaTecleada &c)
+{
+    const std::pair<const char *, const QString *> grupos[] = {
+        {"IBAN", &c.iban},       {"BANCO", &c.banco},     {"SUCURSAL", &c.sucursal},
+        {"CUENTA1", &c.cuenta1}, {"CUENTA2", &c.cuenta2}, {"CUENTA3", &c.cuenta3},
+    };
+    for (const auto &[campo, valor] : grupos)
+        q.fieldByName(QLatin1String(campo)).setValue(*valor);
 }
