@@ -34,7 +34,6 @@
 #include "members/frmSecciones.h"
 #include "members/frmTipoSocio.h"
 #include "members/frmTiposcategoria.h"
-#include "platform/db/Savepoint.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
@@ -60,8 +59,6 @@ const char *const kColumnas =
     "ACCIONES, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA, TITULAR, CUENTACONTA, EUROCUOTA, "
     "REGIMENIVA, OBSERVACIONES, FECHABAJA";
 const char *const kDelete = "DELETE FROM CLIENTES WHERE CODIGO = :OLD_CODIGO";
-const char *const kComunidad = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kTipos = "SELECT * FROM TIPO_FINCA WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
 const char *const kCategorias = "SELECT * FROM TIPO_CATEGORIA ORDER BY DESCRIPCION";
 const char *const kSecciones =
     "SELECT S.CODIGO, S.CUENTA, S.DESCRIPCION FROM SECCIONES S JOIN CLIENTES_SECCIONES CS ON CS.CODSECCION = "
@@ -170,9 +167,7 @@ const QDate kDiaCero(1899, 12, 30);
 }  // namespace
 
 TfrmSocios::TfrmSocios(QWidget *owner)
-    : TfrmHijoM(owner),
-      tbComunidad(&dm->datos, &dm->transacion),
-      qryTipos(&dm->datos, &dm->transacion),
+    : TfrmHijoSocios(owner),
       qryCategorias(&dm->datos, &dm->transacion),
       qrySecciones(&dm->datos, &dm->transacion),
       tbEmpresa(&dm->datos, &dm->transacion),
@@ -183,8 +178,6 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     setWindowTitle(QStringLiteral("Fichero de Socios"));
     qryDatos.setSql(QLatin1String(kSelect));
     qryDatos.setUpdateObject(&updDatos);
-    tbComunidad.setSql(QLatin1String(kComunidad));
-    qryTipos.setSql(QLatin1String(kTipos));
     qryCategorias.setSql(QLatin1String(kCategorias));
     qrySecciones.setSql(QLatin1String(kSecciones));
     tbEmpresa.setSql(QLatin1String(kEmpresa));
@@ -519,15 +512,7 @@ void TfrmSocios::Pon(const char *campo, const QVariant &valor)
 
 void TfrmSocios::Abre(int codComunidad)
 {
-    CodComunidad = codComunidad;
-    tbComunidad.close();
-    tbComunidad.paramByName(QStringLiteral("CODIGO")).setValue(codComunidad);
-    tbComunidad.open();
-    if (!tbComunidad.isEmpty())
-        setWindowTitle(QStringLiteral("Socios ") + tbComunidad.fieldByName(QStringLiteral("NOMBRE")).asString());
-    qryTipos.close();
-    qryTipos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
-    qryTipos.open();
+    AbreAsociacion(codComunidad);
     if (!qryCategorias.isOpen())
         qryCategorias.open();
     if (!tbEmpresa.isOpen())
@@ -713,22 +698,6 @@ void TfrmSocios::bCancelClick()
 
 // ---------------------------------------------------------------- leaving
 
-void TfrmSocios::qryDatosAfterPost(db::Query &q)
-{
-    if (!borrando_) {
-        TfrmHijoM::qryDatosAfterPost(q);
-        return;
-    }
-    q.applyUpdates();  // inside the leave: the commit comes at its end
-    EstadoNavegacion();
-}
-
-void TfrmSocios::qryDatosBeforeDelete(db::Query &q)
-{
-    if (!borrando_)
-        TfrmHijoM::qryDatosBeforeDelete(q);
-}
-
 void TfrmSocios::bDeleteClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
@@ -742,30 +711,15 @@ void TfrmSocios::bDeleteClick()
     PideFechaBaja(fecha, aceptado);
     if (!aceptado)
         return;
-    const int codigo = Codigo();
-    borrando_ = true;
-    try {
-        // A leave the database refuses undoes the leaving date as well: otherwise the
-        // member would stay with it and the next commit would keep it.
-        db::Savepoint sp(dm->datos, dm->transacion);
+    // A leave the database refuses undoes the leaving date as well: otherwise the member
+    // would stay with it and the next commit would keep it.
+    PasoSeguro(kNoEliminar, [&] {
         qryDatos.edit();
         Pon("FECHABAJA", Dia(fecha));
         qryDatos.post();
         qryDatos.deleteRecord();
         qryDatos.applyUpdates();
-        sp.release();
-        borrando_ = false;
-        dm->transacion.commitRetaining();
-    } catch (...) {
-        borrando_ = false;
-        MuestraMensaje(u8(kNoEliminar), mtInformation, mbOK);
-        if (qryDatos.state() != db::DatasetState::Browse)
-            qryDatos.cancel();
-        qryDatos.cancelUpdates();
-        qryDatos.refresh();
-        qryDatos.locate(QStringLiteral("CODIGO"), codigo);
-        EstadoNavegacion();
-    }
+    });
 }
 
 // ---------------------------------------------------------------- buttons

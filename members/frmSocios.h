@@ -3,7 +3,7 @@
 // category, the bank account for direct debit, notes, sections, photo and attached
 // documents. A member who leaves is stamped with the leaving date and deleted; the
 // database moves the row to the former members.
-#include "core/frmHijoM.h"
+#include "members/frmHijoSocios.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
 
@@ -21,20 +21,16 @@ class DbGrid;
 class DbLookupCombo;
 }  // namespace ui
 
-class TfrmSocios : public TfrmHijoM {
+class TfrmSocios : public TfrmHijoSocios {
     Q_OBJECT
 public:
     explicit TfrmSocios(QWidget *owner = nullptr);
 
-    int CodComunidad = 0;
-    db::Query tbComunidad;    // the association (frComunidad)
-    db::Query qryTipos;       // its member types
     db::Query qryCategorias;  // every category
     db::Query qrySecciones;   // the current member's sections
     db::Query tbEmpresa;
     db::StoredProc spCodCliente;
     db::UpdateSql updDatos;
-    ui::DataSource dsTipos{&qryTipos};
     ui::DataSource dsCategorias{&qryCategorias};
     ui::DataSource dsSecciones{&qrySecciones};
 
@@ -71,8 +67,6 @@ protected:
     void bPostClick() override;
     void bCancelClick() override;
     void bDeleteClick() override;
-    void qryDatosAfterPost(db::Query &q) override;
-    void qryDatosBeforeDelete(db::Query &q) override;
 
 private:
     void qryDatosNewRecord(db::Query &q);
@@ -97,7 +91,6 @@ private:
     void bMailClick();
     void NombreSale();
     PaginasBloqueadas *paginas_;
-    bool borrando_ = false;
     int notasDe_ = -1;
 };
 

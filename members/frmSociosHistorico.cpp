@@ -16,7 +16,6 @@
 #include "members/AbreVentana.h"
 #include "members/frmListadoCliente.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Savepoint.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
@@ -25,8 +24,6 @@
 
 namespace {
 const char *const kSelect = "SELECT * FROM CLIENTES_H WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY APEYNOM";
-const char *const kTipos = "SELECT * FROM TIPO_FINCA WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
-const char *const kComunidad = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
 const char *const kBanco = "select * from COMUN_BANCOS WHERE CODBANCO = :BANCO";
 const char *const kSucursal = "SELECT * FROM COMUN_SUCURSALES WHERE CODBANCO = :BANCO AND CODSUCUR = :SUCURSAL";
 const char *const kColumnas =
@@ -108,9 +105,7 @@ QGroupBox *Direccion(ui::DataSource *ds, const char *titulo, const char *prefijo
 }  // namespace
 
 TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
-    : TfrmHijoM(owner),
-      qryTipos(&dm->datos, &dm->transacion),
-      tbComunidad(&dm->datos, &dm->transacion),
+    : TfrmHijoSocios(owner),
       qryBanco(&dm->datos, &dm->transacion),
       qrySucursal(&dm->datos, &dm->transacion)
 {
@@ -124,8 +119,6 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
     IBUpdateSQL1.setDeleteSql(QLatin1String(kDelete));
     IBUpdateSQL1.setRefreshSql(QLatin1String(kRefresh));
     qryDatos.setUpdateObject(&IBUpdateSQL1);
-    qryTipos.setSql(QLatin1String(kTipos));
-    tbComunidad.setSql(QLatin1String(kComunidad));
     qryBanco.setSql(QLatin1String(kBanco));
     qryBanco.setMasterSource(&qryDatos);
     qrySucursal.setSql(QLatin1String(kSucursal));
@@ -229,15 +222,7 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
 
 void TfrmSociosHistorico::Abre(int codComunidad)
 {
-    CodComunidad = codComunidad;
-    tbComunidad.close();
-    tbComunidad.paramByName(QStringLiteral("CODIGO")).setValue(codComunidad);
-    tbComunidad.open();
-    if (!tbComunidad.isEmpty())
-        setWindowTitle(QStringLiteral("Socios ") + tbComunidad.fieldByName(QStringLiteral("NOMBRE")).asString());
-    qryTipos.close();
-    qryTipos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
-    qryTipos.open();
+    AbreAsociacion(codComunidad);
     qryDatos.close();
     qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     qryDatos.open();
@@ -264,22 +249,6 @@ void TfrmSociosHistorico::bBuscarClick()
         qryDatos.locate(QStringLiteral("CODIGO"), campo.toInt());
 }
 
-void TfrmSociosHistorico::qryDatosAfterPost(db::Query &q)
-{
-    if (!borrando_) {
-        TfrmHijoM::qryDatosAfterPost(q);
-        return;
-    }
-    q.applyUpdates();  // inside "Borrar": the commit comes at its end
-    EstadoNavegacion();
-}
-
-void TfrmSociosHistorico::qryDatosBeforeDelete(db::Query &q)
-{
-    if (!borrando_)
-        TfrmHijoM::qryDatosBeforeDelete(q);
-}
-
 void TfrmSociosHistorico::bDeleteClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
@@ -287,12 +256,9 @@ void TfrmSociosHistorico::bDeleteClick()
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
     const bool recupera = MuestraMensaje(QString::fromUtf8(kRecuperar), mtConfirmation, mbYesNo) == mrYes;
-    const int codigo = qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    borrando_ = true;
-    try {
-        // A failure anywhere leaves the database as it was: the cleared leaving date too,
-        // or a later delete for good would restore the member instead.
-        db::Savepoint sp(dm->datos, dm->transacion);
+    // A failure anywhere leaves the database as it was: the cleared leaving date too,
+    // or a later delete for good would restore the member instead.
+    PasoSeguro(kNoEliminar, [&] {
         if (recupera) {
             qryDatos.edit();
             qryDatos.fieldByName(QStringLiteral("FECHABAJA")).clear();
@@ -300,20 +266,7 @@ void TfrmSociosHistorico::bDeleteClick()
         }
         qryDatos.deleteRecord();
         qryDatos.applyUpdates();
-        sp.release();
-        borrando_ = false;
-        dm->transacion.commitRetaining();
-    } catch (...) {
-        borrando_ = false;
-        MuestraMensaje(QString::fromUtf8(kNoEliminar), mtInformation, mbOK);
-        if (qryDatos.state() != db::DatasetState::Browse)
-            qryDatos.cancel();
-        qryDatos.cancelUpdates();
-        if (recupera)
-            qryDatos.refresh();  // the applied edit is undone in the database: show it so
-        qryDatos.locate(QStringLiteral("CODIGO"), codigo);  // the window stays on the row
-        EstadoNavegacion();
-    }
+    });
 }
 
 void MostrarSociosHistorico()

@@ -226,17 +226,8 @@ TEST(AsociacionVistaTest, ShownWholeAt1280x800WithTheSampleData)
     Guion guion;
     auto w = prueba::abre<TfrmAsociacion>();
     w->Abre();
-    for (int i = 0; i < w->PageControl2->count(); ++i) {
-        w->PageControl2->setCurrentIndex(i);
-        QTest::qWait(5);
-        EXPECT_LE(w->width(), 1280);
-        EXPECT_LE(w->height(), 800);
-        EXPECT_EQ(prueba::textosCortados(w.get()).join('\n').toStdString(), "");
-        prueba::guardaCaptura(w.get(), QStringLiteral("asociacion_%1").arg(i));
-    }
-    w->PageControl1->setCurrentIndex(1);
-    QTest::qWait(5);
-    prueba::guardaCaptura(w.get(), QStringLiteral("asociacion_listado"));
+    MiraPaginas(w.get(), w->PageControl2, QStringLiteral("asociacion"));
+    MiraPaginas(w.get(), w->PageControl1, QStringLiteral("asociacion_fuera"));
 }
 
 }  // namespace

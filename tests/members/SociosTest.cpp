@@ -359,17 +359,8 @@ TEST(SociosVistaTest, ShownWholeAt1280x800WithTheSampleData)
     Guion guion;
     auto w = prueba::abre<TfrmSocios>();
     w->Abre(1);
-    for (int i = 0; i < w->PageControl2->count(); ++i) {
-        w->PageControl2->setCurrentIndex(i);
-        QTest::qWait(5);
-        EXPECT_LE(w->width(), 1280);
-        EXPECT_LE(w->height(), 800);
-        EXPECT_EQ(prueba::textosCortados(w.get()).join('\n').toStdString(), "");
-        prueba::guardaCaptura(w.get(), QStringLiteral("socios_%1").arg(i));
-    }
-    w->PageControl1->setCurrentIndex(1);
-    QTest::qWait(5);
-    prueba::guardaCaptura(w.get(), QStringLiteral("socios_listado"));
+    MiraPaginas(w.get(), w->PageControl2, QStringLiteral("socios"));
+    MiraPaginas(w.get(), w->PageControl1, QStringLiteral("socios_fuera"));
 }
 
 }  // namespace
