@@ -132,3 +132,25 @@ TEST(Rtf, TextoEnriquecidoDentroDeUnParrafo)
         EXPECT_EQ(problemasPaquete(ruta), QString());
     }
 }
+
+TEST(Rtf, ElFondoDelTextoLlegaAlDocumento)
+{
+    CarpetaTemporal dir;
+    const QString ruta = dir.fichero(QStringLiteral("p.docx"));
+    escribeDocx(ruta, parrafo(QStringLiteral("#NOTAS#")));
+    word::Document doc = word::Document::open(ruta);
+    word::ParagraphText pt(word::Document::paragraphs(doc.body()).front());
+    const word::Position at = pt.replace(0, 7, QString());
+    doc.insertRichText(pt, at.offset,
+                       word::readRtf(QByteArray(R"({\rtf1{\colortbl ;\red255\green255\blue0;}normal {\highlight1 resaltado}\par})")));
+    const pugi::xpath_node_set sombras = doc.body().select_nodes("//w:shd");
+    QStringList sombreados;
+    for (const pugi::xpath_node &n : sombras) {
+        EXPECT_STREQ(n.node().attribute("w:fill").value(), "FFFF00");
+        sombreados << QString::fromUtf8(n.node().parent().parent().child("w:t").text().get());
+    }
+    sombreados.removeAll(QString());  // the empty run that closes the insertion keeps the last format
+    EXPECT_EQ(sombreados, QStringList{"resaltado"});
+    doc.save(ruta);
+    EXPECT_EQ(problemasPaquete(ruta), QString());
+}
