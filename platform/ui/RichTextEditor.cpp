@@ -16,8 +16,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 #include "platform/word/RichText.h"
 #include "platform/word/Rtf.h"
 
@@ -174,8 +177,26 @@ RichTextEditor::RichTextEditor(Shape shape, QWidget *parent)
     connect(edit_, &QTextEdit::currentCharFormatChanged, this, &RichTextEditor::showFormat);
     connect(edit_, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::showFormat);
     connect(edit_->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!loading_)
-            emit edited();
+        if (loading_)
+            return;
+        if (link_ && !link_->reading()) {
+            QString kept;
+            int pos = 0;
+            link_->personChanged(
+                [&] {
+                    kept = storedText();
+                    pos = edit_->textCursor().position();
+                },
+                [&] {
+                    if (storedText() != kept) {
+                        setStoredText(kept);
+                        QTextCursor c = edit_->textCursor();
+                        c.setPosition(std::min(pos, edit_->document()->characterCount() - 1));
+                        edit_->setTextCursor(c);
+                    }
+                });
+        }
+        emit edited();
     });
 
     auto *l = new QVBoxLayout(this);
@@ -342,6 +363,18 @@ QString RichTextEditor::storedText() const
     if (shape_ == Html)
         return doc->toHtml();
     return QString::fromLatin1(word::writeRtf(word::fromTextDocument(*doc)));
+}
+
+void RichTextEditor::bind(DataSource *source, const QString &field)
+{
+    delete link_;
+    link_ = new FieldLink(edit_, source, field);
+    link_->read = [this](db::Field *f) { setStoredText(f ? f->asString() : QString()); };
+    link_->write = [this](db::Field &f) {
+        f.setValue(storedText());
+        return true;
+    };
+    link_->refresh();
 }
 
 void RichTextEditor::setReadOnly(bool readOnly)

@@ -10,6 +10,7 @@
 // and mark the colour of the text at the cursor.
 //
 //     auto *notas = new ui::RichTextEditor(ui::RichTextEditor::Rtf, pagina);
+//     notas->bind(&dsDatos, "OBSERVACIONES");   // a data-aware control, or by hand:
 //     notas->setStoredText(qryDatos.fieldByName("OBSERVACIONES").asString());
 //     connect(notas, &ui::RichTextEditor::edited, ...);     // a person changed it
 //     campo.setValue(notas->storedText());
@@ -31,6 +32,9 @@ class QToolButton;
 
 namespace ui {
 
+class DataSource;
+class FieldLink;
+
 class RichTextEditor : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +48,13 @@ public:
     void setStoredText(const QString &text);
     // The text to store: HTML or RTF by shape; empty when the editor holds nothing.
     QString storedText() const;
+
+    // Makes it a data-aware control over that field (see DataControls.h): it shows the
+    // field's stored text, a person's first change puts the dataset in edit and every
+    // change is written to the field at once as storedText(). The inner text edit carries
+    // the "dataField" property.
+    void bind(DataSource *source, const QString &field);
+    FieldLink *link() const { return link_; }
 
     void setReadOnly(bool readOnly);
     QTextEdit *editor() const { return edit_; }
@@ -75,6 +86,7 @@ private:
     QMenu *textColors_ = nullptr;
     QMenu *backgroundColors_ = nullptr;
     bool loading_ = false;
+    FieldLink *link_ = nullptr;
 };
 
 }  // namespace ui

@@ -8,7 +8,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/RichTextEditor.h"
+#include "support/ConexionPrueba.h"
+#include "support/FichasPrueba.h"
+#include "support/Ventana.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
 
@@ -179,6 +185,45 @@ TEST_F(EditorTexto, SeVeEnteroConNotasReales)
     r->setStoredText(R"({\rtf1{\colortbl ;\red255\green0\blue0;\red255\green255\blue0;}Socio desde 1998. {\cf1\highlight2 Debe dos recibos.}\par})");
     prueba::guardaCaptura(&ventana, "editor_rtf");
     EXPECT_EQ(prueba::textosCortados(&ventana), QStringList());
+}
+
+TEST(EditorTextoEnlazado, LaPrimeraTeclaEditaYElCampoGuardaElTextoAlMomento)
+{
+    prueba::Guion guion;
+    prueba::ConexionPrueba con;
+    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
+    bd.ficha(1, "Ana");
+    bd.ficha(2, "Luis");
+    bd.ejecuta(R"(UPDATE PRUEBA_FICHAS SET NOTAS = '{\rtf1 Notas {\b antiguas}\par}' WHERE CODIGO = 1)");
+    db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
+    db::Query q{&con.datos()};
+    ui::DataSource ds{&q};
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&upd);
+    q.setSql(prueba::kFichasSelect);
+    q.open();
+    QWidget ventana;
+    auto *e = new ui::RichTextEditor(ui::RichTextEditor::Html, &ventana);
+    e->bind(&ds, "NOTAS");
+    ventana.resize(800, 400);
+    e->resize(800, 400);
+    prueba::muestraActiva(&ventana);
+    EXPECT_EQ(e->editor()->toPlainText(), "Notas antiguas");  // stored RTF shown as rich text
+    EXPECT_EQ(e->editor()->property("dataField").toString(), "NOTAS");
+    EXPECT_EQ(q.state(), db::DatasetState::Browse);
+
+    prueba::Control(e->editor()).teclea(" y nuevas");
+    EXPECT_EQ(q.state(), db::DatasetState::Edit);
+    const QString guardado = q.fieldByName("NOTAS").asString();
+    EXPECT_TRUE(guardado.startsWith("<!DOCTYPE HTML")) << guardado.toStdString();  // written back as HTML
+    EXPECT_TRUE(guardado.contains("y nuevas"));
+    EXPECT_EQ(e->editor()->toPlainText(), "Notas antiguas y nuevas");
+
+    q.post();
+    q.next();
+    EXPECT_EQ(e->editor()->toPlainText(), QString());  // the next row's notes: none
+    q.prior();
+    EXPECT_EQ(e->editor()->toPlainText(), "Notas antiguas y nuevas");
 }
 
 }  // namespace
