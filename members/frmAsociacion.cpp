@@ -10,10 +10,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
+#include "core/CarpetasAdjuntos.h"
 #include "core/Tdm.h"
 #include "core/ValidaNif.h"
 #include "core/frmBuscaComunidad.h"
@@ -28,9 +29,9 @@
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FolderView.h"
 #include "platform/ui/Interaction.h"
-#include "platform/word/RichText.h"
-#include "platform/word/Rtf.h"
+#include "platform/ui/RichTextEditor.h"
 #include "receipts/frmCuentasCli.h"
 
 namespace {
@@ -241,8 +242,9 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     cuenta->addWidget(lbCuentaCobro, 1);
     gi->addLayout(cuenta, 3, 1, 1, 4);
     gi->setColumnStretch(4, 1);
-    edObservaciones = new QTextEdit(interior);
+    edObservaciones = new ui::RichTextEditor(ui::RichTextEditor::Html, interior);
     edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
+    edObservaciones->bind(ds, QStringLiteral("OBSERVACIONES"));
     edObservaciones->setMinimumHeight(190);
     gi->addWidget(Etiqueta("Observaciones", interior), 4, 0, 1, 5);
     gi->addWidget(edObservaciones, 5, 0, 1, 5);
@@ -336,6 +338,9 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
         filaAdjuntos->addWidget(b);
     va->addLayout(filaAdjuntos);
+    WebBrowser1 = new ui::FolderView(adjuntos);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    va->addWidget(WebBrowser1, 1);
     va->addStretch();
     PageControl1->addTab(adjuntos, QStringLiteral("Documentación adjunta"));
 
@@ -360,25 +365,15 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(bPresidente, [this] { bPresidenteClick(); });
     ui::onClick(bCuentaCobro, [this] { SeleccionaCuenta(); });
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
+    ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
+    ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
     connect(cbOrdenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
 
-    // A key in the notes while browsing starts the edit, as in any other field.
-    edObservaciones->installEventFilter(new AntesDeTeclear(edObservaciones, [this] {
-        if (qryDatos.isOpen() && !qryDatos.isEmpty() && qryDatos.state() == db::DatasetState::Browse)
-            qryDatos.edit();
-    }));
-
     qryDatos.onNewRecord.add([this](db::Query &q) { qryDatosNewRecord(q); });
-    // The stored notes are shown on a change of row and on a cancel; the internal posts
-    // and their refresh keep what is typed, since they post it.
-    qryDatos.afterScroll.add([this](db::Query &) {
-        CargaNotas();
-        Sigue();
-    });
-    qryDatos.afterCancel.add([this](db::Query &) {
-        CargaNotas();
-        Sigue();
-    });
+    // The notes follow the row by themselves: what is typed is in the field at once, so
+    // the internal posts and their refresh keep it.
+    qryDatos.afterScroll.add([this](db::Query &) { Sigue(); });
+    qryDatos.afterCancel.add([this](db::Query &) { Sigue(); });
     qryDatos.afterRefresh.add([this](db::Query &) { Sigue(); });
     qryDatos.afterPost.add([this](db::Query &) { Sigue(); });
     qryDatos.recordChanged.add([this](db::Query &, db::Field *f) {
@@ -424,23 +419,41 @@ void TfrmAsociacion::qryDatosNewRecord(db::Query &q)
 
 // ---------------------------------------------------------------- what follows the row
 
-void TfrmAsociacion::CargaNotas()
-{
-    cargandoNotas_ = true;
-    const QString notas =
-        qryDatos.isOpen() && !qryDatos.isEmpty() ? qryDatos.fieldByName(QStringLiteral("OBSERVACIONES")).asString() : QString();
-    if (notas.contains(QLatin1String("{\\")))
-        word::toTextDocument(word::readRtf(notas.toUtf8()), *edObservaciones->document());
-    else
-        edObservaciones->setHtml(notas);
-    cargandoNotas_ = false;
-    notasDe_ = Codigo();
-}
-
 void TfrmAsociacion::TomaNotas()
 {
+    // Saved as HTML, also notes stored as RTF that nobody touched.
     if (Editando())
-        qryDatos.fieldByName(QStringLiteral("OBSERVACIONES")).setValue(edObservaciones->toHtml());
+        qryDatos.fieldByName(QStringLiteral("OBSERVACIONES")).setValue(edObservaciones->storedText());
+}
+
+QString TfrmAsociacion::Carpeta() const
+{
+    return CarpetaAsociacion(Codigo());
+}
+
+void TfrmAsociacion::MuestraAdjuntos()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty() || qryDatos.state() == db::DatasetState::Insert) {
+        WebBrowser1->hide();
+        return;
+    }
+    // A missing folder is made for the documents to come; an unreachable share only
+    // leaves the view hidden here, while moving from row to row.
+    if (!WebBrowser1->navigate(Carpeta()) && CreaCarpetas(Carpeta()))
+        WebBrowser1->navigate(Carpeta());
+}
+
+void TfrmAsociacion::bBuscarFicheroClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    const QString fichero = ui::openFileName(this, QStringLiteral("Buscar Fichero"));
+    if (fichero.isEmpty())
+        return;
+    if (!CreaCarpetas(Carpeta()))
+        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(Carpeta()).toStdString());
+    CopiaEnCarpeta(fichero, Carpeta());  // a file of that name already there is kept, silently
+    WebBrowser1->navigate(Carpeta());
 }
 
 void TfrmAsociacion::Sigue()
@@ -451,6 +464,7 @@ void TfrmAsociacion::Sigue()
     const QString nombre =
         qryDatos.isOpen() && !qryDatos.isEmpty() ? qryDatos.fieldByName(QStringLiteral("NOMBRE")).asString() : QString();
     lbAdjuntos->setText(u8(kAdjuntos) + nombre);
+    MuestraAdjuntos();
 }
 
 void TfrmAsociacion::LeePresidente()

@@ -10,9 +10,10 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
 class QToolButton;
 namespace ui {
+class FolderView;
+class RichTextEditor;
 class DbEdit;
 class DbGrid;
 class DbComboBox;
@@ -46,11 +47,12 @@ public:
     ui::DbEdit *edNombre, *edSigla, *edDir, *edNumero, *edPob, *edCp, *edProvincia, *edNif;
     ui::DbEdit *edCuentaCobro;
     QLabel *lbCuentaCobro;
-    QTextEdit *edObservaciones;
+    ui::RichTextEditor *edObservaciones;
     ui::DbGrid *grSocios;
     ui::DbGrid *grImportes;
     ui::DbGrid *grListado;
     QLabel *lbAdjuntos;
+    ui::FolderView *WebBrowser1;  // the attachments folder
     QPushButton *bAnadirSocios, *bGeneraRecibo, *bCargarImportes;
     QPushButton *bBuscarFichero, *bInicio, *bEscanear;
     QMenu *pmImprimir;
@@ -83,7 +85,9 @@ private:
     void qryDatosNewRecord(db::Query &q);
     void PostInterno();
     void TomaNotas();
-    void CargaNotas();
+    void MuestraAdjuntos();
+    QString Carpeta() const;
+    void bBuscarFicheroClick();
     void Sigue();
     void LeePresidente();
     void LeeCuentaCobro();
@@ -99,8 +103,6 @@ private:
     int Codigo() const;
     bool Editando() const;
     PaginasBloqueadas *paginas_;
-    int notasDe_ = -1;  // the association whose stored notes the editor shows
-    bool cargandoNotas_ = false;
 };
 
 // Opens the associations window modally.

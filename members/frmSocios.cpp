@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QFile>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
+#include "core/CarpetasAdjuntos.h"
+#include "core/ExportaRejilla.h"
 #include "core/RutinasFicheros.h"
 #include "core/RutinasValidacion.h"
 #include "core/Tdm.h"
@@ -37,9 +41,9 @@
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FolderView.h"
 #include "platform/ui/Interaction.h"
-#include "platform/word/RichText.h"
-#include "platform/word/Rtf.h"
+#include "platform/ui/RichTextEditor.h"
 #include "receipts/Iban.h"
 #include "receipts/frmCalculoIban.h"
 
@@ -331,8 +335,9 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     auto *observaciones = new QWidget;
     observaciones->setObjectName(QStringLiteral("tsObservaciones"));
-    edObservaciones = new QTextEdit(observaciones);
+    edObservaciones = new ui::RichTextEditor(ui::RichTextEditor::Rtf, observaciones);
     edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
+    edObservaciones->bind(ds, QStringLiteral("OBSERVACIONES"));
     (new QVBoxLayout(observaciones))->addWidget(edObservaciones);
     PageControl2->addTab(observaciones, QStringLiteral("Observaciones"));
 
@@ -380,6 +385,9 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
         ha->addWidget(b);
     va->addLayout(ha);
+    WebBrowser1 = new ui::FolderView(adjuntos);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    va->addWidget(WebBrowser1, 1);
     va->addStretch();
     PageControl2->addTab(adjuntos, QStringLiteral("Documentación adjunta"));
     rejilla->addWidget(PageControl2, 3, 0, 1, 3);
@@ -422,7 +430,6 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     mnListadoSocios->setObjectName(QStringLiteral("mnListadoSocios"));
     mnExportarExcel = pmImprimir->addAction(QStringLiteral("Exportar información a Excel"));
     mnExportarExcel->setObjectName(QStringLiteral("mnExportarExcel"));
-    mnExportarExcel->setEnabled(false);
     mnCarnet = pmImprimir->addAction(QStringLiteral("Impirmir Carnet"));
     mnCarnet->setObjectName(QStringLiteral("mnCarnet"));
 
@@ -432,22 +439,25 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     edIban->installEventFilter(new AlFoco(edIban, false, [this] { AjustaGrupos(); }));
     for (ui::DbEdit *e : {edApeynom, edNombreComercial})
         e->installEventFilter(new AlFoco(e, false, [this] { NombreSale(); }));
-    edObservaciones->installEventFilter(new AntesDeTeclear(edObservaciones, [this] {
-        if (qryDatos.isOpen() && !qryDatos.isEmpty() && qryDatos.state() == db::DatasetState::Browse)
-            qryDatos.edit();
-    }));
 
     paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
     connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1)
             ui::guarded([this] { CargaSecciones(); });
+        else if (i == 2)
+            ui::guarded([this] { MuestraAdjuntos(); });
     });
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { bImprimirClick(); });
     ui::onClick(bCambiarAsociacion, [this] { bCambiarAsociacionClick(); });
     ui::onClick(mnListadoSocios, [] { MostrarInformeSocios(); });
     ui::onClick(mnCarnet, [this] { ImprimeCarnet(); });
+    ui::onClick(mnExportarExcel, [this] { ExportarExcel(); });
+    ui::onClick(bAnadirFoto, [this] { bAnadirFotoClick(); });
+    ui::onClick(bQuitarFoto, [this] { bQuitarFotoClick(); });
+    ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
+    ui::onClick(bInicio, [this] { WebBrowser1->navigate(CarpetaSocio(Codigo())); });
     ui::onClick(bLetra, [this] { bLetraClick(); });
     ui::onClick(bCalculaIban, [this] { bCalculaIbanClick(); });
     ui::onClick(bMovil, [this] { AbreMensajeria(edMovil->text()); });
@@ -469,15 +479,11 @@ TfrmSocios::TfrmSocios(QWidget *owner)
 
     qryDatos.onNewRecord.add([this](db::Query &q) { qryDatosNewRecord(q); });
     qryDatos.afterScroll.add([this](db::Query &) {
-        CargaNotas();
         if (PageControl2->currentIndex() != 0)
             PageControl2->setCurrentIndex(0);
         Sigue();
     });
-    qryDatos.afterCancel.add([this](db::Query &) {
-        CargaNotas();
-        Sigue();
-    });
+    qryDatos.afterCancel.add([this](db::Query &) { Sigue(); });
     qryDatos.afterRefresh.add([this](db::Query &) { Sigue(); });
     qryDatos.stateChanged.add([this](db::Query &) { PonEstadoBotones(); });
     qryDatos.recordChanged.add([this](db::Query &, db::Field *f) {
@@ -549,25 +555,43 @@ void TfrmSocios::AjustaGrupos()
         edCuenta3->setMaxLength(largo);
 }
 
-void TfrmSocios::CargaNotas()
-{
-    const QByteArray notas =
-        qryDatos.isOpen() && !qryDatos.isEmpty() ? Texto("OBSERVACIONES").toUtf8() : QByteArray();
-    word::toTextDocument(word::readRtf(notas), *edObservaciones->document());
-    notasDe_ = Codigo();
-}
-
-void TfrmSocios::TomaNotas()
-{
-    if (Editando() && edObservaciones->document()->isModified())
-        Pon("OBSERVACIONES", QString::fromUtf8(word::writeRtf(word::fromTextDocument(*edObservaciones->document()))));
-}
-
 void TfrmSocios::Sigue()
 {
     const QString nombre = qryDatos.isOpen() && !qryDatos.isEmpty() ? Texto("APEYNOM") : QString();
     lbAdjuntos->setText(u8(kAdjuntos) + nombre);
     PonEstadoBotones();
+    MuestraFoto();
+}
+
+void TfrmSocios::MuestraFoto()
+{
+    const bool hay = qryDatos.isOpen() && !qryDatos.isEmpty() && qryDatos.state() != db::DatasetState::Insert
+                     && QFile::exists(FotoSocio(Codigo()));
+    if (hay)
+        imFoto->setPixmap(QPixmap(FotoSocio(Codigo())).scaled(imFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        imFoto->clear();
+    imFoto->setVisible(hay);
+}
+
+void TfrmSocios::CreaCarpetasSocio()
+{
+    const int codigo = Codigo();
+    for (const QString &c : {CarpetaSocio(codigo), CarpetaFotoSocio(codigo)})
+        if (!CreaCarpetas(c))
+            throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(c).toStdString());
+}
+
+void TfrmSocios::MuestraAdjuntos()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty() || qryDatos.state() == db::DatasetState::Insert) {
+        WebBrowser1->hide();
+        return;
+    }
+    if (!WebBrowser1->navigate(CarpetaSocio(Codigo()))) {
+        CreaCarpetasSocio();
+        WebBrowser1->navigate(CarpetaSocio(Codigo()));
+    }
 }
 
 // ---------------------------------------------------------------- new member, checks, saving
@@ -684,7 +708,8 @@ void TfrmSocios::bPostClick()
     }
     if (qryDatos.fieldByName(QStringLiteral("EUROCUOTA")).isNull())
         Pon("EUROCUOTA", 0.0);
-    TomaNotas();
+    // The folders are named after the key the member is saved with.
+    CreaCarpetasSocio();
     TfrmHijoM::bPostClick();
     PonEstadoBotones();
 }
@@ -876,6 +901,58 @@ void TfrmSocios::ImprimeCarnet()
     imp.Report->setDataset(QStringLiteral("frComunidad"), &frComunidad);
     imp.CargaInforme(QStringLiteral("aso_carnet"));
     imp.Report->showPreview();
+}
+
+void TfrmSocios::bAnadirFotoClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    const QString fichero = ui::openFileName(this, QStringLiteral("Añadir Foto"), {}, QStringLiteral("Imagenes JPG (*.jpg)"));
+    if (fichero.isEmpty())
+        return;
+    CreaCarpetasSocio();
+    // Copied beside the old photo first: a copy that fails keeps the old one.
+    const QString foto = FotoSocio(Codigo());
+    const QString nueva = foto + QStringLiteral(".nueva");
+    QFile::remove(nueva);
+    if (QFile::copy(fichero, nueva)) {
+        QFile::remove(foto);
+        if (!QFile::rename(nueva, foto))
+            QFile::remove(nueva);
+    }
+    MuestraFoto();
+}
+
+void TfrmSocios::bQuitarFotoClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty() || !QFile::exists(FotoSocio(Codigo())))
+        return;
+    if (MuestraMensaje(QStringLiteral("¿Está seguro de eliminar la fotografía?"), mtWarning, mbYesNo) != mrYes)
+        return;
+    QFile::remove(FotoSocio(Codigo()));
+    MuestraFoto();
+}
+
+void TfrmSocios::bBuscarFicheroClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    const QString fichero = ui::openFileName(this, QStringLiteral("Buscar fichero"));
+    if (fichero.isEmpty())
+        return;
+    CreaCarpetasSocio();
+    CopiaEnCarpeta(fichero, CarpetaSocio(Codigo()));  // a file of that name already there is kept, silently
+    WebBrowser1->navigate(CarpetaSocio(Codigo()));
+}
+
+void TfrmSocios::ExportarExcel()
+{
+    const int codigo = Codigo();
+    qryDatos.close();
+    qryDatos.open();
+    qryDatos.locate(QStringLiteral("CODIGO"), codigo);
+    paginas_->muestra(0);
+    ExportaRejillaExcel(*cxGrid1, true);
 }
 
 // ---------------------------------------------------------------- openers

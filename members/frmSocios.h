@@ -12,9 +12,10 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
 class QToolButton;
 namespace ui {
+class FolderView;
+class RichTextEditor;
 class DbDateEdit;
 class DbEdit;
 class DbGrid;
@@ -40,10 +41,11 @@ public:
     ui::DbDateEdit *edFechaAlta, *edFechaNacimiento;
     ui::DbEdit *edSigla, *edDir, *edNumero, *edPob, *edProvincia, *edMail, *edMovil;
     ui::DbEdit *edIban, *edBanco, *edSucursal, *edCuenta1, *edCuenta2, *edCuenta3;
-    QTextEdit *edObservaciones;
+    ui::RichTextEditor *edObservaciones;
     QLabel *imFoto;
     QLabel *lbCategoria;
     QLabel *lbAdjuntos;
+    ui::FolderView *WebBrowser1;  // the attachments folder
     ui::DbGrid *grSecciones;
     ui::DbGrid *cxGrid1;  // the list
     QPushButton *bAnadirFoto, *bQuitarFoto, *bAnadirSeccion, *bQuitarSeccion;
@@ -61,6 +63,11 @@ public:
 
     void bAnadirSeccionClick();
     void bQuitarSeccionClick();
+    // The new photo replaces the old one only once it is copied whole.
+    void bAnadirFotoClick();
+    void bQuitarFotoClick();
+    void bBuscarFicheroClick();
+    void ExportarExcel();
 
 protected:
     void bInsertClick() override;
@@ -71,8 +78,9 @@ protected:
 private:
     void qryDatosNewRecord(db::Query &q);
     void Sigue();
-    void CargaNotas();
-    void TomaNotas();
+    void MuestraFoto();
+    void MuestraAdjuntos();
+    void CreaCarpetasSocio();
     void CargaSecciones();
     void AjustaGrupos();
     void PonEstadoBotones();
@@ -91,7 +99,6 @@ private:
     void bMailClick();
     void NombreSale();
     PaginasBloqueadas *paginas_;
-    int notasDe_ = -1;
 };
 
 // Asks for the association and opens its members.

@@ -1,6 +1,10 @@
 // The associations window driven as a person would, with scripted answers.
 #include "members/frmAsociacion.h"
+#include "core/Ajustes.h"
+#include "core/CarpetasAdjuntos.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/FolderView.h"
+#include "platform/ui/RichTextEditor.h"
 
 #include "FixturaSocios.h"
 #include "core/frmMensajes.h"
@@ -9,6 +13,8 @@
 #include "support/Ventana.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -143,27 +149,27 @@ TEST_F(AsociacionTest, StoredRtfNotesOpenAsRichTextAndAreSavedBackAsHtml)
 {
     m.ejecuta("UPDATE COMUNIDAD SET OBSERVACIONES = '{\\rtf1\\ansi Junta en {\\b marzo}.}' WHERE CODIGO = 1");
     auto w = Abre();
-    EXPECT_EQ(w->edObservaciones->toPlainText(), "Junta en marzo.");
-    w->edObservaciones->setFocus();
-    QTest::keyClicks(w->edObservaciones, " Hola");
+    EXPECT_EQ(w->edObservaciones->editor()->toPlainText(), "Junta en marzo.");
+    w->edObservaciones->editor()->setFocus();
+    QTest::keyClicks(w->edObservaciones->editor(), " Hola");
     EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit) << "a key in the notes starts the edit";
     graba(w);
     const QString guardado = valor("SELECT OBSERVACIONES FROM COMUNIDAD WHERE CODIGO = 1").toString();
     EXPECT_TRUE(guardado.contains("<html")) << guardado.toStdString();
     EXPECT_FALSE(guardado.contains("{\\"));
     EXPECT_TRUE(guardado.contains("font-weight")) << "the bold run is kept";
-    EXPECT_TRUE(w->edObservaciones->toPlainText().contains("Hola"));
+    EXPECT_TRUE(w->edObservaciones->editor()->toPlainText().contains("Hola"));
 }
 
 TEST_F(AsociacionTest, NotesTypedBeforeTheAccountPickerReachTheDatabase)
 {
     auto w = Abre();
-    w->edObservaciones->setFocus();
-    QTest::keyClicks(w->edObservaciones, "Notas nuevas");
+    w->edObservaciones->editor()->setFocus();
+    QTest::keyClicks(w->edObservaciones->editor(), "Notas nuevas");
     guion.alAbrir("frmCuentasCli", [](QDialog &d) { prueba::conduce<QDialog>(d).cierra(); });
     w.pulsa("bCuentaCobro");
     EXPECT_TRUE(valor("SELECT OBSERVACIONES FROM COMUNIDAD WHERE CODIGO = 1").toString().contains("Notas nuevas"));
-    EXPECT_EQ(w->edObservaciones->toPlainText(), "Notas nuevas") << "the refresh kept the typed text";
+    EXPECT_EQ(w->edObservaciones->editor()->toPlainText(), "Notas nuevas") << "the refresh kept the typed text";
 }
 
 TEST_F(AsociacionTest, AddingMembersBringsTheFeesUpToDate)
@@ -206,6 +212,36 @@ TEST_F(AsociacionTest, TheDetailReportHoldsTheMembersAndTheQueryComesBackOnEvery
     EXPECT_FALSE(texto.contains("CUMBRE NEVADA"));
     EXPECT_EQ(w->qryDatos.recordCount(), 4);
     EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 1);
+}
+
+TEST_F(AsociacionTest, AttachmentsLiveInTheAssociationsFolderAndACopyNeverOverwrites)
+{
+    RutaCompartida = carpeta.ruta();
+    m.ejecuta("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (7, 'SIETE')");
+    auto w = Abre(7);
+    const QString raiz = carpeta.ruta() + QStringLiteral("/AARCHIVOS/ASOCIACION/0007/");
+    EXPECT_TRUE(QDir(raiz).exists()) << "made when the association became current";
+    EXPECT_EQ(CarpetaAsociacion(7), raiz);
+    w->PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(w->lbAdjuntos->text(), QStringLiteral("Documentación adjunta a la asociación SIETE"));
+
+    auto escribe = [](const QString &f, const char *texto) {
+        QFile a(f);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(texto);
+    };
+    QDir().mkpath(carpeta.fichero("origen"));
+    const QString acta = carpeta.fichero("origen/acta.pdf");
+    escribe(acta, "primera");
+    guion.fichero(acta);
+    w.pulsa("bBuscarFichero");
+    EXPECT_EQ(w->WebBrowser1->fileNames(), QStringList{"acta.pdf"});
+    escribe(acta, "segunda");
+    guion.fichero(acta);
+    w.pulsa("bBuscarFichero");
+    QFile copia(raiz + QStringLiteral("acta.pdf"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), "primera");
 }
 
 TEST_F(AsociacionTest, DeletingAsksTwiceAndTakesTheMembersAlong)

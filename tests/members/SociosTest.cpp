@@ -7,7 +7,11 @@
 #include "FixturaSocios.h"
 #include "core/frmMensajes.h"
 #include "database/CicloTest.h"
+#include "core/Ajustes.h"
+#include "core/CarpetasAdjuntos.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/RichTextEditor.h"
 #include "receipts/Iban.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
@@ -15,6 +19,10 @@
 
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -334,6 +342,104 @@ TEST_F(SociosTest, SectionsAreAddedOnceAndRemoved)
     // Another member: the inner pages go back to the notes.
     w->qryDatos.next();
     EXPECT_EQ(w->PageControl2->currentIndex(), 0);
+}
+
+// ---------------------------------------------------------------- photo, notes, export
+
+class FicherosSocioTest : public SociosTest {
+protected:
+    FicherosSocioTest() { RutaCompartida = carpeta.ruta(); }
+    static void Escribe(const QString &f, const QByteArray &datos)
+    {
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile a(f);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write(datos);
+    }
+    static QByteArray Lee(const QString &f)
+    {
+        QFile a(f);
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    }
+    prueba::CarpetaTemporal carpeta;
+};
+
+TEST_F(FicherosSocioTest, ANewPhotoReplacesTheOldOnlyWhenItsCopyIsWhole)
+{
+    auto w = Abre(1, 1);
+    const QString foto = FotoSocio(1);
+    EXPECT_EQ(foto, carpeta.ruta() + QStringLiteral("/AARCHIVOS/FOTOS/0001/fotosocio.jpg"));
+    QImage rojo(20, 30, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    const QString primera = carpeta.fichero("primera.jpg");
+    ASSERT_TRUE(rojo.save(primera));
+    guion.fichero(primera);
+    w.pulsa("bAnadirFoto");
+    EXPECT_EQ(Lee(foto), Lee(primera));
+    EXPECT_TRUE(w->imFoto->isVisibleTo(w.get()));
+
+    // The chosen file is gone when the copy starts: the old photo stays.
+    guion.fichero(carpeta.fichero("borrada.jpg"));
+    w.pulsa("bAnadirFoto");
+    EXPECT_EQ(Lee(foto), Lee(primera));
+    EXPECT_FALSE(QFile::exists(foto + QStringLiteral(".nueva")));
+
+    guion.espera(QStringLiteral("¿Está seguro de eliminar la fotografía?"), mtWarning, mbYesNo, mrYes);
+    w.pulsa("bQuitarFoto");
+    EXPECT_FALSE(QFile::exists(foto));
+    EXPECT_FALSE(w->imFoto->isVisibleTo(w.get()));
+}
+
+TEST_F(FicherosSocioTest, ANewMembersFoldersTakeTheKeyItIsSavedWith)
+{
+    auto w = Abre();
+    NuevoSocio(w, "carpetas, juan");
+    EXPECT_FALSE(w.habilitado("bAnadirFoto"));
+    m.ejecuta("SET GENERATOR GEN_CLIENTES TO 1233");
+    graba(w);
+    EXPECT_TRUE(QDir(CarpetaSocio(1234)).exists());
+    EXPECT_TRUE(QDir(CarpetaFotoSocio(1234)).exists());
+    EXPECT_FALSE(QDir(CarpetaSocio(21)).exists()) << "nothing hangs from the key shown at first";
+    EXPECT_TRUE(w.habilitado("bAnadirFoto"));
+}
+
+TEST_F(FicherosSocioTest, NotesAreSavedAsRtf)
+{
+    auto w = Abre(1, 3);
+    w->edObservaciones->editor()->setFocus();
+    QTest::keyClicks(w->edObservaciones->editor(), "Paga en mano");
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+    graba(w);
+    const QString notas = valor("SELECT OBSERVACIONES FROM CLIENTES WHERE CODIGO = 3").toString();
+    EXPECT_TRUE(notas.startsWith("{\\rtf")) << notas.toStdString();
+    EXPECT_TRUE(notas.contains("Paga en mano"));
+}
+
+TEST_F(FicherosSocioTest, TheExportHoldsEveryMemberWithTheHiddenColumns)
+{
+    auto w = Abre(1, 2);
+    w.pulsa("bimprimir");
+    w.pulsa("mnExportarExcel");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QString xlsx = guion.abiertos().first();
+    EXPECT_TRUE(xlsx.endsWith(".xlsx"));
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, openpyxl\n"
+                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for r in ws.iter_rows(values_only=True):\n"
+                             "    print('|'.join('' if v is None else str(v) for v in r))\n"),
+              xlsx});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QStringList filas = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(filas.size(), 4) << py.readAllStandardError().toStdString();
+    EXPECT_TRUE(filas[0].startsWith("Codigo|Apellidos y Nombre|Nombre Comercial|Categoria|Nif|Telefono|Movil|Poblacion|Contacto|Banco"));
+    EXPECT_TRUE(filas[0].endsWith("Email|Fecha_Alta"));
+    EXPECT_TRUE(filas[1].startsWith("30|ALONSO PEREZ, ANA")) << filas[1].toStdString();
+    EXPECT_TRUE(filas[1].contains("|2100|1500|")) << "the hidden bank columns";
+    EXPECT_TRUE(w->cxGrid1->isColumnHidden(w->cxGrid1->datasetModel()->columnOf("BANCO")));
+    EXPECT_EQ(w->PageControl1->currentIndex(), 0);
 }
 
 // ---------------------------------------------------------------- print
