@@ -30,6 +30,7 @@
 #include "core/frmMunicipio.h"
 #include "correspondence/Correo.h"
 #include "members/AbreVentana.h"
+#include "members/ControlesFicha.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
 #include "members/ReglasSocio.h"
@@ -93,40 +94,16 @@ QString u8(const char *s)
     return QString::fromUtf8(s);
 }
 
-QString SqlInsertar()
-{
-    QStringList valores;
-    for (const QString &c : QString::fromLatin1(kColumnas).split(QStringLiteral(", ")))
-        valores << QLatin1Char(':') + c;
-    return QStringLiteral("INSERT INTO CLIENTES (") + QLatin1String(kColumnas) + QStringLiteral(") VALUES (")
-           + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-QString SqlModificar()
-{
-    QStringList asignaciones;
-    for (const QString &c : QString::fromLatin1(kColumnas).split(QStringLiteral(", ")))
-        asignaciones << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE CLIENTES SET ") + asignaciones.join(QStringLiteral(", "))
-           + QStringLiteral(" WHERE CODIGO = :OLD_CODIGO");
-}
-
 ui::DbEdit *Edit(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho = 0)
 {
-    auto *e = new ui::DbEdit(ds, campo, padre);
-    e->setObjectName(QStringLiteral("ed") + campo);
+    auto *e = CampoFicha(ds, campo, padre, ancho);
     e->setUpperCase(true);
-    if (ancho > 0)
-        e->setFixedWidth(ancho);
     return e;
 }
 
 ui::DbDateEdit *Fecha(ui::DataSource *ds, const char *campo, QWidget *padre)
 {
-    auto *e = new ui::DbDateEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QStringLiteral("ed") + QLatin1String(campo));
-    e->setFixedWidth(120);
-    return e;
+    return FechaFicha(ds, QLatin1String(campo), padre, 120);
 }
 
 QToolButton *Boton(const char *nombre, const char *ayuda, QWidget *padre, const char *texto = "...")
@@ -136,23 +113,6 @@ QToolButton *Boton(const char *nombre, const char *ayuda, QWidget *padre, const 
     b->setText(u8(texto));
     b->setToolTip(u8(ayuda));
     return b;
-}
-
-// A row of labelled controls; fixed-width ones keep together on the left.
-QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles)
-{
-    auto *h = new QHBoxLayout;
-    bool estira = false;
-    for (const auto &[texto, control] : controles) {
-        if (texto && *texto)
-            h->addWidget(new QLabel(u8(texto)));
-        const bool fijo = control->maximumWidth() < QWIDGETSIZE_MAX;
-        h->addWidget(control, fijo ? 0 : 1);
-        estira = estira || !fijo;
-    }
-    if (!estira)
-        h->addStretch();
-    return h;
 }
 
 QValidator *SoloDigitos(QObject *padre)
@@ -176,7 +136,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
       qrySecciones(&dm->datos, &dm->transacion),
       tbEmpresa(&dm->datos, &dm->transacion),
       spCodCliente(&dm->datos, &dm->transacion),
-      updDatos(SqlInsertar(), SqlModificar(), QLatin1String(kDelete), QLatin1String(kRefresh))
+      updDatos(SqlInsertaColumnas("CLIENTES", kColumnas), SqlModificaColumnas("CLIENTES", kColumnas), QLatin1String(kDelete), QLatin1String(kRefresh))
 {
     setObjectName(QStringLiteral("frmSocios"));
     setWindowTitle(QStringLiteral("Fichero de Socios"));

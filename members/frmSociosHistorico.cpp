@@ -14,6 +14,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
+#include "members/ControlesFicha.h"
 #include "members/frmListadoCliente.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
@@ -37,63 +38,25 @@ const char *const kRefresh = "SELECT * FROM CLIENTES_H WHERE CODIGO = :CODIGO";
 const char *const kRecuperar = "¿Desea recuperarlo y grabarlo en el fichero de socios?";
 const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
-// UPDATE CLIENTES_H SET A = :A, B = :B, ... WHERE CODIGO = :OLD_CODIGO
-QString SqlModificar()
-{
-    QStringList asignaciones;
-    for (const QString &c : QString::fromLatin1(kColumnas).split(QStringLiteral(", ")))
-        asignaciones << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE CLIENTES_H SET ") + asignaciones.join(QStringLiteral(", "))
-           + QStringLiteral(" WHERE CODIGO = :OLD_CODIGO");
-}
-
 ui::DbEdit *Campo(ui::DataSource *ds, const char *campo, QWidget *padre, int ancho = 0)
 {
-    auto *e = new ui::DbEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QStringLiteral("ed") + QLatin1String(campo));
+    auto *e = CampoFicha(ds, QLatin1String(campo), padre, ancho);
     e->setReadOnly(true);
-    if (ancho > 0)
-        e->setFixedWidth(ancho);
     return e;
 }
 
 ui::DbDateEdit *Fecha(ui::DataSource *ds, const char *campo, QWidget *padre)
 {
-    auto *e = new ui::DbDateEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QStringLiteral("ed") + QLatin1String(campo));
+    auto *e = FechaFicha(ds, QLatin1String(campo), padre, 110);
     e->setReadOnly(true);
-    e->setFixedWidth(110);
     return e;
-}
-
-// A row of labelled controls.
-QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles)
-{
-    auto *h = new QHBoxLayout;
-    bool estira = false;
-    for (const auto &[texto, control] : controles) {
-        if (texto && *texto)
-            h->addWidget(new QLabel(QString::fromUtf8(texto)));
-        const bool fijo = control->maximumWidth() < QWIDGETSIZE_MAX;
-        h->addWidget(control, fijo ? 0 : 1);
-        estira = estira || !fijo;
-    }
-    if (!estira)
-        h->addStretch();  // fixed-width fields stay together on the left
-    return h;
 }
 
 QGroupBox *Direccion(ui::DataSource *ds, const char *titulo, const char *prefijo, QWidget *padre)
 {
     auto *g = new QGroupBox(QString::fromUtf8(titulo), padre);
     auto c = [&](const char *campo, int ancho = 0) {
-        const QByteArray n = QByteArray(prefijo) + campo;
-        auto *e = new ui::DbEdit(ds, QString::fromLatin1(n), g);
-        e->setObjectName(QStringLiteral("ed") + QString::fromLatin1(n));
-        e->setReadOnly(true);
-        if (ancho > 0)
-            e->setFixedWidth(ancho);
-        return e;
+        return Campo(ds, (QByteArray(prefijo) + campo).constData(), g, ancho);
     };
     auto *v = new QVBoxLayout(g);
     v->addLayout(Fila({{"Sigla", c("DIRSIGLA", 40)}, {"Dirección", c("DIR")}}));
@@ -115,7 +78,7 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
         a->setVisible(false);
 
     qryDatos.setSql(QLatin1String(kSelect));
-    IBUpdateSQL1.setModifySql(SqlModificar());
+    IBUpdateSQL1.setModifySql(SqlModificaColumnas("CLIENTES_H", kColumnas));
     IBUpdateSQL1.setDeleteSql(QLatin1String(kDelete));
     IBUpdateSQL1.setRefreshSql(QLatin1String(kRefresh));
     qryDatos.setUpdateObject(&IBUpdateSQL1);
