@@ -199,6 +199,18 @@ TEST_F(AsociacionTest, TheFeeTableShowsTheMembersOnlyForTheManualMethod)
     EXPECT_EQ(w.rejilla("grImportes").filas(), 0);
 }
 
+TEST_F(AsociacionTest, ChoosingTheFeeMethodDropsTheBudgetAndSaves)
+{
+    m.ejecuta("UPDATE COMUNIDAD SET ORDENANZA = 'OTRO', CODPRESUPUESTO = 5, CODCUENTACOBRO = 0 WHERE CODIGO = 2");
+    auto w = Abre(2);
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.control("cbOrdenanza").elige("IMPORTE MANUAL");
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Browse);
+    EXPECT_EQ(valor("SELECT ORDENANZA FROM COMUNIDAD WHERE CODIGO = 2").toString(), "IMPORTE MANUAL");
+    EXPECT_TRUE(valor("SELECT CODPRESUPUESTO FROM COMUNIDAD WHERE CODIGO = 2").isNull());
+    EXPECT_EQ(w.rejilla("grImportes").filas(), 2) << "the fee table shows the members now";
+}
+
 TEST_F(AsociacionTest, TheDetailReportHoldsTheMembersAndTheQueryComesBackOnEveryAssociation)
 {
     auto w = Abre();
