@@ -262,6 +262,21 @@ TEST_F(SociosTest, ASpanishAccountTakesDigitsOnlyAndFourInItsLastGroup)
     EXPECT_EQ(w->edCuenta3->text(), "AB345678");
 }
 
+TEST_F(SociosTest, TheHomeAddressTakesTheAssociationsAndLetraCompletesTheNif)
+{
+    auto w = Abre(1, 3);
+    w.pulsa("bDireccionAsociacionDomicilio");
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+    EXPECT_EQ(w.campo("DOMI_DIR").texto(), "SOL");
+    EXPECT_EQ(w.campo("DOMI_CP").texto(), "41001");
+    EXPECT_EQ(w.campo("DOMI_POB").texto(), "SEVILLA");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "edDOMI_DIRPISO");
+    w.campo("NIF").reemplaza("12345678");
+    w.pulsa("bLetra");
+    EXPECT_EQ(w.campo("NIF").texto(), "12345678Z");
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->edFechaNacimiento));
+}
+
 // ---------------------------------------------------------------- leaving
 
 TEST_F(SociosTest, ALeavingMemberMovesToTheFormerMembersWithItsDateAndKeepsItsReceipts)
