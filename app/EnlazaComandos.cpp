@@ -11,6 +11,7 @@
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmTraspasoCCC.h"
@@ -35,4 +36,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("AbreControlCaja"), AbreControlCaja);
 }
