@@ -134,11 +134,6 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     grTabla->setItemDelegate(new ColoresDelegate(grTabla));
     grTabla->showFooterSum(QStringLiteral("EUROIMPORTE"));
     grTabla->showFooterSum(QStringLiteral("AEUROIMPORTE"));
-    grTabla->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    const int anchos[] = {300, 0, 90, 110, 110, 110};
-    for (int i = 0; i < 6; ++i)
-        if (anchos[i])
-            grTabla->setColumnWidth(i, anchos[i]);
 
     // The title line, under the toolbar.
     lbTitulo = new QLabel(this);

@@ -1,6 +1,5 @@
 #include "receipts/frmHistoricoVolunta.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,10 +30,7 @@ TfrmHistoricoVolunta::TfrmHistoricoVolunta(QWidget *owner)
     modelo->addColumn(QStringLiteral("IMPORTE"), QStringLiteral("Importe Movimiento"), ui::DatasetModel::Money);
     cxGrid1 = new ui::DbGrid(modelo, this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    cxGrid1->setColumnWidth(0, 130);
-    cxGrid1->setColumnWidth(1, 170);
-    cxGrid1->setColumnWidth(3, 150);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     raiz->addWidget(cxGrid1);
     bSalir = ui::addButtonRow(raiz, this, {{"bSalir", QStringLiteral("&Salir")}})[0];
     ui::onClick(bSalir, [this] { close(); });

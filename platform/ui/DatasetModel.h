@@ -114,6 +114,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
 
 private:
     void followQuery();

@@ -226,6 +226,9 @@ TEST_F(ControlCajaTest, TheWindowShowsTheReceiptItsTitleStatusAndPayments)
     EXPECT_EQ(color.value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(w->grTabla->model()->index(0, 4).data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(w.habilitado("btnExcel"));  // the grid export is not there yet
+    // The sums have their band under the rows (the headers' layout once took it away).
+    EXPECT_LE(w->grTabla->viewport()->geometry().bottom() + w->grTabla->fontMetrics().height(),
+              w->grTabla->height());
 }
 
 TEST_F(ControlCajaTest, DeletingARowAnotherWorkstationPaidIsRefusedAndTheListShowsThePayment)
