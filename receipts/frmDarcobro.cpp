@@ -210,7 +210,7 @@ bool TfrmDarcobro::LeeImporte(db::Currency &importe)
         edImporte->setFocus();
         return false;
     }
-    importe = db::toCurrency(valor);
+    importe = db::toCurrency(valor).roundedToCents();  // the database keeps whole cents
     return true;
 }
 

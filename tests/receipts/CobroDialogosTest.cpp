@@ -211,3 +211,21 @@ TEST_F(FixturaRecibos, TwoWorkstationsPayOneReceipt_TheOtherHasCommitted)
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = %1").arg(r)).toInt(), 1);
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1").arg(r)).toInt(), 1);
 }
+
+TEST(ComprobacionesCobro, AmountsCompareInWholeCentsTruncated_AndDatesByTheDay)
+{
+    const db::Currency pendiente = db::toCurrency(42.5);
+    EXPECT_FALSE(CobroExcedePendiente(db::toCurrency(42.5), pendiente));
+    EXPECT_FALSE(CobroExcedePendiente(db::toCurrency(42.509), pendiente));  // a fraction of a cent is dropped
+    EXPECT_TRUE(CobroExcedePendiente(db::toCurrency(42.51), pendiente));
+    EXPECT_FALSE(CobroExcedePendiente(db::toCurrency(-1), pendiente));
+
+    const QDate emision(2025, 3, 5);
+    EXPECT_EQ(CompruebaFechaCobro(emision, emision, false), "");
+    EXPECT_EQ(CompruebaFechaCobro(emision.addDays(-1), emision, false),
+              QString::fromUtf8("La fecha de pago no puede ser anterior a la fecha de emisión \r\ndel recibo"));
+    EXPECT_EQ(CompruebaFechaCobro(emision.addDays(-1), emision, true),
+              QString::fromUtf8("La fecha de pago no puede ser anterior a la fecha de alta \r\nde la factura"));
+    EXPECT_EQ(CompruebaFechaCobro(QDate(), emision, false), "La fecha de cobro no es correcta");
+    EXPECT_EQ(CompruebaFechaCobro(emision, QDate(), true), "");  // an entry without date
+}
