@@ -277,10 +277,10 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     qryDatos.afterClose.add([this](db::Query &) { lbEstado->clear(); });
 }
 
-int TfrmControlCaja::ReciboActual() const
+int TfrmControlCaja::ReciboActual()
 {
-    auto &q = const_cast<db::Query &>(qryDatos);
-    return q.isOpen() && !q.isEmpty() ? q.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger() : 0;
+    return qryDatos.isOpen() && !qryDatos.isEmpty() ? qryDatos.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger()
+                                                    : 0;
 }
 
 void TfrmControlCaja::MuestraEstado()

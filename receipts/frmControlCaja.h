@@ -43,7 +43,7 @@ public:
     // Shows the association's receipts: the base statement (no filter), the title.
     void AbreAsociacion(int codigo);
     // The current receipt's key; 0 when the list is empty.
-    int ReciboActual() const;
+    int ReciboActual();
 
     // The toolbar's commands.
     void btnBorrarClick() override;

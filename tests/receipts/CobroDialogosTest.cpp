@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <ostream>
 
 #include "FixturaRecibos.h"
 #include "core/frmMensajes.h"
@@ -25,6 +26,8 @@ struct CasoCobro {
     const char *mensaje;  // nullptr: accepted
     qint64 pagado;        // cents paid afterwards
 };
+
+void PrintTo(const CasoCobro &c, std::ostream *os) { *os << c.nombre; }
 
 class CobroReciboTest : public FixturaRecibos, public ::testing::WithParamInterface<CasoCobro> {};
 

@@ -4,6 +4,7 @@
 #include "receipts/frmControlCaja.h"
 
 #include <QAction>
+#include <ostream>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ struct CasoEstado {
     const char *linea;
 };
 
+void PrintTo(const CasoEstado &c, std::ostream *os) { *os << c.nombre; }
+
 class LineaEstadoTest : public ::testing::TestWithParam<CasoEstado> {};
 
 TEST_P(LineaEstadoTest, TheStatusLineSaysWhatIsOwed)
@@ -62,6 +65,8 @@ struct CasoColor {
     bool seleccionada;
     QColor texto, fondo;  // invalid: the grid's own
 };
+
+void PrintTo(const CasoColor &c, std::ostream *os) { *os << c.nombre; }
 
 class ColoresReciboTest : public ::testing::TestWithParam<CasoColor> {};
 
@@ -143,6 +148,8 @@ struct CasoFiltro {
     std::function<void(prueba::Ventana<TfrmFiltro> &)> persona;
     const char *socios;
 };
+
+void PrintTo(const CasoFiltro &c, std::ostream *os) { *os << c.nombre; }
 
 class FiltroRecibosTest : public ControlCajaTest, public ::testing::WithParamInterface<CasoFiltro> {};
 
