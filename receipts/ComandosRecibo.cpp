@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/ExportaRejilla.h"
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmImprimir.h"
@@ -274,6 +275,8 @@ ResultadoRecibo BorraRecibo(int codigo)
     });
     return resultado;
 }
+
+bool ExportaRecibosExcel(ui::DbGrid &grid) { return ExportaRejillaExcel(grid); }
 
 void AnadeEntradasImprimir(QMenu &menu, std::function<int()> recibo, bool matricialEnMinusculas)
 {

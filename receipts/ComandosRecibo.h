@@ -91,5 +91,8 @@ inline constexpr ModeloRecibo kModelosRecibo[] = {
 // gives 0). `matricialEnMinusculas` names the last model "aso_recibomatricial".
 void AnadeEntradasImprimir(QMenu &menu, std::function<int()> recibo, bool matricialEnMinusculas = false);
 
+// "Excel": every row of the receipts grid to a spreadsheet opened with the desktop's program.
+bool ExportaRecibosExcel(ui::DbGrid &grid);
+
 // The history row of a receipt (SPVOLUNTA_HIST) with this workstation's name.
 void EscribeHistorico(int codigo, const QDate &fecha, const QString &movimiento, db::Currency importe, int cuenta);

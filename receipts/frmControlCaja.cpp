@@ -240,7 +240,6 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     btnHistorico = menu->addItem(QStringLiteral("btnHistorico"), QStringLiteral("Histórico"),
                                  QStringLiteral("Histórico de movimientos del recibo"));
     btnExcel->setToolTip(QStringLiteral("Exportar la lista a Excel"));
-    btnExcel->setEnabled(false);  // the grid export is not available yet
     menuBar1->clear();
     menu->place(menuBar1, {btnBorrar, banterior, bsiguiente, btnBuscar, dxBarLargeButton5, btnPagos, btnFiltrar,
                            btnImprimir, btnExcel, btnHistorico, dxBarLargeButton3});
@@ -269,6 +268,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     ui::onClick(btnFiltrar, [this] { pmFiltrar->popup(QCursor::pos()); });
     ui::onClick(btnImprimir, [this] { pmImprimir->popup(QCursor::pos()); });
     ui::onClick(btnHistorico, [this] { Historico(); });
+    ui::onClick(btnExcel, [this] { ExportaRecibosExcel(*grTabla); });
     ui::onClick(dxBarLargeButton5, [this] { CambiarAsociacion(); });
     ui::onClick(bCambiaDomiciliacion, [this] { CambiaDomiciliacion(); });
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <ostream>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include "receipts/EstadoRecibo.h"
 #include "receipts/frmFiltro.h"
 #include "receipts/frmHistoricoVolunta.h"
+#include "support/HojaPrueba.h"
 #include "support/Ventana.h"
 
 using prueba::FixturaRecibos;
@@ -232,7 +234,6 @@ TEST_F(ControlCajaTest, TheWindowShowsTheReceiptItsTitleStatusAndPayments)
     const QVariant color = w->grTabla->model()->index(2, 4).data(Qt::ForegroundRole);
     EXPECT_EQ(color.value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(w->grTabla->model()->index(0, 4).data(Qt::ForegroundRole).isValid());
-    EXPECT_FALSE(w.habilitado("btnExcel"));  // the grid export is not there yet
     // The sums have their band under the rows (the headers' layout once took it away).
     EXPECT_LE(w->grTabla->viewport()->geometry().bottom() + w->grTabla->fontMetrics().height(),
               w->grTabla->height());
@@ -296,6 +297,21 @@ TEST_F(ControlCajaTest, TheSixPrintEntriesRenderTheirModels)
         EXPECT_TRUE(texto.contains(QStringLiteral("ALONSO PEREZ"))) << a->objectName().toStdString();
     }
     RutaDatos = antes;
+}
+
+TEST_F(ControlCajaTest, ExcelOpensASpreadsheetOfEveryReceipt)
+{
+    auto w = abre();
+    w.pulsa("btnExcel");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QString hoja = guion.abiertos().first();
+    EXPECT_TRUE(hoja.endsWith(QStringLiteral(".xlsx"))) << hoja.toStdString();
+    const QList<QVariantList> filas = prueba::leeHojaXlsx(hoja);
+    ASSERT_EQ(filas.size(), 15);  // the captions and the fourteen receipts
+    EXPECT_EQ(filas[0].value(1).toString(), "Apellidos y Nombre");
+    EXPECT_EQ(filas[1].value(1).toString(), "ALONSO PEREZ, ANA");
+    EXPECT_DOUBLE_EQ(filas[1].value(5).toDouble(), 42.5);
+    QFile::remove(hoja);
 }
 
 TEST_F(ControlCajaTest, ASecondOpeningRetargetsTheOneWindow)
