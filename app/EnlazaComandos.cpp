@@ -13,6 +13,7 @@
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmTraspasoCCC.h"
@@ -39,4 +40,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
     RegistraComando(QStringLiteral("MostrarAsociaciones"), MostrarAsociaciones);
     RegistraComando(QStringLiteral("MostrarSocios"), MostrarSocios);
+    RegistraComando(QStringLiteral("AbreControlCaja"), AbreControlCaja);
 }

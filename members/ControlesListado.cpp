@@ -7,6 +7,7 @@
 
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
+#include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Query.h"
@@ -53,6 +54,22 @@ void BuscaNombreComunidad(QLineEdit *ed)
     BuscaComunidad(campo, acepta);
     if (acepta)
         ed->setText(campo);
+}
+
+void BuscaNombreSocio(QLineEdit *ed, int codComunidad)
+{
+    // The search gives the member's key; the edit takes the member's name.
+    QString campo = QStringLiteral("APEYNOM");
+    bool acepta = false;
+    TfrmBuscaContri::DameCampo(campo, codComunidad, acepta);
+    if (!acepta)
+        return;
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QStringLiteral("SELECT APEYNOM FROM CLIENTES WHERE CODIGO = :CODIGO"));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(campo.toInt());
+    q.open();
+    if (!q.isEmpty())
+        ed->setText(q.field(0).asString());
 }
 
 void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &informe, const QString &datos,

@@ -21,6 +21,8 @@ QLineEdit *EditFecha(QWidget *padre, const char *nombre);
 QDate FechaDe(const QLineEdit *ed);
 // The association search for its name, into the edit.
 void BuscaNombreComunidad(QLineEdit *ed);
+// The member search (of one association, or of all with 0) for the member's name, into the edit.
+void BuscaNombreSocio(QLineEdit *ed, int codComunidad = 0);
 
 // Opens the query on the statement; without rows, "No existen registros para esta
 // consulta."; otherwise the layout `informe` previewed, reading the query as `datos` and

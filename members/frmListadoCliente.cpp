@@ -21,7 +21,6 @@ const char *const kSecciones =
     "SELECT DISTINCT DESCRIPCION FROM SECCIONES WHERE DESCRIPCION IS NOT NULL ORDER BY DESCRIPCION";
 const char *const kCategorias =
     "SELECT DISTINCT DESCRIPCION FROM TIPO_CATEGORIA WHERE DESCRIPCION IS NOT NULL ORDER BY DESCRIPCION";
-const char *const kNombreSocio = "SELECT APEYNOM FROM CLIENTES WHERE CODIGO = :CODIGO";
 const char *const kTodos = "Todos";
 
 QComboBox *Lista(QWidget *padre, const char *nombre, const QStringList &entradas)
@@ -150,18 +149,7 @@ void TfrmListadoCliente::showEvent(QShowEvent *e)
 
 void TfrmListadoCliente::BuscaSocioEn(QLineEdit *ed)
 {
-    // The search gives the member's key; the edit takes the member's name.
-    QString campo = QStringLiteral("APEYNOM");
-    bool acepta = false;
-    TfrmBuscaContri::DameCampo(campo, 0, acepta);
-    if (!acepta)
-        return;
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kNombreSocio));
-    q.paramByName(QStringLiteral("CODIGO")).setValue(campo.toInt());
-    q.open();
-    if (!q.isEmpty())
-        ed->setText(q.field(0).asString());
+    BuscaNombreSocio(ed);
 }
 
 FiltroSocios TfrmListadoCliente::Filtro() const

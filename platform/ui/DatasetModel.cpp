@@ -501,6 +501,19 @@ void DbGrid::showFooterSum(const QString &field)
     updateFooter();
 }
 
+void DbGrid::updateGeometries()
+{
+    // QTableView sets the margins of its headers here, dropping the footer's.
+    QTableView::updateGeometries();
+    if (!footer_)
+        return;
+    const QMargins m = viewportMargins();
+    const int alto = fontMetrics().height() + 8;
+    if (m.bottom() != alto)
+        setViewportMargins(m.left(), m.top(), m.right(), alto);
+    resizeEvent(nullptr);
+}
+
 void DbGrid::resizeEvent(QResizeEvent *e)
 {
     if (e)

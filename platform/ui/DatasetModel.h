@@ -120,6 +120,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
 
 private:
     void followQuery();

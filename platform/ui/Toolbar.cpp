@@ -22,6 +22,7 @@ const struct {
     {"Cerrar", "window-close"},      {"Publicar", "document-share"}, {"No publicar", "document-close"},
     {"Cambiar comunidad", "go-jump"}, {"Pagos", "financial-account"}, {"Filtrar", "view-filter"},
     {"Excel", "application-vnd.ms-excel"}, {"Duplicar", "edit-copy"},
+    {"Cambiar asociacion", "go-jump"}, {"Histórico", "view-history"},
 };
 }  // namespace
 
@@ -30,7 +31,7 @@ QString toolbarIconName(const QString &caption)
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
     for (const auto &i : kItemIcons)
-        if (plain == QLatin1String(i.caption))
+        if (plain == QString::fromUtf8(i.caption))
             return QString::fromLatin1(i.icon);
     return {};
 }

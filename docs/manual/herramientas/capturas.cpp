@@ -26,7 +26,14 @@
 #include "members/frmSocios.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCalculoIban.h"
+#include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
+#include "receipts/frmDarcobro.h"
+#include "receipts/frmDevolucion.h"
+#include "receipts/frmDomiRecibo.h"
+#include "receipts/frmFiltro.h"
+#include "receipts/frmHistoricoVolunta.h"
+#include <QMdiSubWindow>
 #include "receipts/frmDomiciliados.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
@@ -159,6 +166,47 @@ int main(int argc, char **argv)
     guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
     alAbrirCaptura(guion, "frmSocios", "socios", QSize(1280, 780));
     MostrarSocios();
+    // The receipts control of the first association, on a receipt paid in part, with its dialogs.
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    AbreControlCaja();
+    if (auto *control = qobject_cast<TfrmControlCaja *>(DameFormularioAbierto(QStringLiteral("frmControlCaja")))) {
+        db::Query &q = control->qryDatos;  // a receipt paid in part
+        auto parte = [&q] {
+            const double pagado = q.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble();
+            return pagado > 0 && pagado < q.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble();
+        };
+        for (q.first(); !q.eof() && !parte(); q.next()) {
+        }
+        control->parentWidget()->showMaximized();
+        captura(principal, "control_recibos", QSize(1280, 800));
+        const int recibo = control->ReciboActual();
+        guion.alAbrir(QStringLiteral("frmDarcobro"), [](QDialog &d) {  // grabbed, then paid
+            captura(d, "dar_cobro", QSize(560, 230));
+            prueba::conduce<TfrmDarcobro>(d).pulsa(QStringLiteral("bDarCobro"));
+        });
+        bool acepta = false;
+        PideCobroRecibo(1, 1, recibo, acepta);
+        alAbrirCaptura(guion, "frmDevolucion", "devolucion", QSize(620, 330), [](QDialog &d) {
+            static_cast<TfrmDevolucion &>(d).edMotivo->setPlainText(QStringLiteral("CUENTA CANCELADA"));
+        });
+        QDate fecha;
+        QString motivo;
+        PideDevolucion(recibo, fecha, motivo, acepta);
+        alAbrirCaptura(guion, "frmDomiRecibo", "cambia_domiciliacion", QSize(760, 240));
+        CambiaDomiciliacionRecibo(recibo);
+        alAbrirCaptura(guion, "frmFiltro", "filtro_recibos", QSize(620, 380), [](QDialog &d) {
+            static_cast<TfrmFiltro &>(d).edSocio->setText(QStringLiteral("JIMENEZ"));
+        });
+        QString condicion;
+        PideFiltroRecibos(QStringLiteral("1"), condicion);
+        alAbrirCaptura(guion, "frmHistoricoVolunta", "historico_recibo", QSize(760, 320));
+        MuestraHistoricoRecibo(recibo);
+        control->close();
+    } else {
+        std::fprintf(stderr, "no se ha abierto el control de recibos\n");
+        ++fallos;
+    }
 
     principal.close();
     mainform = nullptr;

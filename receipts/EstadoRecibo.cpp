@@ -1,0 +1,43 @@
+#include "receipts/EstadoRecibo.h"
+
+#include "platform/ui/Formats.h"
+
+QString FormatoGeneral(db::Currency valor)
+{
+    const qint64 v = valor.value;
+    const qint64 entero = (v < 0 ? -v : v) / 10000;
+    QString decimales = QString::number((v < 0 ? -v : v) % 10000).rightJustified(4, QLatin1Char('0'));
+    while (decimales.endsWith(QLatin1Char('0')))
+        decimales.chop(1);
+    QString texto = QString::number(entero);
+    if (!decimales.isEmpty())
+        texto += ui::formats().decimalSeparator + decimales;
+    return v < 0 ? QLatin1Char('-') + texto : texto;
+}
+
+QString LineaEstadoRecibo(double importe, double pagado, const QDate &fechaBaja)
+{
+    if (fechaBaja.isValid())
+        return QStringLiteral("RECIBO DADO DE BAJA: ") + ui::formatDate(fechaBaja);
+    const db::Currency deuda = db::toCurrency(importe) - db::toCurrency(pagado);
+    if (deuda.value == 0)
+        return QStringLiteral("RECIBO PAGADO TOTALMENTE");
+    return QStringLiteral("DEUDA PENDIENTE: ") + FormatoGeneral(deuda);
+}
+
+ui::RowColors ColoresRecibo(const QString &fechaBaja, const QString &devuelto, const QString &importe,
+                            const QString &pagado, bool seleccionada)
+{
+    if (importe.isEmpty())
+        return {};
+    QColor texto;
+    if (!fechaBaja.isEmpty())
+        texto = kColorBaja;
+    else if (devuelto == QLatin1String("S"))
+        texto = kColorDevuelto;
+    else if (importe != pagado)
+        texto = kColorPendiente;
+    if (!texto.isValid())
+        return {};
+    return {seleccionada ? kFondoSeleccionado : kFondoRecibo, texto};
+}
