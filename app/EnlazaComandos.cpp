@@ -5,11 +5,14 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
+#include "members/frmAgenda.h"
+#include "members/frmConfiguraAgenda.h"
 #include "members/frmListadoCliente.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
+#include "members/frmTiposVisitas.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
@@ -35,4 +38,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("MostrarAgenda"), MostrarAgenda);  // both ribbon buttons
+    RegistraComando(QStringLiteral("MostrarConfiguraAgenda"), MostrarConfiguraAgenda);
+    RegistraComando(QStringLiteral("MostrarTiposVisitas"), MostrarTiposVisitas);
 }
