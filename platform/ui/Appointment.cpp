@@ -188,15 +188,17 @@ void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
         return;
     int index = 0;
     const QDate firstDay = first.date();
+    const qint64 firstKey = localKey(first);
+    const qint64 untilKey = r.until.isValid() ? localKey(r.until) : std::numeric_limits<qint64>::max();
     for (qint64 n = 0;; ++n) {
         const QList<QDate> days = periodDays(r, firstDay, n);
         for (const QDate &d : days) {
-            const QDateTime dt(d, first.time());
-            if (dt < first)
+            const qint64 key = d.toJulianDay() * 86400000LL + first.time().msecsSinceStartOfDay();
+            if (key < firstKey)
                 continue;
-            if (r.until.isValid() && dt > r.until)
+            if (key > untilKey)
                 return;
-            if (!visit(index, dt))
+            if (!visit(index, QDateTime(d, first.time())))
                 return;
             ++index;
             if (r.count > 0 && index >= r.count)
@@ -212,9 +214,10 @@ void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
 
 bool Appointment::meets(const QDateTime &from, const QDateTime &to) const
 {
-    if (!start.isValid() || start >= to)
+    const qint64 s = localKey(start), f = localKey(finish), a = localKey(from), b = localKey(to);
+    if (!start.isValid() || s >= b)
         return false;
-    return finish > from || (start >= from && finish <= start);
+    return f > a || (s >= a && f <= s);
 }
 
 QDateTime endlessFinish() { return QDateTime(QDate(9999, 12, 31), QTime(0, 0)); }
@@ -366,10 +369,13 @@ QList<OccurrenceStart> occurrenceStarts(const RecurrenceRule &rule, const QDateT
     QList<OccurrenceStart> out;
     if (!to.isValid() && rule.endless())
         return out;
+    const qint64 a = from.isValid() ? localKey(from) : std::numeric_limits<qint64>::min();
+    const qint64 b = to.isValid() ? localKey(to) : std::numeric_limits<qint64>::max();
     forEachOccurrence(rule, first, [&](int index, const QDateTime &dt) {
-        if (to.isValid() && dt >= to)
+        const qint64 k = localKey(dt);
+        if (k >= b)
             return false;
-        if (!from.isValid() || dt >= from)
+        if (k >= a)
             out.append({index, dt});
         return true;
     });
@@ -392,10 +398,11 @@ QDateTime occurrenceStart(const RecurrenceRule &rule, const QDateTime &first, in
 int occurrenceIndex(const RecurrenceRule &rule, const QDateTime &first, const QDateTime &start)
 {
     int found = -1;
+    const qint64 key = localKey(start);
     forEachOccurrence(rule, first, [&](int i, const QDateTime &dt) {
-        if (dt == start)
+        if (localKey(dt) == key)
             found = i;
-        return dt < start;
+        return localKey(dt) < key;
     });
     return found;
 }
@@ -461,12 +468,13 @@ std::vector<Appointment> expandRange(const std::vector<Appointment> &stored, con
                 out.push_back(a);
         } else if (a.type == AppointmentType::Pattern) {
             if (a.actualStart.isValid() && a.actualFinish.isValid() &&
-                (a.actualStart >= to || a.actualFinish < from))
+                (localKey(a.actualStart) >= localKey(to) || localKey(a.actualFinish) < localKey(from)))
                 continue;
             expandPattern(a, exceptions.value(a.id.toInt()), from, to, out);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Appointment &x, const Appointment &y) { return x.start < y.start; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Appointment &x, const Appointment &y) { return localKey(x.start) < localKey(y.start); });
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <limits>
 #include <vector>
 
 namespace ui {
@@ -32,6 +33,14 @@ enum class AppointmentType {
 enum class BusyState { Free = 0, Tentative = 1, Busy = 2, OutOfOffice = 3 };
 
 inline constexpr int kAllDayOption = 1;
+
+// A local date and time as one number that orders as they do, without the time-zone
+// lookups a comparison of local QDateTimes makes (the views compare thousands of them).
+inline qint64 localKey(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay()
+                        : std::numeric_limits<qint64>::min();
+}
 
 struct Appointment {
     QVariant id;  // NULL until stored
