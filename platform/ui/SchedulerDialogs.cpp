@@ -108,7 +108,7 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     edAsunto = new QLineEdit(this);
     edAsunto->setObjectName(QStringLiteral("edAsunto"));
     edAsunto->setMaxLength(200);
-    f->addRow(QStringLiteral("&Asunto:"), edAsunto);
+    f->addRow(QStringLiteral("A&sunto:"), edAsunto);
     lblLugar = new QLabel(QStringLiteral("&Lugar:"), this);
     lblLugar->setObjectName(QStringLiteral("lblLugar"));
     cbLugar = new QComboBox(this);
@@ -137,12 +137,17 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     filaInicio->addSpacing(12);
     filaInicio->addWidget(chTodoElDia);
     filaInicio->addStretch();
-    f->addRow(QStringLiteral("&Inicio:"), filaInicio);
+    auto etiqueta = [this](const char *texto, QWidget *buddy) {
+        auto *l = new QLabel(QString::fromUtf8(texto), this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    f->addRow(etiqueta("&Inicio:", edInicio), filaInicio);
     auto *filaFin = new QHBoxLayout;
     filaFin->addWidget(edFin);
     filaFin->addWidget(tmFin);
     filaFin->addStretch();
-    f->addRow(QStringLiteral("&Fin:"), filaFin);
+    f->addRow(etiqueta("&Fin:", edFin), filaFin);
 
     cbEstado = new QComboBox(this);
     cbEstado->setObjectName(QStringLiteral("cbEstado"));
@@ -154,15 +159,16 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     auto *filaEstado = new QHBoxLayout;
     filaEstado->addWidget(cbEstado);
     filaEstado->addSpacing(12);
-    filaEstado->addWidget(new QLabel(QStringLiteral("Etiqueta:"), this));
+    filaEstado->addWidget(etiqueta("Eti&queta:", cbEtiqueta));
     filaEstado->addWidget(cbEtiqueta);
     filaEstado->addStretch();
-    f->addRow(QStringLiteral("&Mostrar como:"), filaEstado);
+    f->addRow(etiqueta("&Mostrar como:", cbEstado), filaEstado);
     raiz->addLayout(f);
 
     edMensaje = new QPlainTextEdit(this);
     edMensaje->setObjectName(QStringLiteral("edMensaje"));
     edMensaje->setMinimumHeight(90);
+    raiz->addWidget(etiqueta("M&ensaje:", edMensaje));
     raiz->addWidget(edMensaje, 1);
 
     gbRepeticion = new QGroupBox(QStringLiteral("Repetición"), this);

@@ -529,6 +529,26 @@ TEST_F(AgendaTest, AKnownWeeksAppointmentsStandOnTheirDaysInEveryView)
         EXPECT_EQ(prueba::textosCortados(a.get()).join(u'\n').toStdString(), "");
         prueba::guardaCaptura(a.get(), QStringLiteral("agenda_") + QLatin1String(v.second));
     }
+    // One occurrence of the series: the person chooses the series, which opens with its rule.
+    a->Scheduler->goToDate(lunes, ui::SchedulerViewType::WorkWeek);
+    const auto repeticion = std::find_if(a->Scheduler->items().begin(), a->Scheduler->items().end(),
+                                         [](const ui::Scheduler::Item &it) { return it.appointment.isOccurrence(); });
+    ASSERT_NE(repeticion, a->Scheduler->items().end());
+    guion.alAbrir(QStringLiteral("frmRepeticion"), [](QDialog &d) {
+        prueba::conduce<QDialog>(d).control(QStringLiteral("rbSerie")).pulsa();
+        d.accept();
+    });
+    QString regla;
+    guion.alAbrir(QStringLiteral("frmEditorCita"), [&](QDialog &d) {
+        auto &e = static_cast<ui::EventDialog &>(d);
+        e.resize(720, 560);
+        prueba::guardaCaptura(&e, QStringLiteral("agenda_serie"));
+        EXPECT_EQ(prueba::textosCortados(&e).join(u'\n').toStdString(), "");
+        regla = e.appointment().recurrence;
+        d.reject();
+    });
+    QTest::mouseDClick(a->Scheduler->viewArea(), Qt::LeftButton, {}, repeticion->rect.center());
+    EXPECT_EQ(regla, "FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8");
 }
 
 TEST_F(AgendaTest, TheVisitTypesTakeTheirCodeAndOpenOnce)
