@@ -18,6 +18,7 @@ python3-dateutil python3-icalendar python3-openpyxl
 fonts-dejavu-core xdg-utils
 qt6-translations-l10n galculator
 breeze-icon-theme libqt6svg6
+python3-openpyxl
 "
 FALTAN=""
 for p in $PAQUETES; do
