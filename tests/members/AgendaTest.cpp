@@ -571,3 +571,48 @@ TEST_F(AgendaTest, TheVisitTypesTakeTheirCodeAndOpenOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgendaTest, DeleteAsksFirstAndOnAnOccurrenceTheChoiceDecidesWhatGoes)
+{
+    cita("ANA", "2026-05-04T10:00", 30, "Visita a Barrio Alto");
+    const int serie = cita("ANA", "2026-05-04T17:00", 60, "Reunión semanal", "", "FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8");
+    auto a = prueba::abre<TfrmAgenda>();
+    a->abrirAgenda();
+    a->Scheduler->goToDate(QDate(2026, 5, 4), ui::SchedulerViewType::WorkWeek);
+    auto suprime = [&](const char *asunto, int dia) {
+        for (const ui::Scheduler::Item &it : a->Scheduler->items())
+            if (it.appointment.caption == QString::fromUtf8(asunto) && it.day.day() == dia) {
+                QTest::mouseClick(a->Scheduler->viewArea(), Qt::LeftButton, {}, it.rect.center());
+                QTest::keyClick(a->Scheduler->viewArea(), Qt::Key_Delete);
+                return;
+            }
+        ADD_FAILURE() << asunto << " no se ve el día " << dia;
+    };
+    const QString visita = QStringLiteral("SELECT COUNT(*) FROM AGENDAX WHERE CAPTION = 'Visita a Barrio Alto'");
+    guion.espera(QStringLiteral("¿Desea eliminar la cita «Visita a Barrio Alto»?"), mtConfirmation, mbYesNo, mrNo);
+    suprime("Visita a Barrio Alto", 4);
+    EXPECT_EQ(valor(visita), 1);
+    guion.espera(QStringLiteral("¿Desea eliminar la cita «Visita a Barrio Alto»?"), mrYes);
+    suprime("Visita a Barrio Alto", 4);
+    EXPECT_EQ(valor(visita), 0);
+
+    guion.alAbrir(QStringLiteral("frmRepeticion"), [](QDialog &d) { d.accept(); });  // this occurrence
+    suprime("Reunión semanal", 7);
+    EXPECT_EQ(valor(QStringLiteral("SELECT RECURRENCEINDEX FROM AGENDAX WHERE TIPE = 3 AND PARENTID = %1").arg(serie)), 1);
+    QStringList dias;
+    for (const ui::Scheduler::Item &it : a->Scheduler->items())
+        dias << QString::number(it.day.day());
+    EXPECT_EQ(dias, QStringList{QStringLiteral("4")}) << "Thursday's meeting is gone, Monday's stays";
+
+    guion.alAbrir(QStringLiteral("frmRepeticion"), [](QDialog &d) {
+        prueba::conduce<QDialog>(d).control(QStringLiteral("rbSerie")).pulsa();
+        d.accept();
+    });
+    suprime("Reunión semanal", 4);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM AGENDAX WHERE ID = %1 OR PARENTID = %1").arg(serie)), 0);
+    EXPECT_TRUE(a->Scheduler->items().isEmpty());
+}
+
+}  // namespace
