@@ -1,6 +1,7 @@
 #include "platform/ui/Appointment.h"
 
 #include <QStringList>
+#include <QTimeZone>
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -40,17 +41,9 @@ QDateTime parseUntil(const QString &v, const QString &rule)
             badRule(rule);
         return QDateTime(d, QTime(23, 59, 59));
     }
-    QString t = v;
-    const bool utc = t.endsWith(u'Z');
-    if (utc)
-        t.chop(1);
-    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyyMMdd'T'HHmmss"));
+    const QDateTime dt = parseIcalDateTime(v);
     if (!dt.isValid())
         badRule(rule);
-    if (utc) {
-        dt.setTimeSpec(Qt::UTC);
-        dt = dt.toLocalTime();
-    }
     return dt;
 }
 
@@ -211,6 +204,29 @@ void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
 }
 
 }  // namespace
+
+QDateTime parseIcalDateTime(const QString &value, const QByteArray &tzid)
+{
+    QString t = value.trimmed();
+    const bool utc = t.endsWith(u'Z');
+    if (utc)
+        t.chop(1);
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!dt.isValid())
+        return dt;
+    if (utc) {
+        dt.setTimeSpec(Qt::UTC);
+        return dt.toLocalTime();
+    }
+    if (!tzid.isEmpty()) {
+        const QTimeZone tz(tzid);
+        if (tz.isValid()) {
+            dt.setTimeZone(tz);
+            return dt.toLocalTime();
+        }
+    }
+    return dt;
+}
 
 bool Appointment::meets(const QDateTime &from, const QDateTime &to) const
 {

@@ -70,6 +70,10 @@ struct Appointment {
     bool meets(const QDateTime &from, const QDateTime &to) const;
 };
 
+// An iCalendar DATE-TIME ("yyyyMMddTHHmmss", "...Z" in UTC, or in the zone `tzid`) in local
+// time; a floating one as it is. Invalid when the text is none.
+QDateTime parseIcalDateTime(const QString &value, const QByteArray &tzid = {});
+
 // The end of a series that never ends.
 QDateTime endlessFinish();
 

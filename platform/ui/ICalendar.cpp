@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QTimeZone>
 #include <QUuid>
 #include <stdexcept>
 
@@ -112,26 +111,7 @@ QDateTime parseWhen(const QString &value, const QHash<QString, QString> &params,
             *isDate = true;
         return QDateTime(QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd")), QTime(0, 0));
     }
-    QString t = v;
-    const bool utc = t.endsWith(u'Z');
-    if (utc)
-        t.chop(1);
-    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyyMMdd'T'HHmmss"));
-    if (!dt.isValid())
-        return dt;
-    if (utc) {
-        dt.setTimeSpec(Qt::UTC);
-        return dt.toLocalTime();
-    }
-    const QString tzid = params.value(QStringLiteral("TZID"));
-    if (!tzid.isEmpty()) {
-        const QTimeZone tz(tzid.toUtf8());
-        if (tz.isValid()) {
-            dt.setTimeZone(tz);
-            return dt.toLocalTime();
-        }
-    }
-    return dt;
+    return parseIcalDateTime(v, params.value(QStringLiteral("TZID")).toUtf8());
 }
 
 // A DURATION value ("PT1H30M", "P1D", "P2W") in seconds.
