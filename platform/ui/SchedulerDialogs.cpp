@@ -463,6 +463,7 @@ GoToDateDialog::GoToDateDialog(QWidget *parent) : QDialog(parent)
     cbVista->addItems(schedulerViewNames());
     f->addRow(QStringLiteral("&Fecha:"), edFecha);
     f->addRow(QStringLiteral("&Mostrar en:"), cbVista);
+    setMinimumWidth(320);
     raiz->addLayout(f);
     addOkCancel(this, raiz);
 }
@@ -486,6 +487,7 @@ int askOccurrenceOrSeries(QWidget *parent, const QString &caption, bool forDelet
                                  .arg(caption, forDelete ? QStringLiteral("eliminar") : QStringLiteral("abrir")),
                              &d);
     texto->setWordWrap(true);
+    texto->setMinimumWidth(360);
     raiz->addWidget(texto);
     auto *una = new QRadioButton(forDelete ? QStringLiteral("Eliminar solo esta repetición")
                                            : QStringLiteral("Abrir solo esta repetición"),

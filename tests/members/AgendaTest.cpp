@@ -535,6 +535,8 @@ TEST_F(AgendaTest, AKnownWeeksAppointmentsStandOnTheirDaysInEveryView)
                                          [](const ui::Scheduler::Item &it) { return it.appointment.isOccurrence(); });
     ASSERT_NE(repeticion, a->Scheduler->items().end());
     guion.alAbrir(QStringLiteral("frmRepeticion"), [](QDialog &d) {
+        prueba::guardaCaptura(&d, QStringLiteral("agenda_repeticion"));
+        EXPECT_EQ(prueba::textosCortados(&d).join(u'\n').toStdString(), "");
         prueba::conduce<QDialog>(d).control(QStringLiteral("rbSerie")).pulsa();
         d.accept();
     });
@@ -549,6 +551,19 @@ TEST_F(AgendaTest, AKnownWeeksAppointmentsStandOnTheirDaysInEveryView)
     });
     QTest::mouseDClick(a->Scheduler->viewArea(), Qt::LeftButton, {}, repeticion->rect.center());
     EXPECT_EQ(regla, "FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8");
+
+    // "Ir a una Fecha": the chosen day in the chosen view.
+    guion.alAbrir(QStringLiteral("frmIrAFecha"), [](QDialog &d) {
+        auto &g = static_cast<ui::GoToDateDialog &>(d);
+        EXPECT_EQ(g.date(), QDate(2026, 5, 4)) << "it starts on the selected day";
+        g.set(QDate(2026, 9, 17), ui::SchedulerViewType::Month);
+        prueba::guardaCaptura(&d, QStringLiteral("agenda_ir_a_fecha"));
+        EXPECT_EQ(prueba::textosCortados(&d).join(u'\n').toStdString(), "");
+        d.accept();
+    });
+    a->bIrFecha->trigger();
+    EXPECT_EQ(a->Scheduler->view(), ui::SchedulerViewType::Month);
+    EXPECT_EQ(a->Scheduler->firstSelectedDay(), QDate(2026, 9, 17));
 }
 
 TEST_F(AgendaTest, TheVisitTypesTakeTheirCodeAndOpenOnce)
@@ -563,6 +578,8 @@ TEST_F(AgendaTest, TheVisitTypesTakeTheirCodeAndOpenOnce)
     v.pulsa(QStringLiteral("btnpost"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO FROM TIPOS_VISITAS WHERE DESCRIPCION = 'CONSULTA JURÍDICA'")), 4);
     EXPECT_EQ(v.rejilla(QStringLiteral("cxGrid1")).celda(1, 0), "CONSULTA JURÍDICA") << "sorted again after the save";
+    EXPECT_EQ(prueba::textosCortados(v.get()).join(u'\n').toStdString(), "");
+    prueba::guardaCaptura(v.get(), QStringLiteral("agenda_tipos"));
     v.cierra();
     MostrarTiposVisitas();
     MostrarTiposVisitas();
