@@ -6,12 +6,15 @@
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
 #include "members/frmAsociacion.h"
+#include "members/frmAgenda.h"
+#include "members/frmConfiguraAgenda.h"
 #include "members/frmListadoCliente.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
 #include "members/frmSocios.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
+#include "members/frmTiposVisitas.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
@@ -41,4 +44,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarAsociaciones"), MostrarAsociaciones);
     RegistraComando(QStringLiteral("MostrarSocios"), MostrarSocios);
     RegistraComando(QStringLiteral("AbreControlCaja"), AbreControlCaja);
+    RegistraComando(QStringLiteral("MostrarAgenda"), MostrarAgenda);  // both ribbon buttons
+    RegistraComando(QStringLiteral("MostrarConfiguraAgenda"), MostrarConfiguraAgenda);
+    RegistraComando(QStringLiteral("MostrarTiposVisitas"), MostrarTiposVisitas);
 }

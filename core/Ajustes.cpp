@@ -12,6 +12,7 @@ QString RutaDatos;
 QString UbicacionBD;
 QString RutaCompartida;
 QString UsuarioActual;
+db::CallbackList<> UsuarioCambiado;
 QString UltimaComunidad;
 unsigned char ModoBusqueda = 0;
 bool EsWindows8 = false;

@@ -5,11 +5,15 @@
 // natural analogue ("/srv/asocia", "LOCALHOST:/srv/asocia", "servidor:/srv/asocia").
 #include <QString>
 
+#include "platform/db/Callbacks.h"
+
 extern QString UnidadPrograma;   // the drive root: $ZORBELINK_UNIDAD or the home folder, with a trailing separator
 extern QString RutaDatos;        // the data folder, UnidadPrograma + "zorbelink/zorbelink", no trailing separator
 extern QString UbicacionBD;      // first line of the location file
 extern QString RutaCompartida;   // file-share root of the attachment folders
 extern QString UsuarioActual;    // set by the login
+// After a change of user from the backstage view succeeded (UsuarioActual is the new one).
+extern db::CallbackList<> UsuarioCambiado;
 extern QString UltimaComunidad;  // code last returned by the association search
 extern unsigned char ModoBusqueda;  // 0: list windows search as the user types
 extern bool EsWindows8;

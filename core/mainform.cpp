@@ -406,6 +406,8 @@ void Tmainform::dxRibbonBackstageViewGalleryControl2ItemClick(int tag)
             // An ordinary exit: the open windows are asked about their edits and apply
             // their changes; one kept open keeps the program open.
             QTimer::singleShot(0, this, [this] { close(); });
+        } else {
+            UsuarioCambiado();
         }
     }
 }

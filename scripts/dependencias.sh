@@ -14,6 +14,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
 poppler-utils zbar-tools
 python3-docx python3-num2words libreoffice-writer-nogui
+python3-dateutil python3-icalendar python3-openpyxl
 fonts-dejavu-core xdg-utils
 qt6-translations-l10n galculator
 breeze-icon-theme libqt6svg6

@@ -24,6 +24,9 @@
 #include "correspondence/Correo.h"
 #include "members/frmAsociacion.h"
 #include "members/frmSocios.h"
+#include "members/frmAgenda.h"
+#include "members/frmConfiguraAgenda.h"
+#include "members/frmListAgenda.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCalculoIban.h"
 #include "receipts/frmControlCaja.h"
@@ -206,6 +209,29 @@ int main(int argc, char **argv)
     } else {
         std::fprintf(stderr, "no se ha abierto el control de recibos\n");
         ++fallos;
+    // The agenda over a week of the current user's appointments.
+    for (const char *cita :
+         {"1, 0, '04.05.2026 10:00', '04.05.2026 10:30', 'Visita a la junta de El Olivar', 'VISITA A LA ASOCIACIÓN'",
+          "2, 0, '06.05.2026 12:00', '06.05.2026 13:30', 'Junta directiva del club', 'REUNIÓN DE JUNTA DIRECTIVA'",
+          "3, 0, '06.05.2026 16:00', '06.05.2026 16:30', 'Llamar al presidente por las cuotas', 'LLAMADA TELEFÓNICA'",
+          "4, 0, '08.05.2026 09:30', '08.05.2026 10:30', 'Firmar la póliza de la cuenta', 'GESTIÓN EN EL BANCO'",
+          "5, 0, '07.05.2026 17:00', '07.05.2026 19:00', 'Asamblea ordinaria de primavera', 'ASAMBLEA GENERAL'"})
+        m.ejecuta(QStringLiteral("INSERT INTO AGENDAX (ID, TIPE, INICIO, FINISH, CAPTION, LOCATION, OPTIONS, STATE, LABELCOLOR, "
+                                 "ACTUALSTART, ACTUALFINISH, CODUSUARIO) SELECT X.*, 0, 2, 0, X.I, X.F, '%1' FROM "
+                                 "(SELECT %2 FROM RDB$DATABASE) X (ID, T, I, F, C, L)")
+                      .arg(UsuarioActual, QString::fromUtf8(cita)));
+    MostrarAgenda();
+    if (TfrmAgenda *agenda = AgendaAbierta()) {
+        agenda->parentWidget()->showMaximized();
+        agenda->Scheduler->goToDate(QDate(2026, 5, 4), ui::SchedulerViewType::WorkWeek);
+        captura(*agenda->parentWidget(), "agenda", QSize(1200, 700));
+        alAbrirCaptura(guion, "frmEditorCita", "agenda_cita", QSize(720, 560));
+        agenda->Scheduler->editAppointment(*agenda->storage.find(2));
+        alAbrirCaptura(guion, "frmListAgenda", "agenda_impresion", QSize(380, 160));
+        MostrarImprimirAgenda();
+        alAbrirCaptura(guion, "frmConfiguraAgenda", "agenda_configuracion", QSize(560, 420));
+        MostrarConfiguraAgenda();
+        agenda->close();
     }
 
     principal.close();
