@@ -24,17 +24,6 @@ protected:
     int entero(const QString &sql) { return m.valorSinConfirmar(sql).toInt(); }
     QString texto(const QString &sql) { return m.valorSinConfirmar(sql).toString(); }
     int ultima() { return entero(QStringLiteral("SELECT MAX(CODIGO) FROM LIQUIDACIONES")); }
-    // The first column of every row, joined by commas.
-    std::string lista(const QString &sql)
-    {
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        QStringList r;
-        for (; !q.eof(); q.next())
-            r << q.field(0).asString();
-        return r.join(QLatin1Char(',')).toStdString();
-    }
 
     ModuloDatosPrueba m;
 };

@@ -80,16 +80,6 @@ protected:
         auto *l = w.findChild<TLineaPuntos *>(QStringLiteral("lin%1%2").arg(QLatin1String(campo)).arg(pagina));
         return l ? l->importe() : QStringLiteral("(no está)");
     }
-    std::string lista(const QString &sql)
-    {
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        QStringList r;
-        for (; !q.eof(); q.next())
-            r << q.field(0).asString();
-        return r.join(QLatin1Char(',')).toStdString();
-    }
     qint64 centimos(const QString &sql) { return db::toCurrency(m.valorSinConfirmar(sql).toDouble()).roundedToCents().value / 100; }
     int entero(const QString &sql) { return m.valorSinConfirmar(sql).toInt(); }
     QString informe(TfrmLiquidaciones &w, const char *entrada)

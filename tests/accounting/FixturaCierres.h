@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <string>
 
 #include "core/Tdm.h"
 #include "platform/db/Query.h"
@@ -108,6 +109,18 @@ inline void creaEjercicio2024(ModuloDatosPrueba &m)
     pagaGasto(m, 2, 1, "01.06.2024", 50, true);
     pagaGasto(m, 3, 1, "10.04.2024", 60, false);
     m.ejecuta(QStringLiteral("EXECUTE PROCEDURE ACTUALIZA_CUENTAS2 1"));
+}
+
+// The first column of every row of a select, joined by commas (in the shared transaction).
+inline std::string lista(const QString &sql)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(sql);
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        r << q.field(0).asString();
+    return r.join(QLatin1Char(',')).toStdString();
 }
 
 // Every row of the receipts, payments, entries and their movements, one text per row in
