@@ -5,6 +5,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QChartView>
 #include <QCursor>
 #include <QFormLayout>
@@ -218,14 +219,22 @@ QChartView *Grafico(QWidget *padre, const char *nombre, const QString &titulo)
     auto *chart = new QChart;
     chart->setTitle(titulo);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    QFont f = chart->titleFont();
+    f.setPointSizeF(8);
+    chart->setTitleFont(f);
+    f.setPointSizeF(7.5);
+    chart->legend()->setFont(f);
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     auto *v = new QChartView(chart, padre);
     v->setObjectName(QLatin1String(nombre));
     v->setRenderHint(QPainter::Antialiasing);
     return v;
 }
 
-// Two bars of one old-format figure pair, each marked with its share of the total.
+// Two bars of one old-format figure pair, as shares of their total: the first green,
+// the second red, each marked with its percentage.
 void DibujaBarras(QChartView *v, const QString &uno, double a, const QString &otro, double b)
 {
     QChart *c = v->chart();
@@ -233,22 +242,34 @@ void DibujaBarras(QChartView *v, const QString &uno, double a, const QString &ot
     for (QAbstractAxis *eje : c->axes())
         c->removeAxis(eje);
     const double total = a + b;
-    auto pct = [total](double x) { return total == 0 ? 0.0 : x * 100.0 / total; };
+    auto pct = [total](double x) { return total == 0 ? 0.0 : db::roundHalfAway(x * 100.0 / total, 0); };
+    auto *conjunto = new QBarSet(QString());
+    *conjunto << pct(a) << pct(b);
+    conjunto->setColor(QColor(0, 128, 0));
+    conjunto->setSelectedColor(QColor(255, 0, 0));
+    conjunto->setBarSelected(1, true);
     auto *serie = new QBarSeries;
-    auto *s1 = new QBarSet(QStringLiteral("%1 (%2 %)").arg(uno, ui::formatNumber(pct(a), 0)));
-    *s1 << a;
-    s1->setColor(QColor(0, 128, 0));
-    auto *s2 = new QBarSet(QStringLiteral("%1 (%2 %)").arg(otro, ui::formatNumber(pct(b), 0)));
-    *s2 << b;
-    s2->setColor(QColor(255, 0, 0));
-    serie->append(s1);
-    serie->append(s2);
+    serie->append(conjunto);
+    serie->setLabelsVisible(true);
+    serie->setLabelsFormat(QStringLiteral("@value %"));
+    serie->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    conjunto->setLabelColor(Qt::black);
     c->addSeries(serie);
+    auto *x = new QBarCategoryAxis;
+    x->append({uno, otro});
+    QFont f = x->labelsFont();
+    f.setPointSizeF(7.5);
+    x->setLabelsFont(f);
+    x->setTruncateLabels(false);
+    c->addAxis(x, Qt::AlignBottom);
+    serie->attachAxis(x);
     auto *y = new QValueAxis;
+    y->setRange(0, 110);
+    y->setTickCount(12);
     y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setMin(0);
     c->addAxis(y, Qt::AlignLeft);
     serie->attachAxis(y);
+    c->legend()->hide();
 }
 
 }  // namespace
@@ -381,7 +402,8 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     panAntiguo->setObjectName(QStringLiteral("panAntiguo"));
     auto *filaAntiguo = new QHBoxLayout(panAntiguo);
     grAntiguo->setParent(panAntiguo);
-    filaAntiguo->addWidget(grAntiguo, 2);
+    grAntiguo->setMinimumWidth(460);
+    filaAntiguo->addWidget(grAntiguo, 1);
     auto *columna = new QVBoxLayout;
     auto *grupos = new QGridLayout;
     int g = 0;
@@ -411,7 +433,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
         graficos->addWidget(v);
     }
     columna->addLayout(graficos, 1);
-    filaAntiguo->addLayout(columna, 3);
+    filaAntiguo->addLayout(columna, 2);
     pcFormatos->addWidget(panAntiguo);
 
     // The reports.
@@ -518,7 +540,7 @@ void TfrmLiquidaciones::DibujaEstadistica()
     }
     for (QPieSlice *s : serieEstadistica->slices()) {
         s->setLabel(QStringLiteral("%1 %2 %").arg(s->label(), ui::formatNumber(s->percentage() * 100.0, 1)));
-        s->setLabelVisible(hay);
+        s->setLabelVisible(hay && s->value() > 0);
     }
 }
 
