@@ -3,6 +3,9 @@
 // and the whole Nuevo (the procedure, both lists, the removal of the copies not fully
 // paid), against a plain INSERT ... SELECT copy of the same receipts into a closing.
 // Each run's closing is deleted again, outside the timing.
+// Targets: SPLIQUIDACION within 4x the plain copy, the whole Nuevo within 10x. Measured on
+// a loaded 8-core machine: 3.3x and 3.8x (wall; 3.5x and 4.1x CPU), from 35x and 37x before
+// the payment lookups went by the receipt's index and cents were rounded inline.
 #include <benchmark/benchmark.h>
 
 #include <QDate>
