@@ -1,5 +1,6 @@
 #include "app/EnlazaComandos.h"
 
+#include "accounting/frmLiquidaciones.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
 #include "core/frmMunicipio.h"
@@ -47,4 +48,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarAgenda"), MostrarAgenda);  // both ribbon buttons
     RegistraComando(QStringLiteral("MostrarConfiguraAgenda"), MostrarConfiguraAgenda);
     RegistraComando(QStringLiteral("MostrarTiposVisitas"), MostrarTiposVisitas);
+    RegistraComando(QStringLiteral("CierreEjercicio"), CierreEjercicio);
 }

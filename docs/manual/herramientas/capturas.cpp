@@ -11,6 +11,8 @@
 #include <QTest>
 #include <cstdio>
 
+#include "accounting/frmAltaLiquidacion.h"
+#include "accounting/frmLiquidaciones.h"
 #include "app/EnlazaComandos.h"
 #include "core/Ajustes.h"
 #include "core/Comandos.h"
@@ -233,6 +235,22 @@ int main(int argc, char **argv)
         MostrarConfiguraAgenda();
         agenda->close();
     }
+    // The closings: the sample association's year closed through the new-closing dialog.
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    guion.alAbrir(QStringLiteral("frmLiquidaciones"), [&](QDialog &d) {
+        guion.alAbrir(QStringLiteral("frmAltaLiquidacion"), [](QDialog &a) {
+            auto alta = prueba::conduce<TfrmAltaLiquidacion>(a);
+            alta.control(QStringLiteral("edFechaInicio")).reemplaza(QStringLiteral("01/01/2026"));
+            alta.control(QStringLiteral("edFechaFin")).reemplaza(QStringLiteral("31/12/2026"));
+            captura(a, "cierre_alta", QSize(460, 230));
+            alta.pulsa(QStringLiteral("bGrabar"));
+        });
+        prueba::conduce<TfrmLiquidaciones>(d).pulsa(QStringLiteral("binsert"));
+        captura(d, "cierres", QSize(1280, 800));
+        d.reject();
+    });
+    CierreEjercicio();
 
     principal.close();
     mainform = nullptr;

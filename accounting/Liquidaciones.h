@@ -1,0 +1,41 @@
+#pragma once
+// The year-end closings as the program drives them, without windows: creating a closing
+// (the database freezes the period), filling its lists of collected and pending
+// receipts, removing the copies of receipts it does not keep, and the checks of the
+// closings window. Everything runs in the data module's shared transaction.
+#include <QDate>
+#include <QString>
+
+// Runs SPLIQUIDACION for the association and period: a closed closing in the new format,
+// created now on this computer. Not committed.
+void GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
+
+// SP_RELLENA_DEUDORES: rewrites the closing's per-receipt figures for its own dates.
+void RellenaDeudores(int codLiquidacion);
+
+// The two lists of a closing, one row per frozen receipt with something collected in the
+// period (LIQUIDACION_COBRADOS) or still owed at its end (LIQUIDACION_PENDIENTES), in
+// DEPARTAMENTO order. A list is written whole or not at all: a failure undoes that
+// walk's rows and is raised again. The shared transaction is commit-retained after the
+// walk, also when it fails.
+void RellenaCobrados(int codLiquidacion);
+void RellenaPendientes(int codLiquidacion);
+
+// Both lists of the closing hold what they should: each has its rows, or there is
+// nothing for it in the per-receipt figures.
+bool ListasCompletas(int codLiquidacion);
+
+// Deletes the closing's copies of receipts whose amount due exceeds what is paid, in
+// whole cents; not committed.
+void BorraRecibosPendientes(int codLiquidacion);
+
+// Whether the closing holds expenses still to pay at its end (after SP_PAGADOCIERRE).
+bool HayFacturasPendientes(int codLiquidacion);
+
+// Whether a closing of the association that starts on `inicio` may be deleted: none of
+// its closed closings starts later.
+bool EsUltimaLiquidacion(int codComunidad, const QDate &inicio);
+
+// The start proposed for the association's next closing: the day after the latest end
+// of its closed closings; invalid when it has none.
+QDate InicioSiguienteLiquidacion(int codComunidad);
