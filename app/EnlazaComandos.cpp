@@ -1,5 +1,6 @@
 #include "app/EnlazaComandos.h"
 
+#include "accounting/frmCuentaConta.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
 #include "core/frmMunicipio.h"
@@ -35,4 +36,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("MantenimientoCuentasContables"), MantenimientoCuentasContables);
 }

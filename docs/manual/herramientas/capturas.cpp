@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "accounting/frmCuentaConta.h"
 #include "app/EnlazaComandos.h"
 #include "core/Ajustes.h"
 #include "core/Comandos.h"
@@ -151,6 +152,9 @@ int main(int argc, char **argv)
         d.reject();
     });
     ListadoDomiciliados();
+
+    alAbrirCaptura(guion, "frmCuentaConta", "cuentas_contables", QSize(1280, 800));
+    MantenimientoCuentasContables();
 
     principal.close();
     mainform = nullptr;
