@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -24,6 +25,7 @@
 #include "core/mainform.h"
 #include "correspondence/Correo.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmCuota.h"
 #include "receipts/frmCalculoIban.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
@@ -155,6 +157,17 @@ int main(int argc, char **argv)
 
     alAbrirCaptura(guion, "frmCuentaConta", "cuentas_contables", QSize(1280, 800));
     MantenimientoCuentasContables();
+
+    alAbrirCaptura(guion, "frmCuota", "cuotas", QSize(1280, 800), [](QDialog &d) {
+        static_cast<TfrmCuota &>(d).PageControl1->setCurrentIndex(1);
+    });
+    CuotasAsociacion(1);
+    alAbrirCaptura(guion, "frmCuota", "cuotas_conceptos", QSize(1280, 800));
+    CuotasAsociacion(1);
+    alAbrirCaptura(guion, "frmCuota", "cuotas_masiva", QSize(1280, 800), [](QDialog &d) {
+        static_cast<TfrmCuota &>(d).PageControl1->setCurrentIndex(2);
+    });
+    CuotasAsociacion(1);
 
     principal.close();
     mainform = nullptr;
