@@ -14,6 +14,7 @@
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
+#include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 
 void EnlazaComandos()
@@ -37,4 +38,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
     RegistraComando(QStringLiteral("MantenimientoCuentasContables"), MantenimientoCuentasContables);
+    RegistraComando(QStringLiteral("AbreRemesas"), AbreRemesas);
 }

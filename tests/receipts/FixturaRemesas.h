@@ -2,8 +2,8 @@
 // The association of the collection-cycle scenarios (tests/database/Escenario.h) in the
 // data module's database, with two more members: 104 domiciled without a holder and 105
 // domiciled with the holder "TITULAR PROPIO", and member types 1 NUMERARIO and
-// 2 JUVENIL (104 and 105 are juniors). Fees as the scenario's, 20 for 104 and 105 on the
-// first concept.
+// 2 JUVENIL (104 and 105 are juniors). Fees as the scenario's; 104 and 105 pay 20 on the
+// first concept only.
 #include <gtest/gtest.h>
 
 #include "core/frmMensajes.h"
