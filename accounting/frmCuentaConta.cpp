@@ -14,6 +14,7 @@
 #include "core/Tdm.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
 #include "members/PaginasBloqueadas.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
@@ -331,13 +332,7 @@ QString Selecciona(const QString &inicial, bool sinFiltro)
 
 void MantenimientoCuentasContables()
 {
-    QPointer<TfrmCuentaConta> w = new TfrmCuentaConta;
-    struct Libera {
-        QPointer<TfrmCuentaConta> &w;
-        ~Libera() { delete w.data(); }
-    } libera{w};
-    w->AbreLista();
-    ui::runModal(*w);
+    AbreVentanaModal<TfrmCuentaConta>([](TfrmCuentaConta &w) { w.AbreLista(); });
 }
 
 QString SeleccionaCuentaContable(const QString &inicial)

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
 #include "platform/db/Currency.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DatasetModel.h"
@@ -343,18 +343,9 @@ void TfrmCuota::Asignar()
 
 void CuotasAsociacion(int codComunidad)
 {
-    QPointer<TfrmCuota> w = new TfrmCuota;
-    struct Libera {
-        QPointer<TfrmCuota> &w;
-        ~Libera() { delete w.data(); }
-    } libera{w};
-    w->cCodcomunidad = codComunidad;
-    w->Abre();
-    ui::runModal(*w);
-    if (w) {
-        w->AplicaCuotas();
-        w->qryCuotas.close();
-        w->qryConceptos.close();
-        w->tbComunidad.close();
-    }
+    // Closing applies what is pending (the fees too) and commits.
+    AbreVentanaModal<TfrmCuota>([&](TfrmCuota &w) {
+        w.cCodcomunidad = codComunidad;
+        w.Abre();
+    });
 }

@@ -4,10 +4,11 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Savepoint.h"
@@ -172,9 +174,13 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
 
     // Toolbar, in its order; the base's "Modificar" and "Pagos" are not offered here.
     dxBarLargeButton7->setText(QStringLiteral("Cambiar asociacion"));
-    bModificarFecha = dxBarManager1->addItem(QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
-                                             QStringLiteral("Modifica la fecha de cargo de la remesa"));
-    bEnviarMail = dxBarManager1->addItem(QStringLiteral("bEnviarMail"), QStringLiteral("Enviar recibos por mail"));
+    bModificarFecha = dxBarManager1->addItem(
+        QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
+        QStringLiteral("Modifica la fecha de cargo de la remesa"), true,
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogInfoView)));
+    bEnviarMail = dxBarManager1->addItem(
+        QStringLiteral("bEnviarMail"), QStringLiteral("Enviar recibos por mail"), QString(), true,
+        QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowRight)));
     dxBarLargeButton2->setVisible(false);
     dxBarLargeButton8->setVisible(false);
     dxBarDockControl2->clear();
@@ -211,7 +217,7 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha creación"), ui::DatasetModel::Date);
     grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 6; ++c)
-        grTabla->setColumnWidth(c, 120);
+        grTabla->setColumnWidth(c, 135);
 
     auto *mr = new ModeloRecibos(&dsDatos2, this);
     mr->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre"));
@@ -631,13 +637,9 @@ void AbreRemesas()
     BuscaComunidad(campo, acepta);
     if (!acepta)
         return;
-    QPointer<TfrmRemesa> w = new TfrmRemesa;
-    struct Libera {
-        QPointer<TfrmRemesa> &w;
-        ~Libera() { delete w.data(); }
-    } libera{w};
-    w->FormTipo = ftMantenimiento;
-    w->cCodComunidad = campo.trimmed().toInt();
-    w->Abre();
-    ui::runModal(*w);
+    AbreVentanaModal<TfrmRemesa>([&](TfrmRemesa &w) {
+        w.FormTipo = ftMantenimiento;
+        w.cCodComunidad = campo.trimmed().toInt();
+        w.Abre();
+    });
 }

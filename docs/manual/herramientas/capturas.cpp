@@ -25,7 +25,10 @@
 #include "core/mainform.h"
 #include "correspondence/Correo.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmAltaRemesa.h"
 #include "receipts/frmCuota.h"
+#include "receipts/frmModificaFechas.h"
+#include "receipts/frmRemesa.h"
 #include "receipts/frmCalculoIban.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
@@ -168,6 +171,25 @@ int main(int argc, char **argv)
         static_cast<TfrmCuota &>(d).PageControl1->setCurrentIndex(2);
     });
     CuotasAsociacion(1);
+
+    // A remittance generated as a person generates it, then the window with it.
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    guion.alAbrir(QStringLiteral("frmRemesa"), [&guion](QDialog &d) {
+        auto w = prueba::conduce<TfrmRemesa>(d);
+        guion.alAbrir(QStringLiteral("frmAltaRemesa"), [](QDialog &a) {
+            auto alta = prueba::conduce<TfrmAltaRemesa>(a);
+            alta.campo(QStringLiteral("TEXTOREMESA")).teclea(QStringLiteral("CUOTAS PRIMER TRIMESTRE"));
+            captura(a, "alta_remesa", QSize(1280, 800));
+            alta.pulsa(QStringLiteral("FlaTcxButton2"));
+        });
+        w.pulsa(QStringLiteral("dxBarLargeButton1"));
+        captura(d, "remesas", QSize(1280, 800));
+        alAbrirCaptura(guion, "frmModificaFechas", "modifica_fecha", QSize(360, 120));
+        w.pulsa(QStringLiteral("bModificarFecha"));
+        d.reject();
+    });
+    AbreRemesas();
 
     principal.close();
     mainform = nullptr;
