@@ -3,10 +3,12 @@
 #include <QSet>
 
 #include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
 
 namespace {
 const char *const kVacia = "DELETE FROM SELECCION_CLAVES";
-const char *const kInserta = "UPDATE OR INSERT INTO SELECCION_CLAVES (CLAVE) VALUES (:CLAVE) MATCHING (CLAVE)";
+const char *const kLlena = "LLENA_SELECCION_CLAVES";
+constexpr int kMaxTextoLista = 32000;  // the procedure's LISTA
 }  // namespace
 
 QList<QList<int>> TrozosClaves(const QList<int> &claves, int maximo)
@@ -39,17 +41,42 @@ QStringList CondicionesClaves(const QString &columna, const QList<int> &claves, 
     return condiciones;
 }
 
+QString CondicionSeleccionClaves(const QString &columna)
+{
+    return QStringLiteral(" and ") + columna + QStringLiteral(" in (select s.CLAVE from SELECCION_CLAVES s)");
+}
+
 SeleccionClaves::SeleccionClaves(db::Database &db, db::Transaction &tr, const QList<int> &claves) : db_(db), tr_(tr)
 {
     db::Query q(&db_, &tr_);
     q.setSql(QLatin1String(kVacia));
     q.execSql();
-    q.setSql(QLatin1String(kInserta));
+    db::StoredProc llena(&db_, QLatin1String(kLlena));
+    llena.setTransaction(&tr_);
+    llena.prepare();
+    QSet<int> vistas;
+    vistas.reserve(claves.size());
+    QString lista;
+    auto envia = [&] {
+        if (lista.isEmpty())
+            return;
+        llena.paramByName(QStringLiteral("LISTA")).setValue(lista);
+        llena.execProc();
+        lista.clear();
+    };
     for (int clave : claves) {
-        q.paramByName(QStringLiteral("CLAVE")).setValue(clave);
-        q.execSql();
+        if (vistas.contains(clave))
+            continue;
+        vistas.insert(clave);
+        const QString texto = QString::number(clave);
+        if (lista.size() + texto.size() + 1 > kMaxTextoLista)
+            envia();
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += texto;
     }
-    cuantas_ = int(QSet<int>(claves.begin(), claves.end()).size());
+    envia();
+    cuantas_ = int(vistas.size());
 }
 
 SeleccionClaves::~SeleccionClaves()

@@ -32,6 +32,11 @@ QList<QList<int>> TrozosClaves(const QList<int> &claves, int maximo = kMaxClaves
 QString CondicionClaves(const QString &columna, const QList<int> &trozo);
 // One condition per chunk of the keys.
 QStringList CondicionesClaves(const QString &columna, const QList<int> &claves, int maximo = kMaxClavesPorLista);
+// " and <columna> in (the keys SELECCION_CLAVES holds)": a chunk's condition whose keys a
+// SeleccionClaves holds. Firebird prepares an IN list of 1,000 literals slowly (a third
+// of a second each), so a statement run many times over large lists takes its chunk
+// from the table instead; the statement text stays the same for every chunk.
+QString CondicionSeleccionClaves(const QString &columna);
 
 // Fills SELECCION_CLAVES with the keys (any rows left there are removed first) and
 // empties it again when it goes. The rows live in the attachment, not the transaction:

@@ -373,12 +373,15 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
     const QDate emision = qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate();
     const QDate cargo = qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate();
     const QString fecha = FechaComparacion(emision);
-    // Exactly the members given, one chunk of keys at a time.
-    const QStringList condiciones = CondicionesClaves(QStringLiteral("c.codigo"), socios);
+    // Exactly the members given, one chunk of keys at a time (each held in the selection
+    // table while its statements run).
+    const QList<QList<int>> trozos = TrozosClaves(socios);
+    const QString condicion = CondicionSeleccionClaves(QStringLiteral("c.codigo"));
     int total = 0;
-    for (const QString &cond : condiciones) {
+    for (const QList<int> &trozo : trozos) {
+        SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
         db::Query c(&dm->datos, &dm->transacion);
-        c.setSql(SqlSociosACobrar(fecha, cond, true));
+        c.setSql(SqlSociosACobrar(fecha, condicion, true));
         c.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
         c.open();
         total += c.field(0).asInteger();
@@ -394,9 +397,10 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
         sp.prepare();
         int hechos = 0;
         const QString de = QStringLiteral(" de ") + QString::number(total);
-        for (const QString &cond : condiciones) {
+        for (const QList<int> &trozo : trozos) {
+            SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
             db::Query s(&dm->datos, &dm->transacion);
-            s.setSql(SqlSociosACobrar(fecha, cond, false));
+            s.setSql(SqlSociosACobrar(fecha, condicion, false));
             s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
             s.open();
             for (; !s.eof(); s.next()) {

@@ -9,7 +9,9 @@
    by another workstation) is skipped: the purge never fails because of it.
 
    SELECCION_CLAVES holds the keys of one run for a statement that must see them all at
-   once (joined), private to each attachment; its filler empties it after the run. */
+   once (joined), private to each attachment; its filler empties it after the run.
+   LLENA_SELECCION_CLAVES adds the keys of a list of integers separated by commas, in one
+   call rather than one insert a key. */
 
 CREATE GLOBAL TEMPORARY TABLE SELECCION_CLAVES (
   CLAVE INTEGER NOT NULL,
@@ -37,6 +39,25 @@ BEGIN
     BEGIN
       /* held by another workstation: left for a later purge */
     END
+  END
+END^
+
+CREATE OR ALTER PROCEDURE LLENA_SELECCION_CLAVES (LISTA VARCHAR(32000) CHARACTER SET NONE)
+AS
+  DECLARE I INTEGER = 1;
+  DECLARE J INTEGER;
+  DECLARE N INTEGER;
+BEGIN
+  N = CHAR_LENGTH(LISTA);
+  WHILE (I <= N) DO
+  BEGIN
+    J = POSITION(',', LISTA, I);
+    IF (J = 0) THEN
+      J = N + 1;
+    IF (J > I) THEN
+      INSERT INTO SELECCION_CLAVES (CLAVE)
+      VALUES (CAST(SUBSTRING(:LISTA FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER));
+    I = J + 1;
   END
 END^
 
