@@ -486,6 +486,19 @@ void DbGrid::resizeEvent(QResizeEvent *e)
     }
 }
 
+void DbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!footer_)
+        return;
+    const QMargins m = viewportMargins();
+    const int alto = fontMetrics().height() + 8;
+    if (m.bottom() != alto)
+        setViewportMargins(m.left(), m.top(), m.right(), alto);
+    const QRect v = viewport()->geometry();
+    footer_->setGeometry(v.x(), v.bottom() + 1, v.width(), alto);
+}
+
 void DbGrid::updateFooter()
 {
     if (footer_)

@@ -114,6 +114,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // QTableView sets the viewport margins for its headers here: the footer's room is
+    // added back under them.
+    void updateGeometries() override;
 
 private:
     void followQuery();
