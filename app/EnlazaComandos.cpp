@@ -1,6 +1,7 @@
 #include "app/EnlazaComandos.h"
 
 #include "accounting/frmLiquidaciones.h"
+#include "accounting/frmCuentaConta.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
 #include "core/frmMunicipio.h"
@@ -20,6 +21,7 @@
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
+#include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 
 void EnlazaComandos()
@@ -49,4 +51,6 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarConfiguraAgenda"), MostrarConfiguraAgenda);
     RegistraComando(QStringLiteral("MostrarTiposVisitas"), MostrarTiposVisitas);
     RegistraComando(QStringLiteral("CierreEjercicio"), CierreEjercicio);
+    RegistraComando(QStringLiteral("MantenimientoCuentasContables"), MantenimientoCuentasContables);
+    RegistraComando(QStringLiteral("AbreRemesas"), AbreRemesas);
 }

@@ -1,13 +1,19 @@
 // Receipt generation: VOLUNTA_I for the 10,000 members of one association in one
 // transaction (priced from two active concepts, with their lines), against 10,000
-// plain inserts of the same VOLUNTA rows.
+// plain inserts of the same VOLUNTA rows, and against the remittances window writing the
+// same receipts (key chunks, savepoint, counter and message loop included).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "database/Escenario.h"
-#include "support/ConexionPrueba.h"
+#include <QApplication>
+#include <QList>
+
 #include "bench/MainBench.h"
+#include "core/Tdm.h"
+#include "database/Escenario.h"
+#include "receipts/frmRemesa.h"
+#include "support/ModuloDatosPrueba.h"
 
 namespace {
 
@@ -15,11 +21,12 @@ const QDate kEmision(2025, 3, 5);
 const QDate kCargo(2025, 3, 10);
 
 // The association of the scenarios with 10,000 members more, half of them domiciled,
-// each with its fee rows; committed, so that every run starts from it.
+// each with its fee rows; committed, so that every run starts from it. On the data
+// module's database, which the window uses.
 struct Base {
     Base()
     {
-        auto &bd = con.datos();
+        auto &bd = dm->datos;
         prueba::ciclo::creaAsociacion(bd);
         prueba::ciclo::sql(bd, QStringLiteral(
             "INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOSOCIO, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, POB, CP, "
@@ -35,9 +42,9 @@ struct Base {
         prueba::ciclo::ejecuta(bd, "ACTUALIZA_TABLAIMP", {{"CODCOMUNIDAD", 1}});
         prueba::ciclo::sql(bd, QStringLiteral("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 30 WHERE CODCONCEPTO = 1"));
         prueba::ciclo::sql(bd, QStringLiteral("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 12.5 WHERE CODCONCEPTO = 2"));
-        con.transaccion().commitRetaining();
+        dm->transacion.commitRetaining();
     }
-    prueba::ConexionPrueba con;
+    prueba::ModuloDatosPrueba m;
 };
 
 Base &base()
@@ -66,8 +73,8 @@ std::unique_ptr<db::Query> socios(db::Database &bd)
 
 void BM_VoluntaI(benchmark::State &state)
 {
-    auto &con = base().con;
-    auto &bd = con.datos();
+    base();
+    auto &bd = dm->datos;
     auto lista = socios(bd);
     db::StoredProc sp(&bd, QStringLiteral("VOLUNTA_I"));
     sp.prepare();
@@ -77,7 +84,7 @@ void BM_VoluntaI(benchmark::State &state)
             prueba::ciclo::escribeRecibo(sp, *lista, remesa, kEmision, kCargo);
         prueba::ciclo::ejecuta(bd, "ACTUREMESAS", {{"ICODREMESAS", remesa}});
         state.PauseTiming();
-        con.transaccion().rollbackRetaining();
+        dm->transacion.rollbackRetaining();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * lista->recordCount());
@@ -85,8 +92,8 @@ void BM_VoluntaI(benchmark::State &state)
 
 void BM_InsertVolunta(benchmark::State &state)
 {
-    auto &con = base().con;
-    auto &bd = con.datos();
+    base();
+    auto &bd = dm->datos;
     auto lista = socios(bd);
     db::Query ins(&bd);
     ins.setSql(QStringLiteral(
@@ -112,18 +119,45 @@ void BM_InsertVolunta(benchmark::State &state)
             ins.execSql();
         }
         state.PauseTiming();
-        con.transaccion().rollbackRetaining();
+        dm->transacion.rollbackRetaining();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * lista->recordCount());
 }
 
+// The window's GrabaRecibos on a new remittance of the same 10,000 members, ticked.
+void BM_GeneraRecibosVentana(benchmark::State &state)
+{
+    base();
+    auto &bd = dm->datos;
+    auto lista = socios(bd);
+    QList<int> claves;
+    for (lista->first(); !lista->eof(); lista->next())
+        claves.append(lista->fieldByName(QStringLiteral("CODCLIENTE")).asInteger());
+    TfrmRemesa w;
+    w.cCodComunidad = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int remesa = nuevaRemesa(bd);
+        dm->transacion.commitRetaining();
+        w.Abre();  // newest first: the new remittance is the current row
+        state.ResumeTiming();
+        w.GrabaRecibos(claves);
+        state.PauseTiming();
+        prueba::ciclo::sql(bd, QStringLiteral("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(remesa));
+        dm->transacion.commitRetaining();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * claves.size());
+}
+
 BENCHMARK(BM_VoluntaI)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GeneraRecibosVentana)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertVolunta)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::CorreBenchmarks(argc, argv);
+    return bench::CorreBenchmarks<QApplication>(argc, argv);
 }

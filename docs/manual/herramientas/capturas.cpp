@@ -8,11 +8,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
 #include "accounting/frmAltaLiquidacion.h"
 #include "accounting/frmLiquidaciones.h"
+#include "accounting/frmCuentaConta.h"
 #include "app/EnlazaComandos.h"
 #include "core/Ajustes.h"
 #include "core/Comandos.h"
@@ -30,6 +32,10 @@
 #include "members/frmConfiguraAgenda.h"
 #include "members/frmListAgenda.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmAltaRemesa.h"
+#include "receipts/frmCuota.h"
+#include "receipts/frmModificaFechas.h"
+#include "receipts/frmRemesa.h"
 #include "receipts/frmCalculoIban.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
@@ -251,6 +257,38 @@ int main(int argc, char **argv)
         d.reject();
     });
     CierreEjercicio();
+    alAbrirCaptura(guion, "frmCuentaConta", "cuentas_contables", QSize(1280, 800));
+    MantenimientoCuentasContables();
+
+    alAbrirCaptura(guion, "frmCuota", "cuotas", QSize(1280, 800), [](QDialog &d) {
+        static_cast<TfrmCuota &>(d).PageControl1->setCurrentIndex(1);
+    });
+    CuotasAsociacion(1);
+    alAbrirCaptura(guion, "frmCuota", "cuotas_conceptos", QSize(1280, 800));
+    CuotasAsociacion(1);
+    alAbrirCaptura(guion, "frmCuota", "cuotas_masiva", QSize(1280, 800), [](QDialog &d) {
+        static_cast<TfrmCuota &>(d).PageControl1->setCurrentIndex(2);
+    });
+    CuotasAsociacion(1);
+
+    // A remittance generated as a person generates it, then the window with it.
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    guion.alAbrir(QStringLiteral("frmRemesa"), [&guion](QDialog &d) {
+        auto w = prueba::conduce<TfrmRemesa>(d);
+        guion.alAbrir(QStringLiteral("frmAltaRemesa"), [](QDialog &a) {
+            auto alta = prueba::conduce<TfrmAltaRemesa>(a);
+            alta.campo(QStringLiteral("TEXTOREMESA")).teclea(QStringLiteral("CUOTAS PRIMER TRIMESTRE"));
+            captura(a, "alta_remesa", QSize(1280, 800));
+            alta.pulsa(QStringLiteral("FlaTcxButton2"));
+        });
+        w.pulsa(QStringLiteral("dxBarLargeButton1"));
+        captura(d, "remesas", QSize(1280, 800));
+        alAbrirCaptura(guion, "frmModificaFechas", "modifica_fecha", QSize(360, 120));
+        w.pulsa(QStringLiteral("bModificarFecha"));
+        d.reject();
+    });
+    AbreRemesas();
 
     principal.close();
     mainform = nullptr;

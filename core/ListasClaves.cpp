@@ -1,0 +1,91 @@
+#include "core/ListasClaves.h"
+
+#include <QSet>
+
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+
+namespace {
+const char *const kVacia = "DELETE FROM SELECCION_CLAVES";
+const char *const kLlena = "LLENA_SELECCION_CLAVES";
+constexpr int kMaxTextoLista = 32000;  // the procedure's LISTA
+}  // namespace
+
+QList<QList<int>> TrozosClaves(const QList<int> &claves, int maximo)
+{
+    QList<QList<int>> trozos;
+    if (maximo < 1)
+        maximo = 1;
+    for (int i = 0; i < claves.size(); i += maximo)
+        trozos.append(claves.mid(i, maximo));
+    return trozos;
+}
+
+QString CondicionClaves(const QString &columna, const QList<int> &trozo)
+{
+    QString lista;
+    lista.reserve(trozo.size() * 8);
+    for (int i = 0; i < trozo.size(); ++i) {
+        if (i)
+            lista += QLatin1Char(',');
+        lista += QString::number(trozo[i]);
+    }
+    return QStringLiteral(" and ") + columna + QStringLiteral(" in (") + lista + QLatin1Char(')');
+}
+
+QStringList CondicionesClaves(const QString &columna, const QList<int> &claves, int maximo)
+{
+    QStringList condiciones;
+    for (const QList<int> &t : TrozosClaves(claves, maximo))
+        condiciones.append(CondicionClaves(columna, t));
+    return condiciones;
+}
+
+QString CondicionSeleccionClaves(const QString &columna)
+{
+    return QStringLiteral(" and ") + columna + QStringLiteral(" in (select s.CLAVE from SELECCION_CLAVES s)");
+}
+
+SeleccionClaves::SeleccionClaves(db::Database &db, db::Transaction &tr, const QList<int> &claves) : db_(db), tr_(tr)
+{
+    db::Query q(&db_, &tr_);
+    q.setSql(QLatin1String(kVacia));
+    q.execSql();
+    db::StoredProc llena(&db_, QLatin1String(kLlena));
+    llena.setTransaction(&tr_);
+    llena.prepare();
+    QSet<int> vistas;
+    vistas.reserve(claves.size());
+    QString lista;
+    auto envia = [&] {
+        if (lista.isEmpty())
+            return;
+        llena.paramByName(QStringLiteral("LISTA")).setValue(lista);
+        llena.execProc();
+        lista.clear();
+    };
+    for (int clave : claves) {
+        if (vistas.contains(clave))
+            continue;
+        vistas.insert(clave);
+        const QString texto = QString::number(clave);
+        if (lista.size() + texto.size() + 1 > kMaxTextoLista)
+            envia();
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += texto;
+    }
+    envia();
+    cuantas_ = int(vistas.size());
+}
+
+SeleccionClaves::~SeleccionClaves()
+{
+    try {
+        db::Query q(&db_, &tr_);
+        q.setSql(QLatin1String(kVacia));
+        q.execSql();
+    } catch (...) {
+        // The attachment may be gone; its temporary rows went with it.
+    }
+}

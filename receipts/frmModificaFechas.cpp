@@ -1,0 +1,129 @@
+#include "receipts/frmModificaFechas.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/RutinasTexto.h"
+#include "core/Tdm.h"
+#include "core/frmMensajes.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+#include "platform/ui/Interaction.h"
+
+namespace {
+const char *const kRemesa = "UPDATE REMESAS SET FECHACARGO = :FECHA WHERE CODREMESAS = :CODREMESAS";
+const char *const kRecibos = "UPDATE VOLUNTA SET FECHACARGO = :FECHA WHERE CODREMESAS = :CODREMESAS";
+
+const char *const kFechaInvalida = "Fecha invalida, pulsa escape para deshacer los cambios";
+const char *const kGrabacionInvalida = "Fecha de grabación inválida";
+const char *const kGrabarDatos = "¿Está seguro de grabar los datos?";
+const char *const kFinalizado = "El proceso ha finalizado correctamente";
+const char *const kNoRealizado = "El proceso no se ha podido realizar";
+
+void Ejecuta(const char *sql, int remesa, const QDate &fecha)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(sql));
+    q.paramByName(QStringLiteral("FECHA")).setValue(fecha);
+    q.paramByName(QStringLiteral("CODREMESAS")).setValue(remesa);
+    q.execSql();
+}
+}  // namespace
+
+TfrmModificaFechas::TfrmModificaFechas(QWidget *owner) : ui::Window(owner)
+{
+    setObjectName(QStringLiteral("frmModificaFechas"));
+    setWindowTitle(QStringLiteral("Modifica la Fecha"));
+    edFechaCargo = new QLineEdit(this);
+    edFechaCargo->setObjectName(QStringLiteral("edFechaCargo"));
+    edFechaCargo->setMaximumWidth(120);
+    edFechaCargo->installEventFilter(this);
+    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    bAceptar->setObjectName(QStringLiteral("bAceptar"));
+    bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    bCancelar->setObjectName(QStringLiteral("bCancelar"));
+    auto *f = new QFormLayout;
+    f->addRow(QStringLiteral("Fecha Cargo"), edFechaCargo);
+    auto *b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(bAceptar);
+    b->addWidget(bCancelar);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(f);
+    v->addLayout(b);
+    ui::onClick(bAceptar, [this] { bAceptarClick(); });
+    ui::onClick(bCancelar, [this] { reject(); });
+}
+
+void TfrmModificaFechas::PonFecha(const QDate &fecha)
+{
+    original_ = fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    edFechaCargo->setText(original_);
+}
+
+void TfrmModificaFechas::showEvent(QShowEvent *e)
+{
+    ui::Window::showEvent(e);
+    edFechaCargo->setFocus();
+    edFechaCargo->selectAll();
+}
+
+bool TfrmModificaFechas::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edFechaCargo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape
+        && edFechaCargo->text() != original_) {
+        edFechaCargo->setText(original_);  // Esc undoes what was typed
+        rechazado_.clear();
+        return true;
+    }
+    // Leaving the field with a text that is no date: said once for that text, and the
+    // focus goes back to it.
+    if (o == edFechaCargo && e->type() == QEvent::FocusOut) {
+        const QString t = edFechaCargo->text().trimmed();
+        if (!t.isEmpty() && !EsFecha(t) && t != rechazado_ && isVisible()) {
+            rechazado_ = t;
+            MuestraMensaje(QString::fromUtf8(kFechaInvalida), mtError, mbOK);
+            edFechaCargo->setFocus();
+        }
+    }
+    return ui::Window::eventFilter(o, e);
+}
+
+void TfrmModificaFechas::bAceptarClick()
+{
+    const std::optional<QDate> fecha = TextoAFecha(edFechaCargo->text().trimmed());
+    if (!fecha) {
+        MuestraMensaje(QString::fromUtf8(kGrabacionInvalida), mtError, mbOK);
+        edFechaCargo->setFocus();
+        return;
+    }
+    if (MuestraMensaje(QString::fromUtf8(kGrabarDatos), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    try {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        Ejecuta(kRemesa, cCodremesa, *fecha);
+        Ejecuta(kRecibos, cCodremesa, *fecha);
+        paso.release();
+        dm->transacion.commitRetaining();
+    } catch (const std::exception &) {
+        MuestraMensaje(QString::fromUtf8(kNoRealizado), mtError, mbOK);
+        return;
+    }
+    grabado = true;
+    MuestraMensaje(QString::fromUtf8(kFinalizado), mtInformation, mbOK);
+    accept();
+}
+
+bool ModificaFechaCargo(int codRemesa, const QDate &fechaCargo)
+{
+    TfrmModificaFechas d;
+    d.cCodremesa = codRemesa;
+    d.PonFecha(fechaCargo);
+    ui::runModal(d);
+    return d.grabado;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The charge-date dialog of a remittance: the remittance and every receipt in it move to
+// the new date together, in one committed step.
+//
+//     if (ModificaFechaCargo(codRemesa, fechaCargoActual)) ...  // re-dated
+#include <QDate>
+
+#include "platform/ui/Window.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TfrmModificaFechas : public ui::Window {
+    Q_OBJECT
+public:
+    explicit TfrmModificaFechas(QWidget *owner = nullptr);
+
+    int cCodremesa = 0;
+    QLineEdit *edFechaCargo;  // "Fecha Cargo", dd/mm/yyyy
+    QPushButton *bAceptar;    // "&Aceptar"
+    QPushButton *bCancelar;   // "&Cancelar"
+    bool grabado = false;     // the new date was saved
+
+    void PonFecha(const QDate &fecha);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void bAceptarClick();
+    bool eventFilter(QObject *o, QEvent *e) override;
+    QString original_;   // the date shown at first, which Esc brings back
+    QString rechazado_;  // the last text the field refused
+};
+
+// Moves REMESAS.FECHACARGO of the remittance and FECHACARGO of all its receipts to the
+// date the person gives (both or neither; committed before the message of success).
+// True when the new date was saved.
+bool ModificaFechaCargo(int codRemesa, const QDate &fechaCargo);

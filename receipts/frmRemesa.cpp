@@ -1,0 +1,649 @@
+#include "receipts/frmRemesa.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/ListasClaves.h"
+#include "core/RutinasDatos.h"
+#include "core/Tdm.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmImprimir.h"
+#include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Savepoint.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Toolbar.h"
+#include "receipts/ReglasRemesas.h"
+#include "receipts/frmAltaRemesa.h"
+#include "receipts/frmModificaFechas.h"
+
+namespace {
+
+const char *const kRemesas =
+    "SELECT CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA, CODCOMUNIDAD, "
+    "CUENTACONTA, APLICADO_DOMI, MARCA FROM REMESAS WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODREMESAS DESC";
+const char *const kRemesaInsert =
+    "INSERT INTO REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, FALTA, CODCOMUNIDAD) "
+    "VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, :FALTA, :CODCOMUNIDAD)";
+const char *const kRemesaModify =
+    "UPDATE REMESAS SET TEXTOREMESA = :TEXTOREMESA, FECHAEMISION = :FECHAEMISION, FECHACARGO = :FECHACARGO "
+    "WHERE CODREMESAS = :OLD_CODREMESAS";
+const char *const kRemesaDelete = "DELETE FROM REMESAS WHERE CODREMESAS = :OLD_CODREMESAS";
+const char *const kRecibos =
+    "SELECT CODRECAUDACION, CODREMESAS, CODCLIENTE, APEYNOM, DESCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
+    "CUENTA3, EUROIMPORTE, AEUROIMPORTE, DEPARTAMENTO, NIF, TITULAR, FECHAEMISION, FECHACARGO, REFRECIBO, DCREFRECI "
+    "FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS ORDER BY DESCOMUNIDAD, APEYNOM";
+const char *const kConceptos =
+    "SELECT CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROIMPORTE FROM ATRIVAR_R "
+    "WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY CODTRIVAR_R";
+const char *const kGastos =
+    "SELECT CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE FROM ATRIVAR_GASTOS "
+    "WHERE CODTRIVAR_R = :CODTRIVAR_R ORDER BY CODGASTO";
+const char *const kEmpresa = "SELECT * FROM EMPRESA";
+const char *const kCuentaCobro = "SELECT CODCUENTACOBRO FROM COMUNIDAD WHERE CODIGO = :CODIGO";
+const char *const kBorraRemesa = "DELETE FROM REMESAS WHERE CODREMESAS = :CODREMESAS";
+const char *const kEnCierre =
+    "SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA LV JOIN LIQUIDACIONES L ON L.CODIGO = LV.CODIGOLIQUIDACION "
+    "WHERE LV.CODREMESAS = :CODREMESAS";
+// Read again and locked at the moment of deleting.
+const char *const kPagados =
+    "SELECT CODRECAUDACION, AEUROIMPORTE FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS FOR UPDATE WITH LOCK";
+const char *const kRecibosEnOrden =
+    "SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS ORDER BY DESCOMUNIDAD, APEYNOM";
+const char *const kPagado = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION FOR UPDATE WITH LOCK";
+const char *const kBorraRecibo = "DELETE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
+const char *const kInforme = "aso_Padron";
+
+const char *const kSinCuenta = "Antes de generar recibos debe grabar la cuenta bancaria de la asociación";
+const char *const kEnCierreTexto =
+    "Este remesa no se puede eliminar porque tiene recibos que \r\nestán incluidos en un cierre de ejercicio";
+const char *const kEliminarRemesa = "¿Está seguro de eliminar la remesa actual?";
+const char *const kCobrados = "La remesa tiene recibos cobrados, ¿Está seguro de eliminarlos?";
+const char *const kAtencion =
+    "ATENCIÓN: Si continua se eliminarán los recibos cobrados de \r\nesta remesa, ¿Desea continuar?";
+const char *const kCobrosEliminados = "Se han eliminado todos los cobros de la remesa";
+const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
+const char *const kReciboCobrado = "No se puede eliminar el recibo actual porque está cobrado";
+const char *const kEliminarRecibo = "¿Está seguro de eliminar el registro actual?";
+
+QString u8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The receipts grid: "Cuenta bancaria" is made from the account's groups.
+class ModeloRecibos : public ui::DatasetModel {
+public:
+    using ui::DatasetModel::DatasetModel;
+    int columnaCuenta = -1;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() != columnaCuenta || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return ui::DatasetModel::data(index, role);
+        db::Query *q = query();
+        if (!q || !q->isOpen())
+            return {};
+        auto v = [&](const char *c) { return q->value(index.row(), q->fieldByName(QLatin1String(c)).index()).toString(); };
+        return TextoCuentaBancaria(v("IBAN"), v("BANCO"), v("SUCURSAL"), v("CUENTA1"), v("CUENTA2"), v("CUENTA3"));
+    }
+};
+
+int Entero(const char *sql, const char *param, int valor)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(sql));
+    q.paramByName(QLatin1String(param)).setValue(valor);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInteger();
+}
+
+void Ejecuta(const char *sql, const char *param, int valor)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(sql));
+    q.paramByName(QLatin1String(param)).setValue(valor);
+    q.execSql();
+}
+
+void Procedimiento(const char *nombre, const char *param, const QVariant &valor)
+{
+    db::StoredProc sp(&dm->datos, QLatin1String(nombre));
+    sp.setTransaction(&dm->transacion);
+    sp.prepare();
+    sp.paramByName(QLatin1String(param)).setValue(valor);
+    sp.execProc();
+}
+
+// The text a refused delete shows: a rule of the database says why in its own words.
+QString TextoRechazo(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->gdsCode() == 335544517L)  // isc_except
+        return d->text();
+    return u8(kNoEliminar);
+}
+
+}  // namespace
+
+TfrmRemesa::TfrmRemesa(QWidget *owner)
+    : TwndMantenimiento2SQL(owner),
+      qryConceptos(&dm->datos, &dm->transacion),
+      qryGastos(&dm->datos, &dm->transacion),
+      tbEmpresa(&dm->datos, &dm->transacion),
+      fsDatos_(&qryDatos),
+      fsDatos2_(&qryDatos2),
+      fsEmpresa_(&tbEmpresa)
+{
+    setObjectName(QStringLiteral("frmRemesa"));
+    setWindowTitle(QStringLiteral("Remesas"));
+    resize(1100, 720);
+    qryDatos.setSql(QLatin1String(kRemesas));
+    IBUpdateSQL1.setInsertSql(QLatin1String(kRemesaInsert));
+    IBUpdateSQL1.setModifySql(QLatin1String(kRemesaModify));
+    IBUpdateSQL1.setDeleteSql(QLatin1String(kRemesaDelete));
+    qryDatos.setUpdateObject(&IBUpdateSQL1);
+    qryDatos2.setSql(QLatin1String(kRecibos));
+    qryConceptos.setSql(QLatin1String(kConceptos));
+    qryConceptos.setMasterSource(&qryDatos2);
+    qryGastos.setSql(QLatin1String(kGastos));
+    qryGastos.setMasterSource(&qryConceptos);
+    tbEmpresa.setSql(QLatin1String(kEmpresa));
+    qryDatos2.afterOpen.add([this](db::Query &) {
+        if (!qryConceptos.isOpen())
+            qryConceptos.open();
+    });
+    qryConceptos.afterOpen.add([this](db::Query &) {
+        if (!qryGastos.isOpen())
+            qryGastos.open();
+    });
+
+    // Toolbar, in its order; the base's "Modificar" and "Pagos" are not offered here.
+    dxBarLargeButton7->setText(QStringLiteral("Cambiar asociacion"));
+    bModificarFecha = dxBarManager1->addItem(
+        QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
+        QStringLiteral("Modifica la fecha de cargo de la remesa"), true,
+        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogInfoView)));
+    bEnviarMail = dxBarManager1->addItem(
+        QStringLiteral("bEnviarMail"), QStringLiteral("Enviar recibos por mail"), QString(), true,
+        QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowRight)));
+    dxBarLargeButton2->setVisible(false);
+    dxBarLargeButton8->setVisible(false);
+    dxBarDockControl2->clear();
+    dxBarManager1->place(dxBarDockControl2,
+                         {dxBarLargeButton1, dxBarLargeButton3, dxBarLargeButton4, dxBarLargeButton5,
+                          dxBarLargeButton6, dxBarLargeButton7, bModificarFecha, dxBarLargeButton9, bEnviarMail,
+                          dxBarLargeButton10});
+
+    pmImprimir = new QMenu(this);
+    pmImprimir->setObjectName(QStringLiteral("pmImprimir"));
+    mImprimirRecibos = pmImprimir->addAction(QStringLiteral("Imprimir Recibos ( forma masiva )"));
+    mImprimirRecibos->setObjectName(QStringLiteral("mImprimirRecibos"));
+    mImprimirRecibos->setEnabled(false);  // the bulk receipt printing is not built yet
+    mImprimirRemesa = pmImprimir->addAction(QStringLiteral("Imprimir Remesa"));
+    mImprimirRemesa->setObjectName(QStringLiteral("mImprimirRemesa"));
+    pmMail = new QMenu(this);
+    pmMail->setObjectName(QStringLiteral("pmMail"));
+    mEnviarRemesa = pmMail->addAction(QStringLiteral("Enviar los recibos de esta remesa por mail"));
+    mEnviarRemesa->setObjectName(QStringLiteral("mEnviarRemesa"));
+    mEnviarVarias = pmMail->addAction(QStringLiteral("Enviar recibos de varias remesas por mail"));
+    mEnviarVarias->setObjectName(QStringLiteral("mEnviarVarias"));
+    // Mailing receipts is not built yet: both entries, and so the button, are unavailable.
+    mEnviarRemesa->setEnabled(false);
+    mEnviarVarias->setEnabled(false);
+    bEnviarMail->setEnabled(false);
+
+    // The lists.
+    ui::DatasetModel *m = grTabla->datasetModel();
+    m->addColumn(QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa"));
+    m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
+    m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
+    m->addColumn(QStringLiteral("NUMERORECIBOS"), QStringLiteral("Registros"), ui::DatasetModel::Integer);
+    m->addColumn(QStringLiteral("EUROTOTAL"), QStringLiteral("Total"), ui::DatasetModel::Money);
+    m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha creación"), ui::DatasetModel::Date);
+    grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 6; ++c)
+        grTabla->setColumnWidth(c, 135);
+
+    auto *mr = new ModeloRecibos(&dsDatos2, this);
+    mr->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre"));
+    mr->columnaCuenta = mr->addColumn(QStringLiteral("BANCO"), QStringLiteral("Cuenta bancaria"), ui::DatasetModel::Text);
+    mr->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), ui::DatasetModel::Money);
+    // The base's receipts grid gives way to one over this model.
+    auto *rejilla = new ui::DbGrid(mr, Panel2);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    delete Panel2->layout()->replaceWidget(grTabla2, rejilla);
+    delete grTabla2;
+    grTabla2 = rejilla;
+    grTabla2->setObjectName(QStringLiteral("grTabla2"));
+    grTabla2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grTabla2->setColumnWidth(1, 300);
+    grTabla2->setColumnWidth(2, 110);
+    btnAlta2->setVisible(false);
+    btnModi2->setVisible(false);
+    btnBorrar2->setToolTip(QStringLiteral("Elimina el registro seleccionado"));
+
+    // The counter, above the grids.
+    pnContador = new QWidget(this);
+    pnContador->setObjectName(QStringLiteral("pnContador"));
+    lbContador = new QLabel(pnContador);
+    lbContador->setObjectName(QStringLiteral("lbContador"));
+    QFont grande = lbContador->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    lbContador->setFont(grande);
+    auto *hc = new QHBoxLayout(pnContador);
+    hc->addWidget(lbContador);
+    hc->addStretch();
+    caja->insertWidget(caja->indexOf(Splitter2), pnContador);
+    pnContador->hide();
+
+    // Concept lines and their split by account.
+    PageControl1 = new QTabWidget(Panel2);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto hoja = [this](const char *titulo, ui::DataSource *ds, const char *nombre, const char *pagina,
+                       std::initializer_list<std::pair<const char *, const char *>> columnas) {
+        auto *w = new QWidget;
+        auto *v = new QVBoxLayout(w);
+        v->addWidget(new QLabel(u8(titulo), w));
+        auto *mm = new ui::DatasetModel(ds, this);
+        for (const auto &[campo, rotulo] : columnas)
+            mm->addColumn(QLatin1String(campo), u8(rotulo),
+                          QLatin1String(campo) == QLatin1String("EUROIMPORTE") ? ui::DatasetModel::Money
+                                                                              : ui::DatasetModel::Auto);
+        auto *g = new ui::DbGrid(mm, w);
+        g->setObjectName(QLatin1String(nombre));
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->horizontalHeader()->setSectionResizeMode(mm->columnOf(QStringLiteral("DESCONCEPTO")) >= 0
+                                                        ? mm->columnOf(QStringLiteral("DESCONCEPTO"))
+                                                        : mm->columnOf(QStringLiteral("DESCRIPCION")),
+                                                    QHeaderView::Stretch);
+        v->addWidget(g, 1);
+        PageControl1->addTab(w, u8(pagina));
+        return g;
+    };
+    grConceptos = hoja("   Resumen de los conceptos", &dsConceptos, "grConceptos", "Detalle de los conceptos",
+                       {{"DESCONCEPTO", "Concepto"}, {"EUROIMPORTE", "Importe"}});
+    grGastos = hoja("   Resumen de los gastos / ingresos", &dsGastos, "grGastos", "Detalle de los Gastos / Ingresos",
+                    {{"CUENTACONTABLE", "Cuenta contable"}, {"DESCRIPCION", "Concepto"}, {"EUROIMPORTE", "Importe"}});
+    static_cast<QVBoxLayout *>(Panel2->layout())->addWidget(PageControl1, 1);
+    PageControl1->setMinimumHeight(170);
+
+    ui::onClick(dxBarLargeButton7, [this] { CambiarAsociacion(); });
+    ui::onClick(bModificarFecha, [this] { ModificarFecha(); });
+    ui::onClick(dxBarLargeButton9, [this] { pmImprimir->popup(QCursor::pos()); });
+    ui::onClick(bEnviarMail, [this] { pmMail->popup(QCursor::pos()); });
+    ui::onClick(mImprimirRemesa, [this] { ImprimirRemesa(); });
+}
+
+void TfrmRemesa::FormShow()
+{
+    Campos[0] = {QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa")};
+    Campos2[0] = {QStringLiteral("APEYNOM"), QStringLiteral("Nombre del socio")};
+    TwndMantenimiento2SQL::FormShow();
+}
+
+void TfrmRemesa::Abre()
+{
+    qryDatos.close();
+    qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+    qryDatos.open();
+    setWindowTitle(QStringLiteral("Remesas - ") + DameNombreComunidad(cCodComunidad));
+}
+
+void TfrmRemesa::Reabre(int remesa)
+{
+    qryDatos.close();
+    qryDatos.open();
+    if (remesa > 0)
+        qryDatos.locate(QStringLiteral("CODREMESAS"), remesa);
+}
+
+void TfrmRemesa::Comandos(bool activos)
+{
+    for (QAction *a : dxBarManager1->items())
+        if (a != bEnviarMail)
+            a->setEnabled(activos);
+    for (QWidget *w : {static_cast<QWidget *>(grTabla), static_cast<QWidget *>(grTabla2),
+                       static_cast<QWidget *>(btnBorrar2), static_cast<QWidget *>(edBuscar), static_cast<QWidget *>(edBuscar2)})
+        w->setEnabled(activos);
+}
+
+void TfrmRemesa::btnAltaClick()
+{
+    if (dxBarLargeButton1->isEnabled())
+        Nuevo();
+}
+
+void TfrmRemesa::Nuevo()
+{
+    if (Entero(kCuentaCobro, "CODIGO", cCodComunidad) <= 0) {
+        MuestraMensaje(u8(kSinCuenta), mtWarning, mbOK);
+        return;
+    }
+    db::StoredProc sp(&dm->datos, QStringLiteral("CODREMESAS"));
+    sp.setTransaction(&dm->transacion);
+    sp.execProc();
+    const int remesa = sp.paramByName(QStringLiteral("CODIGO")).asInteger();
+    const QDate hoy = QDate::currentDate();
+    qryDatos.append();
+    qryDatos.fieldByName(QStringLiteral("CODREMESAS")).setValue(remesa);
+    for (const char *c : {"FECHAEMISION", "FECHACARGO", "FALTA"})
+        qryDatos.fieldByName(QLatin1String(c)).setValue(hoy);
+    qryDatos.fieldByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+    QList<int> socios;
+    bool aceptado = false;
+    try {
+        aceptado = PideAltaRemesa(cCodComunidad, dsDatos, socios);
+    } catch (...) {
+        qryDatos.cancel();
+        throw;
+    }
+    if (aceptado)
+        qryDatos.post();
+    else
+        qryDatos.cancel();
+    qryDatos.applyUpdates();
+    dm->transacion.commitRetaining();
+    Reabre(remesa);
+    if (aceptado)
+        GrabaRecibos(socios);
+}
+
+void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    const int remesa = qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+    const QDate emision = qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate();
+    const QDate cargo = qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate();
+    const QString fecha = FechaComparacion(emision);
+    // Exactly the members given, one chunk of keys at a time (each held in the selection
+    // table while its statements run).
+    const QList<QList<int>> trozos = TrozosClaves(socios);
+    const QString condicion = CondicionSeleccionClaves(QStringLiteral("c.codigo"));
+    int total = 0;
+    for (const QList<int> &trozo : trozos) {
+        SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
+        db::Query c(&dm->datos, &dm->transacion);
+        c.setSql(SqlSociosACobrar(fecha, condicion, true));
+        c.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+        c.open();
+        total += c.field(0).asInteger();
+    }
+
+    Comandos(false);
+    lbContador->clear();
+    pnContador->show();
+    try {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        db::StoredProc sp(&dm->datos, QStringLiteral("VOLUNTA_I"));
+        sp.setTransaction(&dm->transacion);
+        sp.prepare();
+        int hechos = 0;
+        const QString de = QStringLiteral(" de ") + QString::number(total);
+        for (const QList<int> &trozo : trozos) {
+            SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
+            db::Query s(&dm->datos, &dm->transacion);
+            s.setSql(SqlSociosACobrar(fecha, condicion, false));
+            s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+            s.open();
+            for (; !s.eof(); s.next()) {
+                ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
+                sp.execProc();
+                ++hechos;
+                lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
+                // Only the counter: no command can start while the step is open.
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+        Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        paso.release();
+    } catch (const std::exception &) {
+        // The savepoint has undone every receipt; the remittance row goes too.
+        const QString error = ui::currentExceptionText();
+        try {
+            Ejecuta(kBorraRemesa, "CODREMESAS", remesa);
+            dm->transacion.commitRetaining();
+        } catch (...) {
+        }
+        lbContador->clear();
+        pnContador->hide();
+        Comandos(true);
+        Reabre(0);
+        MuestraMensaje(error, mtError, mbOK);
+        return;
+    }
+    lbContador->clear();
+    pnContador->hide();
+    Comandos(true);
+    Reabre(remesa);
+    dm->transacion.commitRetaining();
+}
+
+bool TfrmRemesa::PuedeBorrar(int codRemesa)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kPagados));
+    q.paramByName(QStringLiteral("CODREMESAS")).setValue(codRemesa);
+    q.open();
+    q.fetchAll();
+    const int pagado = q.fieldByName(QStringLiteral("AEUROIMPORTE")).index();
+    for (int i = 0; i < q.recordCount(); ++i)
+        if (db::toCurrency(q.value(i, pagado).toDouble()) > db::toCurrency(0.01))
+            return false;
+    return true;
+}
+
+void TfrmRemesa::btnBorrarClick()
+{
+    if (dxBarLargeButton3->isEnabled())
+        Borrar();
+}
+
+void TfrmRemesa::Borrar()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    const int remesa = qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+    Procedimiento("PURGA_REMESAS_VACIAS", "MOVIMIENTOS", QStringLiteral("N"));
+    if (Entero("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = :CODREMESAS", "CODREMESAS", remesa) == 0) {
+        // It was empty: the purge took it.
+        dm->transacion.commitRetaining();
+        Reabre(0);
+        return;
+    }
+    if (Entero(kEnCierre, "CODREMESAS", remesa) > 0) {
+        MuestraMensaje(u8(kEnCierreTexto), mtInformation, mbOK);
+        return;
+    }
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        if (PuedeBorrar(remesa)) {
+            if (MuestraMensaje(u8(kEliminarRemesa), mtConfirmation, mbYesNo) != mrYes)
+                return;  // the savepoint frees the receipts
+            const db::Query::Bookmark fila = qryDatos.bookmark();
+            try {
+                qryDatos.deleteRecord();
+                qryDatos.applyUpdates();
+            } catch (const std::exception &e) {
+                const QString texto = TextoRechazo(e);
+                qryDatos.cancelUpdates();
+                paso.rollback();
+                if (qryDatos.bookmarkValid(fila))
+                    qryDatos.gotoBookmark(fila);
+                MuestraMensaje(texto, mtError, mbOK);
+                return;
+            }
+            paso.release();
+            dm->transacion.commitRetaining();
+            return;
+        }
+        paso.rollback();  // paid: the locks go while the person answers
+    }
+    if (MuestraMensaje(u8(kCobrados), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    if (MuestraMensaje(u8(kAtencion), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    bool quitados = false;
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        try {
+            quitados = QuitaCobros(remesa);
+        } catch (const std::exception &) {
+            const QString error = ui::currentExceptionText();
+            paso.rollback();
+            RefrescaQuery(qryDatos2);
+            MuestraMensaje(error, mtError, mbOK);
+            return;
+        }
+        paso.release();
+    }
+    RefrescaQuery(qryDatos2);
+    if (quitados)
+        MuestraMensaje(u8(kCobrosEliminados), mtInformation, mbOK);
+    Borrar();
+}
+
+bool TfrmRemesa::QuitaCobros(int codRemesa)
+{
+    db::Query recibos(&dm->datos, &dm->transacion);
+    recibos.setSql(QLatin1String(kRecibosEnOrden));
+    recibos.paramByName(QStringLiteral("CODREMESAS")).setValue(codRemesa);
+    recibos.open();
+    recibos.fetchAll();
+    db::StoredProc sp(&dm->datos, QStringLiteral("ELIMINACOBRO"));
+    sp.setTransaction(&dm->transacion);
+    sp.prepare();
+    bool quitados = false;
+    for (int i = 0; i < recibos.recordCount(); ++i) {
+        const int recibo = recibos.value(i, 0).toInt();
+        auto pagado = [&] {
+            db::Query q(&dm->datos, &dm->transacion);
+            q.setSql(QLatin1String(kPagado));
+            q.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo);
+            q.open();
+            return q.isEmpty() ? db::Currency() : db::toCurrency(q.field(0).asDouble());
+        };
+        for (db::Currency antes = pagado(); antes > db::Currency();) {
+            sp.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo);
+            sp.paramByName(QStringLiteral("IFECHA")).setValue(QDate::currentDate());
+            sp.execProc();
+            quitados = true;
+            const db::Currency ahora = pagado();
+            if (!(ahora < antes))  // a call that removes nothing would never end
+                throw db::DbError(QStringLiteral("No se ha podido eliminar el cobro del recibo ") + QString::number(recibo));
+            antes = ahora;
+        }
+    }
+    return quitados;
+}
+
+void TfrmRemesa::btnBorrar2Click()
+{
+    if (btnBorrar2->isEnabled() && btnBorrar2->isVisible())
+        EliminaRecibo();
+}
+
+void TfrmRemesa::EliminaRecibo()
+{
+    if (!qryDatos2.isOpen() || qryDatos2.isEmpty())
+        return;
+    const int recibo = qryDatos2.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger();
+    const int remesa = qryDatos2.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(QLatin1String(kPagado));
+        q.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo);
+        q.open();
+        if (q.isEmpty())
+            return;
+        if (db::toCurrency(q.field(0).asDouble()) != db::Currency()) {
+            paso.rollback();
+            MuestraMensaje(u8(kReciboCobrado), mtError, mbOK);
+            return;
+        }
+        if (MuestraMensaje(u8(kEliminarRecibo), mtConfirmation, mbYesNo) != mrYes)
+            return;
+        Ejecuta(kBorraRecibo, "CODRECAUDACION", recibo);
+        Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        paso.release();
+    }
+    if (qryDatos.updatesPending())
+        qryDatos.applyUpdates();
+    dm->transacion.commitRetaining();
+    Reabre(remesa);
+}
+
+void TfrmRemesa::dxBarLargeButton6Click()
+{
+    pnContador->hide();
+    TwndMantenimiento2SQL::dxBarLargeButton6Click();
+}
+
+void TfrmRemesa::CambiarAsociacion()
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    if (!acepta)
+        return;
+    cCodComunidad = campo.trimmed().toInt();
+    Abre();
+}
+
+void TfrmRemesa::ModificarFecha()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    ModificaFechaCargo(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
+                       qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate());
+    RefrescaQuery(qryDatos);
+}
+
+void TfrmRemesa::ImprimirRemesa()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    tbEmpresa.open();
+    struct Cierra {
+        db::Query &q;
+        ~Cierra() { q.close(); }
+    } cierra{tbEmpresa};
+    TfrmImprimir imp;
+    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos_);
+    imp.Report->setDataset(QStringLiteral("fsDatos2"), &fsDatos2_);
+    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa_);
+    imp.CargaInforme(QLatin1String(kInforme));
+    imp.Report->showPreview();
+}
+
+void AbreRemesas()
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    if (!acepta)
+        return;
+    AbreVentanaModal<TfrmRemesa>([&](TfrmRemesa &w) {
+        w.FormTipo = ftMantenimiento;
+        w.cCodComunidad = campo.trimmed().toInt();
+        w.Abre();
+    });
+}

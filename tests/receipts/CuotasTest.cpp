@@ -1,0 +1,146 @@
+// The fee table of an association and the concept dialog, driven with scripted answers.
+#include "receipts/frmAltaConceptos.h"
+#include "receipts/frmCuota.h"
+#include "receipts/ReglasRemesas.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "platform/ui/DataControls.h"
+
+#include "FixturaRemesas.h"
+#include "support/Ventana.h"
+
+namespace {
+
+const char *const kAsignar = "¿Está seguro de asignar el importe al tipo de socio?";
+const char *const kFinalizado = "El proceso ha finalizado correctamente";
+
+class CuotasTest : public FixturaRemesas {
+protected:
+    prueba::Ventana<TfrmCuota> Abre()
+    {
+        auto w = prueba::abre<TfrmCuota>();
+        w->cCodcomunidad = 1;
+        w->Abre();
+        return w;
+    }
+    qint64 cuota(int socio, int concepto)
+    {
+        return centimos(QStringLiteral("SELECT EUROCONCEPTO FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE CODCOMUNIDAD = 1 "
+                                       "AND CODSOCIO = %1 AND CODCONCEPTO = %2").arg(socio).arg(concepto));
+    }
+    void asigna(prueba::Ventana<TfrmCuota> &w, const char *tipo, const char *importe)
+    {
+        w->PageControl1->setCurrentIndex(2);
+        w.control("cbConcepto2").elige(TextoConcepto(2, QStringLiteral("ACTIVIDADES")));
+        w.control("cbTipoSocio").elige(QString::fromUtf8(tipo));
+        w.control("edImporte").reemplaza(QString::fromUtf8(importe));
+        w.pulsa("bAsignar");
+    }
+};
+
+TEST(ReglasConceptosTest, AChooserEntryCarriesItsCodePaddedToFiveAndReadsBack)
+{
+    EXPECT_EQ(TextoConcepto(7, QStringLiteral("CUOTA")), "7    - CUOTA");
+    EXPECT_EQ(TextoConcepto(12345, QStringLiteral("X")), "12345- X");
+    EXPECT_EQ(CodigoConcepto(QStringLiteral("7    - CUOTA")), 7);
+    EXPECT_EQ(CodigoConcepto(QStringLiteral("12345- X")), 12345);
+    EXPECT_FALSE(CodigoConcepto(QString()).has_value());
+}
+
+TEST_F(CuotasTest, TheWindowListsTheConceptsAndTheFeesOfTheChosenOne)
+{
+    auto w = Abre();
+    EXPECT_EQ(w->windowTitle(), "Cuotas a pagar por cada Propiedad COMUNIDAD : ASOCIACION DE PRUEBA");
+    EXPECT_EQ(w.rejilla("grConceptos").filas(), 3);
+    ASSERT_EQ(w->cbConcepto->count(), 3);
+    EXPECT_EQ(w->cbConcepto->currentText(), "1    - CUOTA");
+    EXPECT_EQ(w.rejilla("grCuotas").filas(), 5);
+    w.control("cbConcepto").elige("2    - ACTIVIDADES");
+    EXPECT_EQ(w->qryCuotas.fieldByName("CODCONCEPTO").asInteger(), 2);
+}
+
+TEST_F(CuotasTest, FeeEditsInTheGridAreDurableOnceTheWindowCloses)
+{
+    {
+        auto w = Abre();
+        auto g = w.rejilla("grCuotas");
+        ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
+        g.escribe(w->qryCuotas.recNo(), 2, "33,75");
+        w.cierra();
+    }
+    EXPECT_EQ(cuota(103, 1), 3375);
+}
+
+TEST_F(CuotasTest, TheBulkAmountGoesToTheFirstTypeOfThatDescriptionOnly)
+{
+    // A second type described as "JUVENIL", later in description order's ties: its
+    // member 103 keeps its fee.
+    ejecuta("INSERT INTO TIPO_FINCA (CODCOMUNIDAD, CODIGO, DESCRIPCION) VALUES (1, 3, 'JUVENIL')");
+    ejecuta("UPDATE CLIENTES SET CODTIPOSOCIO = 3 WHERE CODIGO = 103");
+    dm->transacion.commitRetaining();
+    auto w = Abre();
+    guion.espera(QString::fromUtf8(kAsignar), mrYes);
+    guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+    asigna(w, "JUVENIL", "15,5");
+    const int primero = m.valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM TIPO_FINCA WHERE CODCOMUNIDAD = 1 AND "
+                                               "DESCRIPCION = 'JUVENIL' ORDER BY DESCRIPCION")).toInt();
+    ASSERT_EQ(primero, 2) << "the database's first of the two";
+    EXPECT_EQ(cuota(104, 2), 1550);
+    EXPECT_EQ(cuota(105, 2), 1550);
+    EXPECT_EQ(cuota(103, 2), 0);
+    EXPECT_EQ(cuota(101, 2), 1250);
+    EXPECT_EQ(cuota(104, 1), 2000) << "another concept's fee";
+}
+
+TEST_F(CuotasTest, ZeroIsAssignedANegativeAmountOrNoConceptIsRefused)
+{
+    auto w = Abre();
+    guion.espera("Debe indicar el importe a pagar", mtWarning, mbOK, mrOk);
+    asigna(w, "NUMERARIO", "-0,01");
+    EXPECT_EQ(cuota(101, 2), 1250);
+    guion.espera(QString::fromUtf8(kAsignar), mrYes);
+    guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+    asigna(w, "NUMERARIO", "0");
+    EXPECT_EQ(cuota(101, 2), 0);
+    EXPECT_EQ(cuota(104, 2), 0);
+
+    // An association without concepts: nothing to assign to.
+    ejecuta("DELETE FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1");
+    dm->transacion.commitRetaining();
+    auto v = Abre();
+    EXPECT_EQ(v->cbConcepto2->count(), 0);
+    v->PageControl1->setCurrentIndex(2);
+    v.control("edImporte").reemplaza("10");
+    guion.espera("Debe indicar el concepto del recibo", mtWarning, mbOK, mrOk);
+    v.pulsa("bAsignar");
+}
+
+TEST_F(CuotasTest, ANewConceptNeedsAnAccountOfTheChart)
+{
+    auto w = Abre();
+    guion.alAbrir("frmAltaConceptos", [this](QDialog &d) {
+        auto c = prueba::conduce<TfrmAltaConceptos>(d);
+        EXPECT_EQ(c->windowTitle(), "Conceptos de cobro");
+        EXPECT_EQ(c.control("chActivo").texto(), "S");
+        c.campo("DESCONCEPTO").teclea("  excursion ");
+        guion.espera("La cuenta no está dada de alta", mtError, mbOK, mrOk);
+        c.campo("CUENTACONTABLE").teclea("7777777");
+        c.control("edConcepto").widget()->setFocus();  // leaving the account
+        EXPECT_TRUE(c->edCuentaContable->text().isEmpty());
+        guion.espera("Debe indicar la cuenta contable", mtError, mbOK, mrOk);
+        c.pulsa("FlaTcxButton2");
+        c.campo("CUENTACONTABLE").teclea("7590001");
+        c.pulsa("FlaTcxButton2");
+    });
+    w.pulsa("bAltaConcepto");
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCONCEPTO || '/' || CUENTACONTABLE || '/' || ACTIVO FROM "
+                                   "COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 4")),
+              "EXCURSION/7590001/S");
+    EXPECT_EQ(w->cbConcepto->count(), 4);
+}
+
+}  // namespace
