@@ -5,11 +5,14 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
+#include "members/frmContactos.h"
 #include "members/frmListadoCliente.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
+#include "members/frmProveedores.h"
+#include "members/frmTiposGestion.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
@@ -35,4 +38,9 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("MostrarProveedores"), MostrarProveedores);
+    RegistraComando(QStringLiteral("MostrarContactos"), MostrarContactos);
+    RegistraComando(QStringLiteral("MostrarServiciosProveedor"), MostrarServiciosProveedor);
+    RegistraComando(QStringLiteral("MostrarTiposGestion"), MostrarTiposGestion);
+    RegistraComando(QStringLiteral("MostrarTiposNotificacion"), MostrarTiposNotificacion);
 }
