@@ -7,6 +7,7 @@
 #include "correspondence/Correo.h"
 #include "members/frmContactos.h"
 #include "members/frmListadoCliente.h"
+#include "members/frmListadoGestiones.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
 #include "members/frmSociosHistorico.h"
@@ -43,4 +44,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarServiciosProveedor"), MostrarServiciosProveedor);
     RegistraComando(QStringLiteral("MostrarTiposGestion"), MostrarTiposGestion);
     RegistraComando(QStringLiteral("MostrarTiposNotificacion"), MostrarTiposNotificacion);
+    RegistraComando(QStringLiteral("MostrarListadoGestiones"), [] { MostrarListadoGestiones(); });
 }
