@@ -529,6 +529,7 @@ void TfrmGestiones::bimprimirClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
+    qryTipos.locate(QStringLiteral("CODIGO"), qryDatos.fieldByName(QStringLiteral("TIPO")).value());
     if (qryTareas.isOpen() && !qryTareas.isEmpty())
         qryNotificaciones.locate(QStringLiteral("CODIGO"), qryTareas.fieldByName(QStringLiteral("TIPONOTIFICACION")).value());
     db::Query tbEmpresa(&dm->datos, &dm->transacion);
