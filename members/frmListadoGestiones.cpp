@@ -1,5 +1,6 @@
 #include "members/frmListadoGestiones.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "core/Ajustes.h"
@@ -189,15 +191,29 @@ void TfrmListadoGestiones::RealizarConsulta()
 void TfrmListadoGestiones::PintaGraficos()
 {
     serieTipos->clear();
+    int mayor = 0;
     for (qryTipos.first(); !qryTipos.eof(); qryTipos.next()) {
         auto *set = new QBarSet(qryTipos.field(0).asString().trimmed());
-        *set << qryTipos.field(1).asInteger();
+        const int n = qryTipos.field(1).asInteger();
+        *set << n;
+        mayor = std::max(mayor, n);
         serieTipos->append(set);
     }
     QChart *c = chTipos->chart();
-    for (QAbstractAxis *a : c->axes())
+    for (QAbstractAxis *a : c->axes()) {
         c->removeAxis(a);
-    c->createDefaultAxes();
+        delete a;
+    }
+    auto *categorias = new QBarCategoryAxis;
+    categorias->append(QStringLiteral(" "));
+    auto *cuentas = new QValueAxis;
+    cuentas->setLabelFormat(QStringLiteral("%d"));
+    cuentas->setRange(0, std::max(1, mayor));
+    cuentas->setTickCount(std::min(std::max(1, mayor), 10) + 1);
+    c->addAxis(categorias, Qt::AlignLeft);
+    c->addAxis(cuentas, Qt::AlignBottom);
+    serieTipos->attachAxis(categorias);
+    serieTipos->attachAxis(cuentas);
     serieEntradas->clear();
     for (qryEntradas.first(); !qryEntradas.eof(); qryEntradas.next()) {
         const int n = qryEntradas.field(1).asInteger();
