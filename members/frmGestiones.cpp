@@ -214,6 +214,7 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     grTareas->setObjectName(QStringLiteral("grTareas"));
     grTareas->setToolTip(QStringLiteral("Haz doble clic para acceder a la tarea"));
     grTareas->setCursor(Qt::PointingHandCursor);
+    grTareas->showFooterCount();
     grTareas->setColumnWidth(0, 120);
     grTareas->setColumnWidth(1, 560);
     grTareas->horizontalHeader()->setStretchLastSection(true);
@@ -230,6 +231,7 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     grSeguimiento->setObjectName(QStringLiteral("grSeguimiento"));
     grSeguimiento->setToolTip(QStringLiteral("Haz doble clic para acceder al seguimiento"));
     grSeguimiento->setCursor(Qt::PointingHandCursor);
+    grSeguimiento->showFooterCount();
     grSeguimiento->setColumnWidth(0, 120);
     grSeguimiento->horizontalHeader()->setStretchLastSection(true);
     bNuevoSeguimiento =

@@ -115,14 +115,19 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent)
     m->setRowColors([this](int fila) {
         ui::RowColors c;
         const int i = qryDatos.findField(QStringLiteral("REALIZADO")) ? qryDatos.fieldByName(QStringLiteral("REALIZADO")).index() : -1;
-        if (i >= 0 && qryDatos.value(fila, i).toString() == QLatin1String("N"))
+        if (i >= 0 && qryDatos.value(fila, i).toString() == QLatin1String("N")) {
             c.background = kPendiente;
+            c.selectedBackground = kPendienteElegida;
+        }
         return c;
     });
+    m->setPreviewField(QStringLiteral("ORIGEN"));
     cxGrid1 = new ui::DbGrid(m);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setToolTip(QStringLiteral("Haz doble clic para ver los detalles de la gestión"));
     cxGrid1->setCursor(Qt::PointingHandCursor);
+    cxGrid1->showPreview();
+    cxGrid1->showFooterCount();
     cxGrid1->setColumnWidth(0, 110);
     cxGrid1->setColumnWidth(1, 380);
     cxGrid1->setColumnWidth(2, 260);

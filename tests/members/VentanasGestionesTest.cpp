@@ -274,6 +274,9 @@ TEST_F(VentanasGestionesTest, AFirstOpeningListsTheTasksSinceTheFirstOfJanuaryOf
     ASSERT_TRUE(w->qryDatos.locate("CODIGO;CODCOMUNIDAD", QVariantList{3, 2}));
     const int fila = w->qryDatos.recNo();
     EXPECT_EQ(mod->index(fila, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(217, 234, 247));
+    EXPECT_EQ(mod->rowColors(fila).selectedBackground, QColor(204, 216, 247));
+    EXPECT_EQ(mod->previewText(fila), "ORIGEN 2-3");
+    EXPECT_EQ(w->cxGrid1->footerCountText(), "5 registros");
     ASSERT_TRUE(w->qryDatos.locate("CODIGO;CODCOMUNIDAD", QVariantList{1, 2}));
     EXPECT_FALSE(mod->index(w->qryDatos.recNo(), 0).data(Qt::BackgroundRole).isValid());
 }
