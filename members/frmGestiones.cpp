@@ -1,6 +1,7 @@
 #include "members/frmGestiones.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
+#include "core/CarpetasAdjuntos.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmBuscaContri.h"
@@ -22,6 +25,8 @@
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FolderView.h"
+#include "platform/ui/Interaction.h"
 
 namespace {
 
@@ -259,7 +264,9 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     ha->addWidget(bRefrescar);
     ha->addStretch();
     va->addLayout(ha);
-    va->addStretch();
+    WebBrowser1 = new ui::FolderView(tsAdjuntos);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    va->addWidget(WebBrowser1, 1);
     PageControl2->addTab(tsAdjuntos, QStringLiteral("Documentacion Adjunta"));
     PageControl2->setMinimumSize(960, 300);
 
@@ -285,6 +292,7 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     connect(grSeguimiento, &QAbstractItemView::doubleClicked, this,
             [this] { ui::guarded([this] { bEditaSeguimientoClick(); }); });
     connect(&dsDatos, &ui::DataSource::scrolled, this, [this] { ui::guarded([this] { MuestraCarpeta(); }); });
+    connect(&dsDatos, &ui::DataSource::dataSetChanged, this, [this] { ui::guarded([this] { MuestraCarpeta(); }); });
 }
 
 void TfrmGestiones::Abre(int codComunidad, int codigo)
@@ -354,7 +362,8 @@ bool TfrmGestiones::CompruebaGestion()
         Enfoca(f.campo);
         return false;
     }
-    MuestraCarpeta();
+    if (!CreaCarpetas(Carpeta()))
+        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(Carpeta()).toStdString());
     return true;
 }
 
@@ -515,16 +524,52 @@ void TfrmGestiones::bEliminaSeguimientoClick()
 
 QString TfrmGestiones::Carpeta() const
 {
-    return {};
+    db::Query &q = const_cast<db::Query &>(qryDatos);
+    if (!q.isOpen() || q.isEmpty())
+        return {};
+    return CarpetaTarea(codComunidad_, q.fieldByName(QStringLiteral("CODIGO")).asInteger());
 }
 
-void TfrmGestiones::MuestraCarpeta() {}
+void TfrmGestiones::MuestraCarpeta()
+{
+    const QString carpeta = Carpeta();
+    if (carpeta.isEmpty()) {
+        WebBrowser1->hide();
+        return;
+    }
+    if (QFileInfo(carpeta).isDir()) {
+        WebBrowser1->navigate(carpeta);
+        return;
+    }
+    WebBrowser1->hide();
+    if (!CreaCarpetas(carpeta))
+        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(carpeta).toStdString());
+}
 
-void TfrmGestiones::bBuscarFicheroClick() {}
+void TfrmGestiones::Adjunta(const QString &fichero)
+{
+    if (fichero.isEmpty())
+        return;
+    const QString carpeta = Carpeta();
+    CopiaEnCarpeta(fichero, carpeta);  // a copy that fails is silent: the view shows what is there
+    if (QFileInfo(carpeta).isDir()) {
+        WebBrowser1->navigate(carpeta);
+        WebBrowser1->refresh();
+    }
+}
+
+void TfrmGestiones::bBuscarFicheroClick()
+{
+    Adjunta(ui::openFileName(this, QStringLiteral("Buscar Fichero"), {}, QStringLiteral("Todos los ficheros (*)")));
+}
 
 void TfrmGestiones::bRefrescarClick()
 {
-    MuestraCarpeta();
+    const QString carpeta = Carpeta();
+    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
+        WebBrowser1->navigate(carpeta);
+        WebBrowser1->refresh();
+    }
 }
 
 void TfrmGestiones::bimprimirClick()

@@ -49,6 +49,7 @@ public:
     QPushButton *bNuevoSeguimiento, *bEditaSeguimiento, *bEliminaSeguimiento;
     QPushButton *bBuscarFichero, *bEscanear, *bRefrescar;
     QWidget *tsAdjuntos;
+    ui::FolderView *WebBrowser1;  // the task's attachment folder
 
     // Opens the lists and the task `codigo` of the association; a code below 0 starts a
     // new task of it.
@@ -69,6 +70,9 @@ public:
     void bEliminaSeguimientoClick();
     void bBuscarFicheroClick();
     void bRefrescarClick();
+    // Copies the file into the task's folder under its own name (never over one there) and
+    // shows the folder again.
+    void Adjunta(const QString &fichero);
 
 protected:
     void bInsertClick() override;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/Ajustes.h"
+#include "core/ExportaRejilla.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
@@ -88,7 +89,6 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent)
     bImprimir = boton("bImprimir", QStringLiteral("Imprimir Listados"));
     bProveedor = boton("bProveedor", QStringLiteral("Gestiones Proveedor"));
     bExcel = boton("bExcel", QStringLiteral("Exportar a Excel"));
-    bExcel->setEnabled(false);  // the grid export is not available yet
     bCerrar = boton("bCerrar", QStringLiteral("Cerrar"));
     auto *b1 = new QVBoxLayout;
     for (QPushButton *b : {bConsulta, bLimpiar, bNueva, bEliminar})
@@ -162,6 +162,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent)
     ui::onClick(bEliminar, [this] { EliminarGestionClick(); });
     ui::onClick(bImprimir, [this] { ImprimirListados(); });
     ui::onClick(bProveedor, [] { MostrarInformeGestionesProveedor(); });
+    ui::onClick(bExcel, [this] { ExportaRejillaExcel(*cxGrid1); });
     ui::onClick(bCerrar, [this] { close(); });
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { AbreGestionActual(); }); });
 }

@@ -12,15 +12,22 @@
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/ui/DatasetModel.h"
+#include "core/CarpetasAdjuntos.h"
+#include "platform/ui/FolderView.h"
 #include "support/Guion.h"
+#include "support/HojaPrueba.h"
 #include "support/Ventana.h"
 
 #include <QApplication>
 #include <QBarSet>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QHorizontalBarSeries>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -40,11 +47,26 @@ protected:
         CreaGestionesPrueba(m);
         CopiaInformes(carpeta.ruta());
         UltimaComunidad.clear();
+        RutaCompartida = carpeta.ruta() + "/red";
     }
     ~VentanasGestionesTest() override
     {
         RutaDatos = rutaAnterior;
+        RutaCompartida = compartidaAnterior;
         UltimaComunidad.clear();
+    }
+    QString Tareas() const { return carpeta.ruta() + "/red/AARCHIVOS/GESTIONES/"; }
+    static void Escribe(const QString &fichero, const char *texto)
+    {
+        QDir().mkpath(QFileInfo(fichero).absolutePath());
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    static QByteArray Lee(const QString &fichero)
+    {
+        QFile f(fichero);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     prueba::Ventana<TfrmGestiones> Gestion(int comunidad, int codigo)
@@ -73,6 +95,7 @@ protected:
     ModuloDatosPrueba m;
     prueba::CarpetaTemporal carpeta;
     QString rutaAnterior = RutaDatos;
+    QString compartidaAnterior = RutaCompartida;
     Guion guion;
 };
 
@@ -146,6 +169,57 @@ TEST_F(VentanasGestionesTest, TwoWorkstationsStartingATaskOfOneAssociationSaveTw
     EXPECT_EQ(b->qryDatos.fieldByName("CODIGO").asInteger(), 5);
     EXPECT_FALSE(b->qryDatos.updatesPending());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM GESTIONES WHERE CODCOMUNIDAD = 1 AND CODIGO IN (4, 5)"), 2);
+    // The folder follows the number; the first task's stays where it is.
+    EXPECT_TRUE(QFileInfo(Tareas() + "0001-0005").isDir());
+    EXPECT_TRUE(QFileInfo(Tareas() + "0001-0004").isDir());
+}
+
+struct CasoCarpeta {
+    const char *nombre;
+    qint64 comunidad, tarea;
+    const char *carpeta;
+};
+
+class CarpetaTareaTest : public ::testing::TestWithParam<CasoCarpeta> {};
+
+TEST_P(CarpetaTareaTest, NoCodeIsCutInTheFolderName)
+{
+    const QString anterior = RutaCompartida;
+    RutaCompartida = "/srv/compartida";
+    EXPECT_EQ(CarpetaTarea(GetParam().comunidad, GetParam().tarea),
+              QStringLiteral("/srv/compartida/AARCHIVOS/GESTIONES/%1/").arg(QLatin1String(GetParam().carpeta)));
+    RutaCompartida = anterior;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nombres, CarpetaTareaTest,
+    ::testing::Values(CasoCarpeta{"tarea_7_de_la_12", 12, 7, "0012-0007"},
+                      CasoCarpeta{"tarea_7_de_la_12345", 12345, 7, "012345-0007"},
+                      CasoCarpeta{"tarea_7_de_la_12346", 12346, 7, "012346-0007"},
+                      CasoCarpeta{"tarea_10000_de_la_12", 12, 10000, "0012-010000"},
+                      CasoCarpeta{"tarea_10009_de_la_12", 12, 10009, "0012-010009"},
+                      CasoCarpeta{"codigos_largos_enteros", 1234567, 12345678, "1234567-12345678"}),
+    [](const ::testing::TestParamInfo<CasoCarpeta> &i) { return std::string(i.param.nombre); });
+
+TEST_F(VentanasGestionesTest, AttachingAFileNeverOverwritesOneOfItsName)
+{
+    auto w = Gestion(1, 1);
+    const QString carpetaTarea = Tareas() + "0001-0001/";
+    EXPECT_TRUE(QFileInfo(carpetaTarea).isDir());  // made as the task is shown
+    Escribe(carpetaTarea + "acta.txt", "la del primer dia");
+    Escribe(carpeta.ruta() + "/fuera/acta.txt", "otra");
+    Escribe(carpeta.ruta() + "/fuera/presupuesto.txt", "500 euros");
+    w->PageControl2->setCurrentIndex(2);
+    w.pulsa("bRefrescar");
+    EXPECT_EQ(w->WebBrowser1->fileNames(), QStringList{"acta.txt"});
+    guion.fichero(carpeta.ruta() + "/fuera/acta.txt");
+    w.pulsa("bBuscarFichero");
+    EXPECT_EQ(Lee(carpetaTarea + "acta.txt"), "la del primer dia");
+    guion.fichero(carpeta.ruta() + "/fuera/presupuesto.txt");
+    w.pulsa("bBuscarFichero");
+    EXPECT_EQ(Lee(carpetaTarea + "presupuesto.txt"), "500 euros");
+    EXPECT_EQ(w->WebBrowser1->fileNames(), (QStringList{"acta.txt", "presupuesto.txt"}));
+    EXPECT_FALSE(w->bEscanear->isEnabled());
 }
 
 TEST_F(VentanasGestionesTest, TheMemberLookupFillsOriginAndThePhoneOrElseTheFax)
@@ -325,6 +399,28 @@ TEST_F(VentanasGestionesTest, ATaskDeletedFromTheBrowserTakesItsActionsAndFollow
     EXPECT_EQ(valor("SELECT COUNT(*) FROM GESTIONES_SEGUIMIENTO WHERE CODCOMUNIDAD = 1 AND CODGESTION = 1"), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM GESTIONES_DETALLE"), 3);
     EXPECT_EQ(int(w->serieEntradas->sum()), 5);
+}
+
+TEST_F(VentanasGestionesTest, TheListGoesToASpreadsheetOrSaysNoProgramOpensIt)
+{
+    auto *w = MostrarListadoGestiones();
+    prueba::Conductor c(w, true);
+    c.pulsa("bExcel");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QString hoja = guion.abiertos().front();
+    EXPECT_TRUE(hoja.endsWith(".xlsx"));
+    const QList<QVariantList> filas = prueba::leeHojaXlsx(hoja);
+    ASSERT_EQ(filas.size(), 6);
+    EXPECT_EQ(filas[0], (QVariantList{"Fecha Gestión", "Asociacion", "Tipo Gestion", "Entrada", "Realizado"}));
+    EXPECT_EQ(filas[1].value(0).toDate(), QDate(2026, 7, 7));  // number 3 of CUMBRE NEVADA
+    EXPECT_EQ(filas[1].value(1), "CUMBRE NEVADA");
+    EXPECT_EQ(filas[1].value(3), "Por acuerdo en Junta");
+    QFile::remove(hoja);
+
+    guion.sinProgramaDeEscritorio();
+    guion.espera("No se ha podido iniciar, debe tener instalado Microsoft Excel.", mtInformation, mbOK, mrOk);
+    c.pulsa("bExcel");
+    QFile::remove(guion.abiertos().back());
 }
 
 TEST_F(VentanasGestionesTest, ThePendingListLoadsItsOwnLayout)
