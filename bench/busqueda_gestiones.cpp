@@ -1,6 +1,6 @@
-// The task browser's search over 50,000 tasks of 200 associations: the list, its row count,
-// both counts by type and by entry, the grid model and the charts, every row of the list
-// read; against reading the list query alone.
+// The task browser's search over 50,000 tasks of 200 associations as a person gets it: the
+// list open on its first rows, its row count in the footer, both counts by type and by entry,
+// the grid model and both charts; against reading every row of the list query alone.
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -85,9 +85,9 @@ void BM_BusquedaNavegadorGestiones(benchmark::State &state)
     qint64 filas = 0;
     for (auto _ : state) {
         w.RealizarConsulta();
-        filas += w.qryDatos.recordCount();
-        benchmark::DoNotOptimize(w.cxGrid1->datasetModel()->rowCount());
         QCoreApplication::processEvents();
+        filas += w.cxGrid1->footerCountText().section(QLatin1Char(' '), 0, 0).toInt();
+        benchmark::DoNotOptimize(w.cxGrid1->datasetModel()->rowCount());
     }
     state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
 }

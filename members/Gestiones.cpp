@@ -12,7 +12,17 @@ const char *const kDesde =
     " FROM GESTIONES G JOIN COMUNIDAD C ON C.CODIGO = G.CODCOMUNIDAD";
 const char *const kConTipo = " JOIN GESTIONES_TIPO T ON T.CODIGO = G.TIPO";
 const char *const kLista = "SELECT G.*, C.NOMBRE, T.DESCRIPCION AS TIPO_GESTION";
-const char *const kPorTipo = "SELECT T.DESCRIPCION, COUNT(*) AS CUANTOS";
+// The list with the task leading the joins, so the server walks the tasks in the order of
+// IX_GESTIONES_CODIGO_DESC and hands over the first rows without sorting them all; every
+// task has its association, and one without a type is left out by the condition.
+const char *const kDesdeLista =
+    " FROM GESTIONES G LEFT JOIN COMUNIDAD C ON C.CODIGO = G.CODCOMUNIDAD "
+    "LEFT JOIN GESTIONES_TIPO T ON T.CODIGO = G.TIPO";
+// Counted per type code first (a sort of integers), then summed per description.
+const char *const kPorTipo =
+    "SELECT T.DESCRIPCION, CAST(SUM(X.CUANTOS) AS INTEGER) AS CUANTOS FROM (SELECT G.TIPO, COUNT(*) AS CUANTOS";
+const char *const kPorTipoFin =
+    " GROUP BY G.TIPO) X JOIN GESTIONES_TIPO T ON T.CODIGO = X.TIPO GROUP BY T.DESCRIPCION";
 const char *const kPorEntrada = "SELECT G.ACCION AS DESCRIPCION, COUNT(*) AS CUANTOS";
 const char *const kProveedor =
     "SELECT G.*, C.NOMBRE, P.EMPRESA AS PROVEEDOR FROM GESTIONES_DETALLE D "
@@ -98,8 +108,8 @@ bool EsClaveRepetida(const std::exception &e)
 CondicionSql SqlGestiones(const FiltroGestiones &f)
 {
     CondicionSql r = Condiciones(f);
-    r.texto = QLatin1String(kLista) + QLatin1String(kDesde) + QLatin1String(kConTipo) + r.texto +
-              QStringLiteral(" ORDER BY G.CODIGO DESC, G.INICIO_LLAMADA DESC");
+    r.texto = QLatin1String(kLista) + QLatin1String(kDesdeLista) + r.texto +
+              QStringLiteral(" AND T.CODIGO IS NOT NULL ORDER BY G.CODIGO DESC, G.INICIO_LLAMADA DESC");
     return r;
 }
 
@@ -107,7 +117,7 @@ CondicionSql SqlGestionesPorTipo(const FiltroGestiones &f)
 {
     CondicionSql r = Condiciones(f);
     r.texto = QLatin1String(kPorTipo) + QLatin1String(kDesde) + QLatin1String(kConTipo) + r.texto +
-              QStringLiteral(" GROUP BY T.DESCRIPCION");
+              QLatin1String(kPorTipoFin);
     return r;
 }
 
