@@ -55,18 +55,6 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
         ed->setMinimumWidth(380);
         return ed;
     };
-    auto boton = [](const char *nombre, const QString &texto, const QString &ayuda) {
-        auto *b = new QPushButton(texto);
-        b->setObjectName(QLatin1String(nombre));
-        b->setToolTip(ayuda);
-        return b;
-    };
-    auto fila = [](QWidget *a, QWidget *b) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(a, 1);
-        h->addWidget(b);
-        return h;
-    };
 
     PageControl1 = new QTabWidget(Panel3);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -87,38 +75,25 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
     edObservaciones = new ui::DbMemo(&dsDatos, QStringLiteral("OBSERVACIONES"));
     edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
     edObservaciones->setMinimumHeight(140);
-    bMunicipio = boton("bMunicipio", QStringLiteral("..."), QStringLiteral("Selecciona el municipio"));
-    bMensajeria = boton("bMensajeria", QStringLiteral("Mensaje"), QStringLiteral("Envía un mensaje al móvil"));
-    bCorreo = boton("bCorreo", QStringLiteral("Correo"), QStringLiteral("Escribe un correo al contacto"));
+    bMunicipio = BotonFicha("bMunicipio", QStringLiteral("..."), QStringLiteral("Selecciona el municipio"));
+    bMensajeria = BotonFicha("bMensajeria", QStringLiteral("Mensaje"), QStringLiteral("Envía un mensaje al móvil"));
+    bCorreo = BotonFicha("bCorreo", QStringLiteral("Correo"), QStringLiteral("Escribe un correo al contacto"));
     f->addRow(QStringLiteral("Nombre"), edNombre);
     f->addRow(QStringLiteral("Domicilio"), edDomicilio);
-    f->addRow(QStringLiteral("Municipio"), fila(edPoblacion, bMunicipio));
+    f->addRow(QStringLiteral("Municipio"), FilaConBoton(edPoblacion, bMunicipio));
     f->addRow(QStringLiteral("Código postal"), edCodPostal);
     f->addRow(QStringLiteral("Provincia"), edProvincia);
     f->addRow(QStringLiteral("Teléfono"), edTelefono);
     f->addRow(QStringLiteral("Fax"), edFax);
-    f->addRow(QStringLiteral("Móvil"), fila(edMovil, bMensajeria));
-    f->addRow(QStringLiteral("E-Mail"), fila(edEmail, bCorreo));
+    f->addRow(QStringLiteral("Móvil"), FilaConBoton(edMovil, bMensajeria));
+    f->addRow(QStringLiteral("E-Mail"), FilaConBoton(edEmail, bCorreo));
     f->addRow(QStringLiteral("Web"), edWww);
     f->addRow(QStringLiteral("Observaciones"), edObservaciones);
     PageControl1->addTab(tsDatos, QStringLiteral("Contacto"));
 
-    auto *tsListado = new QWidget;
-    tsListado->setObjectName(QStringLiteral("tsListado"));
-    auto *m = new ui::DatasetModel(&dsDatos, this);
-    m->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"));
-    m->addColumn(QStringLiteral("TELEFONO"), QStringLiteral("Teléfono"));
-    m->addColumn(QStringLiteral("MOVIL"), QStringLiteral("Móvil"));
-    m->addColumn(QStringLiteral("EMAIL"), QStringLiteral("Mail"));
-    cxGrid1 = new ui::DbGrid(m, tsListado);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumnWidth(0, 260);
-    cxGrid1->setColumnWidth(1, 110);
-    cxGrid1->setColumnWidth(2, 110);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    auto *vl = new QVBoxLayout(tsListado);
-    vl->addWidget(cxGrid1);
-    PageControl1->addTab(tsListado, QStringLiteral("Tabla de contactos"));
+    cxGrid1 = PaginaListado(PageControl1, &dsDatos, this, QStringLiteral("Tabla de contactos"),
+                            {{"NOMBRE", "Nombre", 260}, {"TELEFONO", "Teléfono", 110}, {"MOVIL", "Móvil", 110},
+                             {"EMAIL", "Mail", 0}});
 
     auto *v = new QVBoxLayout(Panel3);
     v->addWidget(PageControl1);

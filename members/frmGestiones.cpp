@@ -19,6 +19,7 @@
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
+#include "members/FichaContacto.h"
 #include "members/Gestiones.h"
 #include "members/PaginasBloqueadas.h"
 #include "members/frmTareas.h"
@@ -74,28 +75,6 @@ const char *const kEliminarSeguimiento = "¿Está seguro de eliminar el registro
 bool Editando(const db::Query &q)
 {
     return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert;
-}
-
-QPushButton *Boton(const char *nombre, const QString &texto, const QString &ayuda)
-{
-    auto *b = new QPushButton(texto);
-    b->setObjectName(QLatin1String(nombre));
-    b->setToolTip(ayuda);
-    return b;
-}
-
-// A list page: the grid and its three buttons at its side.
-QWidget *PaginaLista(ui::DbGrid *grid, std::initializer_list<QPushButton *> botones)
-{
-    auto *pagina = new QWidget;
-    auto *h = new QHBoxLayout(pagina);
-    h->addWidget(grid, 1);
-    auto *v = new QVBoxLayout;
-    for (QPushButton *b : botones)
-        v->addWidget(b);
-    v->addStretch();
-    h->addLayout(v);
-    return pagina;
 }
 
 }  // namespace
@@ -169,7 +148,7 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     cbEntrada->setEntries(EntradasGestion());
     cbEntrada->setMinimumWidth(220);
     edOrigen = edita("edOrigen", "ORIGEN", 50);
-    bOrigen = Boton("bOrigen", QStringLiteral("..."), QStringLiteral("Busca un socio de la asociación"));
+    bOrigen = BotonFicha("bOrigen", QStringLiteral("..."), QStringLiteral("Busca un socio de la asociación"));
     edAsociacion = edita("edAsociacion", "NOMBRE", 0);
     edAsociacion->setReadOnly(true);
     edTelefono = edita("edTelefono", "TEL", 15);
@@ -223,10 +202,10 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     grTareas->setColumnWidth(0, 120);
     grTareas->setColumnWidth(1, 560);
     grTareas->horizontalHeader()->setStretchLastSection(true);
-    bNuevaTarea = Boton("bNuevaTarea", QStringLiteral("Nueva"), QStringLiteral("Añade una nueva tarea"));
-    bEditaTarea = Boton("bEditaTarea", QStringLiteral("Editar"), QStringLiteral("Edita el registro actual"));
-    bEliminaTarea = Boton("bEliminaTarea", QStringLiteral("Eliminar"), QStringLiteral("Elimina el registro actual"));
-    PageControl2->addTab(PaginaLista(grTareas, {bNuevaTarea, bEditaTarea, bEliminaTarea}),
+    bNuevaTarea = BotonFicha("bNuevaTarea", QStringLiteral("Nueva"), QStringLiteral("Añade una nueva tarea"));
+    bEditaTarea = BotonFicha("bEditaTarea", QStringLiteral("Editar"), QStringLiteral("Edita el registro actual"));
+    bEliminaTarea = BotonFicha("bEliminaTarea", QStringLiteral("Eliminar"), QStringLiteral("Elimina el registro actual"));
+    PageControl2->addTab(PaginaConBotones(grTareas, {bNuevaTarea, bEditaTarea, bEliminaTarea}),
                          QStringLiteral("Tareas realizadas"));
 
     auto *ms = new ui::DatasetModel(&dsSeguimiento, this);
@@ -240,11 +219,11 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     grSeguimiento->setColumnWidth(0, 120);
     grSeguimiento->horizontalHeader()->setStretchLastSection(true);
     bNuevoSeguimiento =
-        Boton("bNuevoSeguimiento", QStringLiteral("Nuevo"), QStringLiteral("Añade un nuevo seguimiento"));
-    bEditaSeguimiento = Boton("bEditaSeguimiento", QStringLiteral("Editar"), QStringLiteral("Edita el registro actual"));
+        BotonFicha("bNuevoSeguimiento", QStringLiteral("Nuevo"), QStringLiteral("Añade un nuevo seguimiento"));
+    bEditaSeguimiento = BotonFicha("bEditaSeguimiento", QStringLiteral("Editar"), QStringLiteral("Edita el registro actual"));
     bEliminaSeguimiento =
-        Boton("bEliminaSeguimiento", QStringLiteral("Eliminar"), QStringLiteral("Elimina el registro actual"));
-    PageControl2->addTab(PaginaLista(grSeguimiento, {bNuevoSeguimiento, bEditaSeguimiento, bEliminaSeguimiento}),
+        BotonFicha("bEliminaSeguimiento", QStringLiteral("Eliminar"), QStringLiteral("Elimina el registro actual"));
+    PageControl2->addTab(PaginaConBotones(grSeguimiento, {bNuevoSeguimiento, bEditaSeguimiento, bEliminaSeguimiento}),
                          QStringLiteral("Seguimiento de las Tareas"));
 
     tsAdjuntos = new QWidget;
@@ -255,10 +234,10 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     va->addWidget(titulo);
     va->addWidget(new QLabel(QStringLiteral("En este apartado podrá asociar documentación de la gestión")));
     auto *ha = new QHBoxLayout;
-    bBuscarFichero = Boton("bBuscarFichero", QStringLiteral("Buscar Fichero"), QStringLiteral("Adjunta un fichero"));
-    bEscanear = Boton("bEscanear", QStringLiteral("Escanear"), QStringLiteral("Escanea un documento"));
+    bBuscarFichero = BotonFicha("bBuscarFichero", QStringLiteral("Buscar Fichero"), QStringLiteral("Adjunta un fichero"));
+    bEscanear = BotonFicha("bEscanear", QStringLiteral("Escanear"), QStringLiteral("Escanea un documento"));
     bEscanear->setEnabled(false);  // no scanner window yet
-    bRefrescar = Boton("bRefrescar", QStringLiteral("Refrescar"), QStringLiteral("Vuelve a leer la carpeta"));
+    bRefrescar = BotonFicha("bRefrescar", QStringLiteral("Refrescar"), QStringLiteral("Vuelve a leer la carpeta"));
     ha->addWidget(bBuscarFichero);
     ha->addWidget(bEscanear);
     ha->addWidget(bRefrescar);

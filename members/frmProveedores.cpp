@@ -99,12 +99,6 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
         ed->setUpperCase(mayusculas);
         return ed;
     };
-    auto boton = [](const char *nombre, const QString &texto, const QString &ayuda) {
-        auto *b = new QPushButton(texto);
-        b->setObjectName(QLatin1String(nombre));
-        b->setToolTip(ayuda);
-        return b;
-    };
 
     PageControl1 = new QTabWidget(Panel3);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -127,16 +121,10 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
     edMovil = edita("edMovil", "MOVIL");
     edEmail = edita("edEmail", "EMAIL", false);
     edWww = edita("edWww", "WWW", false);
-    bLetra = boton("bLetra", QStringLiteral("Letra"), QStringLiteral("Completa el C.I.F. con su letra"));
-    bMunicipio = boton("bMunicipio", QStringLiteral("..."), QStringLiteral("Selecciona el municipio"));
-    bMensajeria = boton("bMensajeria", QStringLiteral("Mensaje"), QStringLiteral("Envía un mensaje al móvil"));
-    bCorreo = boton("bCorreo", QStringLiteral("Correo"), QStringLiteral("Escribe un correo al proveedor"));
-    auto fila = [](QWidget *a, QWidget *b) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(a, 1);
-        h->addWidget(b);
-        return h;
-    };
+    bLetra = BotonFicha("bLetra", QStringLiteral("Letra"), QStringLiteral("Completa el C.I.F. con su letra"));
+    bMunicipio = BotonFicha("bMunicipio", QStringLiteral("..."), QStringLiteral("Selecciona el municipio"));
+    bMensajeria = BotonFicha("bMensajeria", QStringLiteral("Mensaje"), QStringLiteral("Envía un mensaje al móvil"));
+    bCorreo = BotonFicha("bCorreo", QStringLiteral("Correo"), QStringLiteral("Escribe un correo al proveedor"));
     int r = 0;
     auto pon = [&](const QString &etiqueta, QWidget *w, int col, QLayout *l = nullptr) {
         g->addWidget(new QLabel(etiqueta), r, col * 2);
@@ -148,21 +136,21 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
     pon(QStringLiteral("Código"), edCodigo, 0);
     ++r;
     pon(QStringLiteral("Empresa"), edEmpresa, 0);
-    pon(QStringLiteral("C.I.F."), nullptr, 1, fila(edCif, bLetra));
+    pon(QStringLiteral("C.I.F."), nullptr, 1, FilaConBoton(edCif, bLetra));
     ++r;
     pon(QStringLiteral("Contacto"), edContacto, 0);
     pon(QStringLiteral("Domicilio"), edDomicilio, 1);
     ++r;
-    pon(QStringLiteral("Municipio"), nullptr, 0, fila(edPoblacion, bMunicipio));
+    pon(QStringLiteral("Municipio"), nullptr, 0, FilaConBoton(edPoblacion, bMunicipio));
     pon(QStringLiteral("Código postal"), edCodPostal, 1);
     ++r;
     pon(QStringLiteral("Provincia"), edProvincia, 0);
     pon(QStringLiteral("Teléfono"), edTelefono, 1);
     ++r;
     pon(QStringLiteral("Fax"), edFax, 0);
-    pon(QStringLiteral("Móvil"), nullptr, 1, fila(edMovil, bMensajeria));
+    pon(QStringLiteral("Móvil"), nullptr, 1, FilaConBoton(edMovil, bMensajeria));
     ++r;
-    pon(QStringLiteral("E-Mail"), nullptr, 0, fila(edEmail, bCorreo));
+    pon(QStringLiteral("E-Mail"), nullptr, 0, FilaConBoton(edEmail, bCorreo));
     pon(QStringLiteral("Web"), edWww, 1);
     g->setColumnMinimumWidth(1, 330);
     g->setColumnMinimumWidth(3, 330);
@@ -178,21 +166,13 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
         grid->setObjectName(QLatin1String(nombre));
         grid->setColumnWidth(0, 80);
         grid->horizontalHeader()->setStretchLastSection(true);
-        auto *pagina = new QWidget;
-        auto *h = new QHBoxLayout(pagina);
-        h->addWidget(grid, 1);
-        auto *v = new QVBoxLayout;
-        v->addWidget(anade);
-        v->addWidget(elimina);
-        v->addStretch();
-        h->addLayout(v);
-        return std::make_pair(grid, pagina);
+        return std::make_pair(grid, PaginaConBotones(grid, {anade, elimina}));
     };
-    bAnadeServicio = boton("bAnadeServicio", QStringLiteral("Añadir"), QStringLiteral("Añade un servicio"));
-    bEliminaServicio = boton("bEliminaServicio", QStringLiteral("Quitar"), QStringLiteral("Quita el servicio actual"));
-    bAnadeAsociacion = boton("bAnadeAsociacion", QStringLiteral("Añadir"), QStringLiteral("Añade una asociación"));
+    bAnadeServicio = BotonFicha("bAnadeServicio", QStringLiteral("Añadir"), QStringLiteral("Añade un servicio"));
+    bEliminaServicio = BotonFicha("bEliminaServicio", QStringLiteral("Quitar"), QStringLiteral("Quita el servicio actual"));
+    bAnadeAsociacion = BotonFicha("bAnadeAsociacion", QStringLiteral("Añadir"), QStringLiteral("Añade una asociación"));
     bEliminaAsociacion =
-        boton("bEliminaAsociacion", QStringLiteral("Quitar"), QStringLiteral("Quita la asociación actual"));
+        BotonFicha("bEliminaAsociacion", QStringLiteral("Quitar"), QStringLiteral("Quita la asociación actual"));
     auto s = detalle(&dsServicios, "grServicios", {{"CODSERVICIO", "Código"}, {"DESCRIPCION", "Descripción del servicio"}},
                      bAnadeServicio, bEliminaServicio);
     grServicios = s.first;
@@ -212,22 +192,9 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
     vd->addWidget(PageControl2, 1);
     PageControl1->addTab(tsDatos, QStringLiteral("Datos"));
 
-    auto *tsListado = new QWidget;
-    tsListado->setObjectName(QStringLiteral("tsListado"));
-    auto *m = new ui::DatasetModel(&dsDatos, this);
-    m->addColumn(QStringLiteral("EMPRESA"), QStringLiteral("Empresa"));
-    m->addColumn(QStringLiteral("CIF"), QStringLiteral("Cif"));
-    m->addColumn(QStringLiteral("TELEFONO"), QStringLiteral("Teléfono"));
-    m->addColumn(QStringLiteral("MOVIL"), QStringLiteral("Móvil"));
-    cxGrid1 = new ui::DbGrid(m, tsListado);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setColumnWidth(0, 380);
-    cxGrid1->setColumnWidth(1, 120);
-    cxGrid1->setColumnWidth(2, 140);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    auto *vl = new QVBoxLayout(tsListado);
-    vl->addWidget(cxGrid1);
-    PageControl1->addTab(tsListado, QStringLiteral("Listado"));
+    cxGrid1 = PaginaListado(PageControl1, &dsDatos, this, QStringLiteral("Listado"),
+                            {{"EMPRESA", "Empresa", 380}, {"CIF", "Cif", 120}, {"TELEFONO", "Teléfono", 140},
+                             {"MOVIL", "Móvil", 0}});
 
     auto *v = new QVBoxLayout(Panel3);
     v->addWidget(PageControl1);
