@@ -10,13 +10,17 @@
 #include "members/frmAsociacion.h"
 #include "members/frmAgenda.h"
 #include "members/frmConfiguraAgenda.h"
+#include "members/frmContactos.h"
 #include "members/frmListadoCliente.h"
+#include "members/frmListadoGestiones.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
 #include "members/frmSocios.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
 #include "members/frmTiposVisitas.h"
+#include "members/frmProveedores.h"
+#include "members/frmTiposGestion.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
@@ -53,4 +57,10 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("CierreEjercicio"), CierreEjercicio);
     RegistraComando(QStringLiteral("MantenimientoCuentasContables"), MantenimientoCuentasContables);
     RegistraComando(QStringLiteral("AbreRemesas"), AbreRemesas);
+    RegistraComando(QStringLiteral("MostrarProveedores"), MostrarProveedores);
+    RegistraComando(QStringLiteral("MostrarContactos"), MostrarContactos);
+    RegistraComando(QStringLiteral("MostrarServiciosProveedor"), MostrarServiciosProveedor);
+    RegistraComando(QStringLiteral("MostrarTiposGestion"), MostrarTiposGestion);
+    RegistraComando(QStringLiteral("MostrarTiposNotificacion"), MostrarTiposNotificacion);
+    RegistraComando(QStringLiteral("MostrarListadoGestiones"), [] { MostrarListadoGestiones(); });
 }

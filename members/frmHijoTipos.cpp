@@ -9,8 +9,9 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 
-TfrmHijoTipos::TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidget *owner)
-    : TfrmHijoM(owner), tipoAviso_(tipoAviso)
+TfrmHijoTipos::TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidget *owner,
+                             const QString &tituloDatos, const QString &aviso)
+    : TfrmHijoM(owner), tipoAviso_(tipoAviso), aviso_(aviso)
 {
     bBuscar->setVisible(false);
     bimprimir->setVisible(false);
@@ -33,7 +34,7 @@ TfrmHijoTipos::TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidge
     auto *f = new QFormLayout(tsDatos);
     f->addRow(QStringLiteral("Código"), edCodigo);
     f->addRow(QStringLiteral("Descripción"), edDescripcion);
-    PageControl1->addTab(tsDatos, QStringLiteral("Datos"));
+    PageControl1->addTab(tsDatos, tituloDatos);
 
     tsListado = new QWidget;
     tsListado->setObjectName(QStringLiteral("tsListado"));
@@ -69,7 +70,7 @@ void TfrmHijoTipos::bPostClick()
 {
     MuestraPagina(0);
     if (edDescripcion->text().trimmed().isEmpty()) {
-        MuestraMensaje(QStringLiteral("Debe indicar la descripción"), tipoAviso_, mbOK);
+        MuestraMensaje(aviso_, tipoAviso_, mbOK);
         edDescripcion->setFocus();
         return;
     }

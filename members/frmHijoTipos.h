@@ -25,8 +25,10 @@ public:
 
 protected:
     // tituloListado: the list tab's caption; tipoAviso: the kind of the message of an
-    // empty description.
-    TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidget *owner);
+    // empty description, aviso its text; tituloDatos: the data tab's caption.
+    TfrmHijoTipos(const QString &tituloListado, int tipoAviso, QWidget *owner,
+                  const QString &tituloDatos = QStringLiteral("Datos"),
+                  const QString &aviso = QStringLiteral("Debe indicar la descripción"));
 
     void bInsertClick() override;  // data tab, list tab locked, the new row, its description
     void bPostClick() override;    // "Debe indicar la descripción", or the base save
@@ -34,6 +36,7 @@ protected:
 
 private:
     int tipoAviso_;
+    QString aviso_;
     PaginasBloqueadas *paginas_;
     void MuestraPagina(int i) { paginas_->muestra(i); }
 };

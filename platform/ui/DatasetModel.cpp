@@ -382,7 +382,47 @@ namespace {
 // Cell editors: the first keystroke starts the edit, as in the data-aware controls.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(DatasetModel *m, QObject *owner) : QStyledItemDelegate(owner), model_(m) {}
+    CellDelegate(DatasetModel *m, QTableView *grid) : QStyledItemDelegate(grid), model_(m), grid_(grid) {}
+
+    // The row's own selected background; with a preview field, the cell in the top line
+    // and the preview text across the row in the second.
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        const RowColors rc = model_->rowColors(index.row());
+        const bool selected = o.state & QStyle::State_Selected;
+        if (selected && rc.selectedBackground.isValid()) {
+            o.palette.setColor(QPalette::Highlight, rc.selectedBackground);
+            o.palette.setColor(QPalette::HighlightedText, o.palette.color(QPalette::Text));
+        }
+        if (model_->previewField().isEmpty()) {
+            QStyledItemDelegate::paint(p, o, index);
+            return;
+        }
+        const int linea = o.rect.height() / 2;
+        QRect arriba = o.rect;
+        arriba.setHeight(linea);
+        QRect abajo = o.rect;
+        abajo.setTop(o.rect.top() + linea);
+        // The whole cell takes the row's background first.
+        QColor fondo = selected ? o.palette.color(QPalette::Highlight) : rc.background;
+        if (fondo.isValid())
+            p->fillRect(o.rect, fondo);
+        QStyleOptionViewItem top(o);
+        top.rect = arriba;
+        QStyledItemDelegate::paint(p, top, index);
+        p->save();
+        p->setClipRect(abajo);
+        p->setPen(selected ? o.palette.color(QPalette::HighlightedText) : QColor(70, 70, 140));
+        const int x0 = grid_->horizontalHeader()->sectionViewportPosition(0);
+        const QRect texto(x0 + 24, abajo.top(), grid_->viewport()->width() * 4, abajo.height());
+        p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, model_->previewText(index.row()));
+        p->restore();
+        p->save();
+        p->setPen(o.palette.color(QPalette::Mid));
+        p->drawLine(o.rect.bottomLeft(), o.rect.bottomRight());
+        p->restore();
+    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &index) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
@@ -408,6 +448,7 @@ public:
 
 private:
     DatasetModel *model_;
+    QTableView *grid_;
 };
 
 class Footer : public QWidget {
@@ -424,6 +465,9 @@ protected:
         p.setPen(palette().color(QPalette::WindowText));
         DatasetModel *m = grid_->datasetModel();
         const int dx = grid_->viewport()->x();
+        const QString cuenta = grid_->footerCountText();
+        if (!cuenta.isEmpty())
+            p.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, cuenta);
         for (const QString &s : *sums_) {
             const int col = m->columnOf(s);
             if (col < 0 || grid_->isColumnHidden(col))
@@ -488,6 +532,35 @@ void DbGrid::followQuery()
     following_ = false;
 }
 
+void DbGrid::showFooterCount()
+{
+    count_ = true;
+    showFooterSum(QString());
+    sums_.removeAll(QString());
+}
+
+QString DbGrid::footerCountText() const
+{
+    if (!count_)
+        return {};
+    return rowsCounted_ == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(rowsCounted_);
+}
+
+void DbGrid::showPreview()
+{
+    verticalHeader()->setDefaultSectionSize(2 * (fontMetrics().height() + 4));
+    setShowGrid(false);  // the preview runs across the columns; each row is underlined instead
+}
+
+QString DatasetModel::previewText(int row) const
+{
+    db::Query *q = query();
+    if (preview_.isEmpty() || !q || !q->isOpen())
+        return {};
+    const db::Field *f = q->findField(preview_);
+    return f ? db::value::toString(q->value(row, f->index())).trimmed() : QString();
+}
+
 void DbGrid::showFooterSum(const QString &field)
 {
     sums_ << field;
@@ -526,6 +599,11 @@ void DbGrid::resizeEvent(QResizeEvent *e)
 
 void DbGrid::updateFooter()
 {
+    if (count_) {
+        db::Query *q = model_->query();
+        rowsCounted_ = 0;
+        guarded([&] { rowsCounted_ = q && q->isOpen() ? q->countRows() : 0; });
+    }
     if (footer_)
         footer_->update();
 }

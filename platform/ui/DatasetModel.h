@@ -34,6 +34,7 @@ namespace ui {
 struct RowColors {
     QColor background;  // invalid: the view's own
     QColor foreground;
+    QColor selectedBackground = {};  // the row's background while it is selected; invalid: the view's
 };
 
 class DatasetModel : public QAbstractTableModel {
@@ -60,6 +61,11 @@ public:
     void setEditable(bool on) { editable_ = on; }
     bool editable() const { return editable_; }
     void setRowColors(std::function<RowColors(int row)> colors) { colors_ = std::move(colors); }
+    RowColors rowColors(int row) const { return colors_ ? colors_(row) : RowColors{}; }
+    // A field shown as a line of text under each row, across the columns (empty: none).
+    void setPreviewField(const QString &field) { preview_ = field; }
+    const QString &previewField() const { return preview_; }
+    QString previewText(int row) const;
 
     DataSource *source() const { return source_; }
     db::Query *query() const;
@@ -105,6 +111,7 @@ private:
     mutable std::vector<Column> automatic_;  // every field, when no column was given
     bool editable_ = false;
     std::function<RowColors(int)> colors_;
+    QString preview_;
     int rows_ = 0;
 };
 
@@ -117,6 +124,12 @@ public:
     explicit DbGrid(DatasetModel *model, QWidget *parent = nullptr);
     DatasetModel *datasetModel() const { return model_; }
     void showFooterSum(const QString &field);
+    // The number of rows in the footer, at its left.
+    void showFooterCount();
+    // Each row two lines high, the model's preview field in the second (set it first).
+    void showPreview();
+    // The text of the footer's count (empty without one).
+    QString footerCountText() const;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -128,6 +141,8 @@ private:
     DatasetModel *model_;
     QWidget *footer_ = nullptr;
     QStringList sums_;
+    bool count_ = false;
+    int rowsCounted_ = 0;
     bool following_ = false;
 };
 

@@ -25,6 +25,11 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "core/mainform.h"
+#include "members/frmContactos.h"
+#include "members/frmGestiones.h"
+#include "members/frmListadoGestiones.h"
+#include "members/frmProveedores.h"
+#include "members/frmTareas.h"
 #include "correspondence/Correo.h"
 #include "members/frmAsociacion.h"
 #include "members/frmSocios.h"
@@ -289,6 +294,26 @@ int main(int argc, char **argv)
         d.reject();
     });
     AbreRemesas();
+    // Suppliers, contacts and tasks.
+    alAbrirCaptura(guion, "frmProveedores", "proveedores", QSize(1000, 700));
+    MostrarProveedores();
+    alAbrirCaptura(guion, "frmContactos", "contactos", QSize(700, 600));
+    MostrarContactos();
+    alAbrirCaptura(guion, "frmGestiones", "gestion", QSize(1000, 700));
+    MostrarGestion(2, 1);
+    alAbrirCaptura(guion, "frmtareas", "gestion_tarea", QSize(640, 480));
+    EditaTarea(2);
+    {
+        UltimaComunidad.clear();  // every association
+        TfrmListadoGestiones *g = MostrarListadoGestiones();
+        g->parentWidget()->showMaximized();
+        captura(principal, "listado_gestiones", QSize(1280, 800));
+        g->PageControl1->setCurrentIndex(1);
+        captura(principal, "gestiones_por_tipo", QSize(1280, 800));
+        g->PageControl1->setCurrentIndex(2);
+        captura(principal, "gestiones_por_entrada", QSize(1280, 800));
+        g->close();
+    }
 
     principal.close();
     mainform = nullptr;

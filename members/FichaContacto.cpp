@@ -1,0 +1,128 @@
+#include "members/FichaContacto.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/Tdm.h"
+#include "core/frmImprimir.h"
+#include "core/frmMensajes.h"
+#include "core/frmMunicipio.h"
+#include "correspondence/Correo.h"
+#include "platform/db/Query.h"
+#include "platform/report/QueryDataset.h"
+#include "platform/ui/DatasetModel.h"
+
+QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda)
+{
+    auto *b = new QPushButton(texto);
+    b->setObjectName(QLatin1String(nombre));
+    b->setToolTip(ayuda);
+    return b;
+}
+
+QHBoxLayout *FilaConBoton(QWidget *campo, QWidget *boton)
+{
+    auto *h = new QHBoxLayout;
+    h->addWidget(campo, 1);
+    h->addWidget(boton);
+    return h;
+}
+
+QWidget *PaginaConBotones(QWidget *grid, std::initializer_list<QPushButton *> botones)
+{
+    auto *pagina = new QWidget;
+    auto *h = new QHBoxLayout(pagina);
+    h->addWidget(grid, 1);
+    auto *v = new QVBoxLayout;
+    for (QPushButton *b : botones)
+        v->addWidget(b);
+    v->addStretch();
+    h->addLayout(v);
+    return pagina;
+}
+
+ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owner, const QString &titulo,
+                          std::initializer_list<ColumnaListado> columnas)
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("tsListado"));
+    auto *m = new ui::DatasetModel(ds, owner);
+    for (const ColumnaListado &c : columnas)
+        m->addColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo));
+    auto *grid = new ui::DbGrid(m, pagina);
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    int i = 0;
+    for (const ColumnaListado &c : columnas) {
+        if (c.ancho > 0)
+            grid->setColumnWidth(i, c.ancho);
+        ++i;
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *v = new QVBoxLayout(pagina);
+    v->addWidget(grid);
+    paginas->addTab(pagina, titulo);
+    return grid;
+}
+
+void EligeMunicipio(db::Query &q, QWidget *siguiente)
+{
+    QString provincia, municipio, pais;
+    SeleccionaMunicipio(provincia, municipio, pais);
+    if (provincia.isEmpty())
+        return;
+    q.edit();
+    q.fieldByName(QStringLiteral("PROVINCIA")).setValue(provincia);
+    q.fieldByName(QStringLiteral("POBLACION")).setValue(municipio);
+    if (siguiente)
+        siguiente->setFocus();
+}
+
+void EscribeCorreoFicha(const QString &email)
+{
+    if (email.trimmed().isEmpty()) {
+        MuestraMensaje(QStringLiteral("No ha indicado la cuenta de correo"), mtInformation, mbOK);
+        return;
+    }
+    EscribeCorreoA(email.trimmed());
+}
+
+void SoloDigitos(QLineEdit *ed, int ancho)
+{
+    ed->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(ancho)), ed));
+}
+
+void ImprimeFicha(db::Query &q, const QString &informe)
+{
+    if (!q.isOpen() || q.isEmpty()) {
+        MuestraMensaje(QStringLiteral("No existen registros para esta consulta."), mtConfirmation, mbOK);
+        return;
+    }
+    const db::Query::Bookmark fila = q.bookmark();
+    struct Vuelve {
+        db::Query &q;
+        db::Query::Bookmark fila;
+        ~Vuelve()
+        {
+            try {
+                if (q.isOpen() && q.bookmarkValid(fila))
+                    q.gotoBookmark(fila);
+            } catch (...) {
+            }
+        }
+    } vuelve{q, fila};
+    db::Query tbEmpresa(&dm->datos, &dm->transacion);
+    tbEmpresa.setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+    tbEmpresa.open();
+    report::QueryDataset fsDatos(&q), fsEmpresa(&tbEmpresa);
+    TfrmImprimir imp;
+    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos);
+    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa);
+    imp.CargaInforme(informe);
+    imp.Report->showPreview();
+}

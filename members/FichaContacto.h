@@ -1,0 +1,49 @@
+#pragma once
+// What the suppliers and contacts windows share: the municipality picker, the messaging
+// and mail buttons of an address card, and the print of its file.
+#include <QString>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+namespace ui {
+class DataSource;
+class DbGrid;
+}  // namespace ui
+namespace db {
+class Query;
+}
+
+// A button with its object name and hint.
+QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda);
+// An edit and the button beside it, in one row.
+QHBoxLayout *FilaConBoton(QWidget *campo, QWidget *boton);
+
+// A page with the grid and, at its side, the buttons one under another.
+QWidget *PaginaConBotones(QWidget *grid, std::initializer_list<QPushButton *> botones);
+
+struct ColumnaListado {
+    const char *campo;
+    const char *titulo;
+    int ancho;  // 0: the last, stretched
+};
+// The list tab of a card window: its grid (cxGrid1) over the columns, added to `paginas`.
+ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owner, const QString &titulo,
+                          std::initializer_list<ColumnaListado> columnas);
+
+// The municipality picker: when a row is chosen, the record goes into edit, PROVINCIA and
+// POBLACION take the chosen province and municipality and `siguiente` gets the focus.
+void EligeMunicipio(db::Query &q, QWidget *siguiente);
+// The mail button: a blank address shows "No ha indicado la cuenta de correo"; otherwise
+// the choice of mail program and the mail to that address.
+void EscribeCorreoFicha(const QString &email);
+// The postal code edit: only digits can be typed.
+void SoloDigitos(QLineEdit *ed, int ancho);
+// "Imprimir": the layout over every row of `q` as "fsDatos" and the firm as "fsEmpresa";
+// "No existen registros para esta consulta." when there is none. The window comes back
+// to the row it was on, also after an error.
+void ImprimeFicha(db::Query &q, const QString &informe);

@@ -1,0 +1,147 @@
+#include "members/frmContactos.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/RutinasFicheros.h"
+#include "core/Tdm.h"
+#include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
+#include "members/FichaContacto.h"
+#include "members/PaginasBloqueadas.h"
+#include "members/frmBuscaProveedor.h"
+#include "members/frmTiposGestion.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DatasetModel.h"
+
+namespace {
+
+const char *const kSelect = "SELECT * FROM CONTACTOS ORDER BY NOMBRE";
+const char *const kInsert =
+    "INSERT INTO CONTACTOS (CODIGO, NOMBRE, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, TELEFONO, FAX, MOVIL, "
+    "EMAIL, WWW, OBSERVACIONES) VALUES (:CODIGO, :NOMBRE, :DOMICILIO, :POBLACION, :PROVINCIA, :CODPOSTAL, "
+    ":TELEFONO, :FAX, :MOVIL, :EMAIL, :WWW, :OBSERVACIONES)";
+const char *const kModify =
+    "UPDATE CONTACTOS SET CODIGO = :CODIGO, NOMBRE = :NOMBRE, DOMICILIO = :DOMICILIO, POBLACION = :POBLACION, "
+    "PROVINCIA = :PROVINCIA, CODPOSTAL = :CODPOSTAL, TELEFONO = :TELEFONO, FAX = :FAX, MOVIL = :MOVIL, "
+    "EMAIL = :EMAIL, WWW = :WWW, OBSERVACIONES = :OBSERVACIONES WHERE CODIGO = :OLD_CODIGO";
+const char *const kDelete = "DELETE FROM CONTACTOS WHERE CODIGO = :OLD_CODIGO";
+const char *const kRefresh = "SELECT * FROM CONTACTOS WHERE CODIGO = :CODIGO";
+
+}  // namespace
+
+TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
+{
+    setObjectName(QStringLiteral("frmContactos"));
+    setWindowTitle(QStringLiteral("Fichero de contactos"));
+    qryDatos.setSql(QLatin1String(kSelect));
+    updContactos.setInsertSql(QLatin1String(kInsert));
+    updContactos.setModifySql(QLatin1String(kModify));
+    updContactos.setDeleteSql(QLatin1String(kDelete));
+    updContactos.setRefreshSql(QLatin1String(kRefresh));
+    qryDatos.setUpdateObject(&updContactos);
+    qryDatos.onNewRecord.add([](db::Query &q) {
+        q.fieldByName(QStringLiteral("CODIGO")).setValue(NuevaClave(QStringLiteral("SP_GEN_CONTACTOS_ID")));
+    });
+
+    auto edita = [this](const char *nombre, const char *campo, bool mayusculas = true) {
+        auto *ed = new ui::DbEdit(&dsDatos, QLatin1String(campo));
+        ed->setObjectName(QLatin1String(nombre));
+        ed->setUpperCase(mayusculas);
+        ed->setMinimumWidth(380);
+        return ed;
+    };
+
+    PageControl1 = new QTabWidget(Panel3);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto *tsDatos = new QWidget;
+    tsDatos->setObjectName(QStringLiteral("tsDatos"));
+    auto *f = new QFormLayout(tsDatos);
+    edNombre = edita("edNombre", "NOMBRE");
+    edDomicilio = edita("edDomicilio", "DOMICILIO");
+    edPoblacion = edita("edPoblacion", "POBLACION");
+    edCodPostal = edita("edCodPostal", "CODPOSTAL");
+    SoloDigitos(edCodPostal, 8);
+    edProvincia = edita("edProvincia", "PROVINCIA");
+    edTelefono = edita("edTelefono", "TELEFONO");
+    edFax = edita("edFax", "FAX");
+    edMovil = edita("edMovil", "MOVIL");
+    edEmail = edita("edEmail", "EMAIL", false);
+    edWww = edita("edWww", "WWW", false);
+    edObservaciones = new ui::DbMemo(&dsDatos, QStringLiteral("OBSERVACIONES"));
+    edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
+    edObservaciones->setMinimumHeight(140);
+    bMunicipio = BotonFicha("bMunicipio", QStringLiteral("..."), QStringLiteral("Selecciona el municipio"));
+    bMensajeria = BotonFicha("bMensajeria", QStringLiteral("Mensaje"), QStringLiteral("Envía un mensaje al móvil"));
+    bCorreo = BotonFicha("bCorreo", QStringLiteral("Correo"), QStringLiteral("Escribe un correo al contacto"));
+    f->addRow(QStringLiteral("Nombre"), edNombre);
+    f->addRow(QStringLiteral("Domicilio"), edDomicilio);
+    f->addRow(QStringLiteral("Municipio"), FilaConBoton(edPoblacion, bMunicipio));
+    f->addRow(QStringLiteral("Código postal"), edCodPostal);
+    f->addRow(QStringLiteral("Provincia"), edProvincia);
+    f->addRow(QStringLiteral("Teléfono"), edTelefono);
+    f->addRow(QStringLiteral("Fax"), edFax);
+    f->addRow(QStringLiteral("Móvil"), FilaConBoton(edMovil, bMensajeria));
+    f->addRow(QStringLiteral("E-Mail"), FilaConBoton(edEmail, bCorreo));
+    f->addRow(QStringLiteral("Web"), edWww);
+    f->addRow(QStringLiteral("Observaciones"), edObservaciones);
+    PageControl1->addTab(tsDatos, QStringLiteral("Contacto"));
+
+    cxGrid1 = PaginaListado(PageControl1, &dsDatos, this, QStringLiteral("Tabla de contactos"),
+                            {{"NOMBRE", "Nombre", 260}, {"TELEFONO", "Teléfono", 110}, {"MOVIL", "Móvil", 110},
+                             {"EMAIL", "Mail", 0}});
+
+    auto *v = new QVBoxLayout(Panel3);
+    v->addWidget(PageControl1);
+    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
+    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
+
+    ui::onClick(bBuscar, [this] { bBuscarClick(); });
+    ui::onClick(bimprimir, [this] { ImprimeFicha(qryDatos, QStringLiteral("aso_contactos")); });
+    ui::onClick(bMunicipio, [this] { EligeMunicipio(qryDatos, edCodPostal); });
+    ui::onClick(bMensajeria, [this] { AbreMensajeria(qryDatos.fieldByName(QStringLiteral("MOVIL")).asString()); });
+    ui::onClick(bCorreo, [this] { EscribeCorreoFicha(qryDatos.fieldByName(QStringLiteral("EMAIL")).asString()); });
+}
+
+void TfrmContactos::bInsertClick()
+{
+    paginas_->muestra(0);
+    TfrmHijoM::bInsertClick();
+    PageControl1->setTabEnabled(1, false);
+    edNombre->setFocus();
+}
+
+void TfrmContactos::bPostClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.fieldByName(QStringLiteral("NOMBRE")).asString().trimmed().isEmpty()) {
+        MuestraMensaje(QStringLiteral("Debe indicar el nombre del contacto"), mtWarning, mbOK);
+        edNombre->setFocus();
+        return;
+    }
+    TfrmHijoM::bPostClick();
+    PageControl1->setTabEnabled(1, true);
+}
+
+void TfrmContactos::bCancelClick()
+{
+    TfrmHijoM::bCancelClick();
+    PageControl1->setTabEnabled(1, true);
+}
+
+void TfrmContactos::bBuscarClick()
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool acepta = false;
+    SeleccionaContacto(campo, acepta);
+    if (acepta)
+        qryDatos.locate(QStringLiteral("CODIGO"), campo.toInt());
+}
+
+void MostrarContactos()
+{
+    AbreVentanaModal<TfrmContactos>([](TfrmContactos &w) { w.qryDatos.open(); });
+}

@@ -1,0 +1,229 @@
+// The suppliers, contacts and the firm's type tables, driven as a person would.
+#include "members/frmContactos.h"
+#include "members/frmBuscaProveedor.h"
+#include "members/frmProveedores.h"
+#include "members/frmTiposGestion.h"
+
+#include "FixturaGestiones.h"
+#include "core/Ajustes.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmHijoM.h"
+#include "core/frmMensajes.h"
+#include "support/Guion.h"
+#include "support/Ventana.h"
+
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using prueba::Guion;
+using prueba::ModuloDatosPrueba;
+
+namespace {
+
+const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
+const char *const kQuitar = "¿Está seguro de eliminar el registro actual?";
+
+class ProveedoresTest : public ::testing::Test {
+protected:
+    ProveedoresTest()
+    {
+        CreaGestionesPrueba(m);
+        CopiaInformes(carpeta.ruta());
+    }
+    ~ProveedoresTest() override { RutaDatos = rutaAnterior; }
+
+    prueba::Ventana<TfrmProveedores> Proveedores(int codigo)
+    {
+        auto w = prueba::abre<TfrmProveedores>();
+        w->Abre();
+        w->qryDatos.locate("CODIGO", codigo);
+        return w;
+    }
+    int valor(const char *sql) { return m.valor(QString::fromUtf8(sql)).toInt(); }
+
+    ModuloDatosPrueba m;
+    prueba::CarpetaTemporal carpeta;
+    QString rutaAnterior = RutaDatos;
+    Guion guion;
+};
+
+TEST_F(ProveedoresTest, AServiceForASupplierBeingTypedAsksToSaveItAndNoAddsNothing)
+{
+    auto w = Proveedores(1);
+    w.pulsa("btnInsert");
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 4);
+    w.campo("EMPRESA").teclea("fontaneria rapida");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mtConfirmation, mbYesNo, mrNo);
+    w.pulsa("bAnadeServicio");  // no picker follows
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Insert);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES"), 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES_SERVASOC"), 1);
+
+    // With an empty company the check stops first.
+    w.campo("EMPRESA").reemplaza(" ");
+    w->PageControl2->setCurrentIndex(1);
+    guion.espera("Debe indicar el nombre de la empresa", mtError, mbOK, mrOk);
+    w.pulsa("bAnadeAsociacion");
+}
+
+TEST_F(ProveedoresTest, WithoutSuppliersNothingCanBeAdded)
+{
+    m.ejecuta("DELETE FROM GESTIONES_DETALLE");
+    m.ejecuta("DELETE FROM PROVEEDORES_SERVASOC");
+    m.ejecuta("DELETE FROM PROVEEDORES_COMASOC");
+    m.ejecuta("DELETE FROM PROVEEDORES");
+    auto w = Proveedores(0);
+    guion.espera("Debe grabar primero el proveedor", mtInformation, mbOK, mrOk);
+    w.pulsa("bAnadeServicio");
+    w->PageControl2->setCurrentIndex(1);
+    guion.espera("Debe grabar primero el proveedor", mtInformation, mbOK, mrOk);
+    w.pulsa("bAnadeAsociacion");
+}
+
+TEST_F(ProveedoresTest, AServiceAndAnAssociationAreLinkedAndRemoved)
+{
+    auto w = Proveedores(3);
+    guion.alAbrir("frmSelecServicio", [](QDialog &d) {
+        auto s = prueba::conduce<TfrmSelecServicio>(d);
+        EXPECT_EQ(s->windowTitle(), "Selecciona el servicio");
+        ASSERT_TRUE(s->qrybuscar.locate("CODIGO", 1));
+        s.pulsa("FlatButton1");
+    });
+    w.pulsa("bAnadeServicio");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES_SERVASOC WHERE CODPROVEEDOR = 3 AND CODSERVICIO = 1"), 1);
+    EXPECT_EQ(w->qryServicios.fieldByName("DESCRIPCION").asString(), "IMPRENTA");
+
+    w->PageControl2->setCurrentIndex(1);
+    guion.alAbrir("frmBuscaComu", [](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        ASSERT_TRUE(b->qrybuscar.locate("CODIGO", 2));
+        b.pulsa("FlatButton1");
+    });
+    w.pulsa("bAnadeAsociacion");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES_COMASOC WHERE CODPROVEEDOR = 3 AND CODCOMUNIDAD = 2"), 1);
+    EXPECT_EQ(w->qryAsociaciones.fieldByName("NOMBRE").asString(), "CUMBRE NEVADA");
+
+    guion.espera(kQuitar, mtConfirmation, mbYesNo, mrYes);
+    w.pulsa("bEliminaAsociacion");
+    w->PageControl2->setCurrentIndex(0);
+    guion.espera(kQuitar, mtConfirmation, mbYesNo, mrYes);
+    w.pulsa("bEliminaServicio");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES_SERVASOC WHERE CODPROVEEDOR = 3"), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES_COMASOC WHERE CODPROVEEDOR = 3"), 0);
+}
+
+TEST_F(ProveedoresTest, ASupplierWithAServiceCannotBeDeleted)
+{
+    auto w = Proveedores(1);
+    guion.espera(QString::fromUtf8(kEliminarRegistro), mrYes);
+    guion.espera(kNoEliminar, mtInformation, mbOK, mrOk);
+    w.pulsa("btnDelete");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PROVEEDORES WHERE CODIGO = 1"), 1);
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 1);
+}
+
+TEST_F(ProveedoresTest, LetraCompletesACifAndLeavesABlankOne)
+{
+    auto w = Proveedores(2);  // no CIF
+    w.pulsa("bLetra");
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Browse);
+    w.campo("CIF").teclea("12345678");
+    w.pulsa("bLetra");
+    EXPECT_EQ(w.campo("CIF").texto(), "12345678Z");
+    w.campo("CODPOSTAL").teclea("4a1");
+    EXPECT_EQ(w.campo("CODPOSTAL").texto(), "41");
+}
+
+TEST_F(ProveedoresTest, TheMailButtonWithoutAnAddressOpensNothing)
+{
+    auto w = Proveedores(2);
+    guion.espera("No ha indicado la cuenta de correo", mtInformation, mbOK, mrOk);
+    w.pulsa("bCorreo");
+    EXPECT_TRUE(guion.abiertos().isEmpty());
+}
+
+TEST_F(ProveedoresTest, BothFilesPrintTheirLists)
+{
+    auto w = Proveedores(1);
+    QString t = guion.textoDelPrevio([&] { w.pulsa("bimprimir"); });
+    EXPECT_TRUE(t.contains("FICHERO DE PROVEEDORES")) << t.toStdString();
+    EXPECT_TRUE(t.contains("IMPRENTA NORTE"));
+    EXPECT_TRUE(t.contains("Total proveedores: 3"));
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 1);
+
+    auto c = prueba::abre<TfrmContactos>();
+    c->qryDatos.open();
+    t = guion.textoDelPrevio([&] { c.pulsa("bimprimir"); });
+    EXPECT_TRUE(t.contains("FICHERO DE CONTACTOS")) << t.toStdString();
+    EXPECT_TRUE(t.contains("PEDRO ROMERO"));
+    EXPECT_TRUE(t.contains("Total contactos: 2"));
+}
+
+TEST_F(ProveedoresTest, AContactNeedsItsNameAndTakesTheProceduresCode)
+{
+    auto c = prueba::abre<TfrmContactos>();
+    c->qryDatos.open();
+    c.pulsa("btnInsert");
+    EXPECT_FALSE(c->PageControl1->isTabEnabled(1));
+    guion.espera("Debe indicar el nombre del contacto", mtWarning, mbOK, mrOk);
+    c.pulsa("btnpost");
+    c.campo("NOMBRE").teclea("ana rey");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    c.pulsa("btnpost");
+    EXPECT_TRUE(c->PageControl1->isTabEnabled(1));
+    EXPECT_EQ(valor("SELECT CODIGO FROM CONTACTOS WHERE NOMBRE = 'ANA REY'"), 3);
+}
+
+TEST_F(ProveedoresTest, TheTypeTablesTakeTheirProceduresCodesAndRefuseDeletingOneInUse)
+{
+    {
+        auto s = prueba::abre<TfrmProveedor_ser>();
+        s->qryDatos.open();
+        EXPECT_EQ(s->PageControl1->currentIndex(), 1);
+        s.pulsa("btnInsert");
+        guion.espera("Debe indicar el tipo de servicio", mtConfirmation, mbOK, mrOk);
+        s.pulsa("btnpost");
+        s.campo("DESCRIPCION").teclea("jardineria");
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+        s.pulsa("btnpost");
+        ASSERT_TRUE(s->qryDatos.locate("CODIGO", 2));  // supplier 1's
+        guion.espera(QString::fromUtf8(kEliminarRegistro), mrYes);
+        guion.espera(kNoEliminar, mtInformation, mbOK, mrOk);
+        s.pulsa("btnDelete");
+    }
+    EXPECT_EQ(valor("SELECT CODIGO FROM PROVEEDORES_SERVICIOS WHERE DESCRIPCION = 'JARDINERIA'"), 3);
+    {
+        auto t = prueba::abre<TfrmTipoGestion>();
+        t->qryDatos.open();
+        EXPECT_EQ(t->windowTitle(), "Tipos de gestiones");
+        t.pulsa("btnInsert");
+        guion.espera("Debe indicar el tipo de gestión", mtConfirmation, mbOK, mrOk);
+        t.pulsa("btnpost");
+        guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
+        t.pulsa("btncancel");
+        ASSERT_TRUE(t->qryDatos.locate("CODIGO", 1));
+        guion.espera(QString::fromUtf8(kEliminarRegistro), mrYes);
+        guion.espera(kNoEliminar, mtInformation, mbOK, mrOk);
+        t.pulsa("btnDelete");
+    }
+    auto n = prueba::abre<TfrmTiposNotificacion>();
+    n->qryDatos.open();
+    n.pulsa("btnInsert");
+    n.campo("DESCRIPCION").teclea("fax");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    n.pulsa("btnpost");
+    EXPECT_EQ(valor("SELECT CODIGO FROM GESTIONES_NOTIFICACION WHERE DESCRIPCION = 'FAX'"), 3);
+}
+
+TEST_F(ProveedoresTest, TheSupplierOpenerGoesToTheSupplierAsked)
+{
+    guion.alAbrir("frmProveedores", [](QDialog &d) {
+        auto p = prueba::conduce<TfrmProveedores>(d);
+        EXPECT_EQ(p->qryDatos.fieldByName("EMPRESA").asString(), "IMPRENTA NORTE");
+        EXPECT_EQ(p->qryServicios.recordCount(), 0);
+        p.cierra();
+    });
+    MostrarProveedor(3);
+}
+
+}  // namespace
