@@ -10,6 +10,7 @@
 #include "members/frmSecciones.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
+#include "members/frmlistadoasambleas.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDomiciliados.h"
@@ -35,4 +36,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("MostrarListadoAsambleas"), MostrarListadoAsambleas);
 }
