@@ -6,12 +6,6 @@
 #include "core/RutinasTexto.h"
 #include "platform/db/Query.h"
 
-const char *const kVotosAsistentes =
-    "SELECT V.CODCLIENTE, V.VOTO, V.COEFICIENTE FROM ASAMBLEA_VOTOS V "
-    "JOIN ASAMBLEA_ASISTENCIAS A ON A.CODASAMBLEA = V.CODASAMBLEA AND A.CODCLIENTE = V.CODCLIENTE "
-    "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODASAMBLEA = :CODASAMBLEA AND V.CODVOTACION = :CODVOTACION "
-    "AND A.ASISTE = 'S'";
-
 const char *const kDetalleConvocatoriaActa =
     " WHERE CODCOMUNIDAD =:CODCOMUNIDAD  AND CODASAMBLEA=:CODASAMBLEA ORDER by CODVOTACION";
 const char *const kDetalleVotaciones =
@@ -41,47 +35,65 @@ const char *const kMaestraSocios =
 
 }  // namespace
 
-TotalesVotacion CalculaTotales(const std::vector<FilaVoto> &filas)
+namespace {
+
+// The members and weights of one answer.
+struct Respuesta {
+    int socios = 0;
+    db::Currency peso;
+};
+
+TotalesVotacion Totaliza(const Respuesta &favor, const Respuesta &contra, const Respuesta &abs)
 {
-    std::set<int> favor, contra, abs;
-    db::Currency cf, cc, ca;
-    for (const FilaVoto &f : filas) {
-        const db::Currency c = db::toCurrency(f.coeficiente);
-        if (f.voto == u'S') {
-            favor.insert(f.codCliente);
-            cf += c;
-        } else if (f.voto == u'N') {
-            contra.insert(f.codCliente);
-            cc += c;
-        } else if (f.voto == u'A') {
-            abs.insert(f.codCliente);
-            ca += c;
-        }
-    }
     TotalesVotacion t;
-    t.votosFavor = int(favor.size());
-    t.votosContra = int(contra.size());
-    t.votosAbs = int(abs.size());
-    t.coefFavor = Truncada(cf);
-    t.coefContra = Truncada(cc);
-    t.coefAbs = Truncada(ca);
+    t.votosFavor = favor.socios;
+    t.votosContra = contra.socios;
+    t.votosAbs = abs.socios;
+    t.coefFavor = Truncada(favor.peso);
+    t.coefContra = Truncada(contra.peso);
+    t.coefAbs = Truncada(abs.peso);
     t.resulVotos = Porcentaje(t.votosFavor, t.votosFavor + t.votosContra + t.votosAbs);
     const db::Currency suma = t.coefFavor + t.coefContra + t.coefAbs;
     t.resulCoef = Porcentaje(t.coefFavor.toDouble(), suma.toDouble());
     return t;
 }
 
-TotalesVotacion LeeTotales(db::Database &bd, db::Transaction &tr, int codComunidad, int codAsamblea, int codVotacion)
+// The answer a vote counts for: 0 yes, 1 no, 2 abstention, -1 none ('-').
+int Indice(QChar voto)
 {
-    db::Query q(&bd, &tr);
-    q.setSql(QLatin1String(kVotosAsistentes));
-    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
-    q.paramByName(QStringLiteral("CODASAMBLEA")).setValue(codAsamblea);
-    q.paramByName(QStringLiteral("CODVOTACION")).setValue(codVotacion);
+    return voto == u'S' ? 0 : voto == u'N' ? 1 : voto == u'A' ? 2 : -1;
+}
+
+}  // namespace
+
+TotalesVotacion CalculaTotales(const std::vector<FilaVoto> &filas)
+{
+    std::set<int> socios[3];
+    Respuesta r[3];
+    for (const FilaVoto &f : filas) {
+        const int i = Indice(f.voto);
+        if (i < 0)
+            continue;
+        socios[i].insert(f.codCliente);
+        r[i].peso += db::toCurrency(f.coeficiente);
+    }
+    for (int i = 0; i < 3; ++i)
+        r[i].socios = int(socios[i].size());
+    return Totaliza(r[0], r[1], r[2]);
+}
+
+TotalesVotacion TotalesDeLista(db::Query &q)
+{
     std::vector<FilaVoto> filas;
-    for (q.open(); !q.eof(); q.next()) {
-        const QString voto = q.field(1).asString();
-        filas.push_back({q.field(0).asInteger(), voto.isEmpty() ? QChar(u'-') : voto[0], q.field(2).asDouble()});
+    if (!q.isOpen())
+        return {};
+    const int cliente = q.fieldByName(QStringLiteral("CODCLIENTE")).index();
+    const int voto = q.fieldByName(QStringLiteral("VOTO")).index();
+    const int peso = q.fieldByName(QStringLiteral("COEFICIENTE")).index();
+    filas.reserve(size_t(q.fetchedCount()));
+    for (int r = 0; r < q.fetchedCount(); ++r) {
+        const QString v = q.value(r, voto).toString();
+        filas.push_back({q.value(r, cliente).toInt(), v.isEmpty() ? QChar(u'-') : v[0], q.value(r, peso).toDouble()});
     }
     return CalculaTotales(filas);
 }

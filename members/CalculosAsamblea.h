@@ -10,9 +10,8 @@
 #include "platform/db/Currency.h"
 
 namespace db {
-class Database;
-class Transaction;
-}  // namespace db
+class Query;
+}
 
 // One vote row of an attending member.
 struct FilaVoto {
@@ -30,10 +29,9 @@ struct TotalesVotacion {
 };
 TotalesVotacion CalculaTotales(const std::vector<FilaVoto> &filas);
 
-// The totals of one item read from the database in one statement: its vote rows whose
-// member attends.
-extern const char *const kVotosAsistentes;
-TotalesVotacion LeeTotales(db::Database &bd, db::Transaction &tr, int codComunidad, int codAsamblea, int codVotacion);
+// The totals over the rows a vote list has read (CODCLIENTE, VOTO, COEFICIENTE): the
+// list holds the item's vote rows of attending members, so its totals are the item's.
+TotalesVotacion TotalesDeLista(db::Query &q);
 
 // List lines, each ending in a carriage return.
 // A debtor's name, padded (or cut) to `ancho` (67 in a notice, 65 in minutes).

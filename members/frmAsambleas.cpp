@@ -673,13 +673,14 @@ void TfrmAsambleas::AbreVotos()
 
 void TfrmAsambleas::CalculaTotales()
 {
-    // A failure leaves the totals empty and says nothing: the list itself is still usable.
+    // Over the whole list, read once; a failure leaves the totals empty and says nothing:
+    // the list itself is still usable.
     totales_ = {};
     try {
-        if (qryVotaciones.isOpen() && !qryVotaciones.isEmpty())
-            totales_ = LeeTotales(dm->datos, dm->transacion, qryVotaciones.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                                  qryVotaciones.fieldByName(QStringLiteral("CODASAMBLEA")).asInteger(),
-                                  qryVotaciones.fieldByName(QStringLiteral("CODVOTACION")).asInteger());
+        if (qryVotos.isOpen()) {
+            qryVotos.fetchAll();
+            totales_ = TotalesDeLista(qryVotos);
+        }
     } catch (...) {
         totales_ = {};
     }
