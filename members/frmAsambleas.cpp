@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -21,6 +20,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/AbreVentana.h"
 #include "members/DocumentosAsamblea.h"
 #include "members/PaginasBloqueadas.h"
 #include "platform/db/DbError.h"
@@ -761,26 +761,16 @@ QString NuevaAsamblea()
     BuscaComunidad(campo, acepta);
     if (!acepta)
         return {};
-    QPointer<TfrmAsambleas> w = new TfrmAsambleas;
-    struct Libera {
-        QPointer<TfrmAsambleas> &w;
-        ~Libera() { delete w.data(); }
-    } libera{w};
-    w->Abre(campo.toInt(), 0);
-    w->qryDatos.insert();
     QString codigo;
-    w->alCerrar = [&codigo](const QString &c) { codigo = c; };
-    ui::runModal(*w);
+    AbreVentanaModal<TfrmAsambleas>([&](TfrmAsambleas &w) {
+        w.Abre(campo.toInt(), 0);
+        w.qryDatos.insert();
+        w.alCerrar = [&codigo](const QString &c) { codigo = c; };
+    });
     return codigo;
 }
 
 void MostrarAsamblea(int codAsamblea, int codComunidad)
 {
-    QPointer<TfrmAsambleas> w = new TfrmAsambleas;
-    struct Libera {
-        QPointer<TfrmAsambleas> &w;
-        ~Libera() { delete w.data(); }
-    } libera{w};
-    w->Abre(codComunidad, codAsamblea);
-    ui::runModal(*w);
+    AbreVentanaModal<TfrmAsambleas>([&](TfrmAsambleas &w) { w.Abre(codComunidad, codAsamblea); });
 }

@@ -130,7 +130,7 @@ TEST_F(PlantillasAsambleaTest, SinGrabarNoSeDisena)
     guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
     w.pulsa("btncancel");
     w.pulsa("bDisenar");
-    EXPECT_EQ(disenadas, QStringList{"CONV"});
+    EXPECT_EQ(disenadas, QStringList{"CONVOCA"});
 }
 
 }  // namespace
