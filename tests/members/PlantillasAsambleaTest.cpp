@@ -111,6 +111,26 @@ TEST_F(PlantillasAsambleaTest, LaSemillaNoSeBorraLasDemasSi)
     EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME WHERE CODLISTADO = 3").toInt(), 1);
 }
 
+TEST_F(PlantillasAsambleaTest, UnaGrabacionRechazadaLoDiceYDejaElCambioPendiente)
+{
+    for (const char *ddl : {"CREATE EXCEPTION E_PRUEBA 'plantilla rechazada'",
+                            "CREATE TRIGGER LIST_INFORME_PRUEBA FOR LIST_INFORME BEFORE INSERT AS BEGIN EXCEPTION E_PRUEBA; END"}) {
+        db::Query q(&dm->dbInformes, &dm->transacion);
+        q.setSql(QString::fromLatin1(ddl));
+        q.execSql();
+        dm->transacion.commitRetaining();
+    }
+    auto w = Convocatorias();
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    guion.esperaQueContenga(QStringLiteral("No se ha podido grabar la plantilla: "));
+    Nueva(w, "CONV2", "OTRA CONVOCATORIA", false);
+    EXPECT_TRUE(guion.mensajes().back().contains(QStringLiteral("plantilla rechazada")));
+    EXPECT_TRUE(w->qryDatos.updatesPending());
+    EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME WHERE NOMBRECORTO = 'CONV2'").toInt(), 0);
+    guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
+    w.pulsa("btncancel");
+}
+
 TEST_F(PlantillasAsambleaTest, DisenarPlantillaNoEstaDisponibleSinElEditor)
 {
     auto w = Convocatorias();
