@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QFontDatabase>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,8 +30,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Interaction.h"
-#include "platform/word/RichText.h"
-#include "platform/word/Rtf.h"
+#include "platform/ui/RichTextEditor.h"
 
 namespace {
 
@@ -124,33 +124,12 @@ public:
     }
 };
 
-// A rich text stored as RTF in a blob field, edited as a document.
-QTextEdit *EditorRtf(ui::DataSource *ds, const QString &campo, const char *nombre, QWidget *padre)
+// A rich text stored as RTF in a field, with its format bar.
+ui::RichTextEditor *EditorRtf(ui::DataSource *ds, const QString &campo, const char *nombre, QWidget *padre)
 {
-    auto *e = new QTextEdit(padre);
+    auto *e = new ui::RichTextEditor(ui::RichTextEditor::Rtf, padre);
     e->setObjectName(QLatin1String(nombre));
-    auto *link = new ui::FieldLink(e, ds, campo);
-    link->read = [e](db::Field *f) {
-        const QByteArray rtf = f ? f->value().toByteArray() : QByteArray();
-        if (rtf.trimmed().isEmpty())
-            e->clear();
-        else
-            word::toTextDocument(word::readRtf(rtf), *e->document());
-    };
-    link->write = [e](db::Field &f) {
-        f.setValue(e->document()->isEmpty() ? QVariant() : QVariant(word::writeRtf(word::fromTextDocument(*e->document()))));
-        return true;
-    };
-    QObject::connect(e, &QTextEdit::textChanged, e, [e, link] {
-        if (link->reading())
-            return;
-        QString html;
-        link->personChanged([&] { html = e->toHtml(); }, [&] {
-            if (e->toHtml() != html)
-                e->setHtml(html);
-        });
-    });
-    link->refresh();
+    e->bind(ds, campo);
     return e;
 }
 
@@ -351,8 +330,12 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     grVotaciones->setColumnWidth(0, 60);
     grVotaciones->horizontalHeader()->setStretchLastSection(true);
     reConvocatoria = EditorRtf(&dsDatos, QStringLiteral("CONV"), "reConvocatoria", tsOrden);
-    if (QFontDatabase::families().contains(QStringLiteral("Segoe UI")))
-        reConvocatoria->setFontFamily(QStringLiteral("Segoe UI"));
+    if (QFontDatabase::families().contains(QStringLiteral("Segoe UI"))) {
+        QFont segoe = reConvocatoria->editor()->document()->defaultFont();
+        segoe.setFamily(QStringLiteral("Segoe UI"));
+        reConvocatoria->editor()->document()->setDefaultFont(segoe);
+        reConvocatoria->editor()->setFontFamily(segoe.family());
+    }
     auto *lo = new QGridLayout(tsOrden);
     auto *filaPunto = new QHBoxLayout;
     filaPunto->addWidget(navVotaciones);

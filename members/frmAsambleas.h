@@ -22,7 +22,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
 class PaginasBloqueadas;
 namespace ui {
 class DbComboBox;
@@ -31,6 +30,7 @@ class DbEdit;
 class DbGrid;
 class DbMemo;
 class DbNavigator;
+class RichTextEditor;
 }  // namespace ui
 
 class TfrmAsambleas : public TfrmHijoM {
@@ -73,7 +73,7 @@ public:
     ui::DbNavigator *navVotaciones, *navAsistencias, *navPuntos, *navVotos;
     ui::DbGrid *grVotaciones, *grAsistencias, *grVotos;
     ui::DbEdit *edNombreVotacion;
-    QTextEdit *reConvocatoria, *reActa;
+    ui::RichTextEditor *reConvocatoria, *reActa;
     ui::DbMemo *mmTexto;
     QCheckBox *cbAsisteSi, *cbAsisteNo;
     QCheckBox *cbVotoSi, *cbVotoNo, *cbVotoAbs, *cbVotoNoVota;

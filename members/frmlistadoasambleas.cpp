@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/Ajustes.h"
+#include "core/ExportaRejilla.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
@@ -56,15 +57,15 @@ Tfrmlistadoasambleas::Tfrmlistadoasambleas(QWidget *owner) : ui::Window(owner), 
                            QStringLiteral("Crea una nueva convocatoria"), true, s->standardIcon(QStyle::SP_FileIcon));
     bEliminar = menu->addItem(QStringLiteral("bEliminar"), QStringLiteral("Eliminar Convocatoria"),
                               QStringLiteral("Elimina la convocatoria actual"), true, s->standardIcon(QStyle::SP_TrashIcon));
-    // The grid export is not in the program yet.
     bExportar = menu->addItem(QStringLiteral("bExportar"), QStringLiteral("Exportar Listado"),
-                              QStringLiteral("Exporta el listado a una hoja de cálculo"), false,
+                              QStringLiteral("Exporta el listado a una hoja de cálculo"), true,
                               s->standardIcon(QStyle::SP_DialogSaveButton));
     bsalir = menu->addItem(QStringLiteral("bsalir"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la pantalla"), true,
                            s->standardIcon(QStyle::SP_DialogCloseButton));
     menu->place(menu->addToolBar(QStringLiteral("menuBar1")), {bNueva, bEliminar, bExportar, bsalir});
     ui::onClick(bNueva, [this] { Nueva(); });
     ui::onClick(bEliminar, [this] { Elimina(); });
+    ui::onClick(bExportar, [this] { ExportaRejillaExcel(*cxGrid1); });
     ui::onClick(bsalir, [this] { close(); });
 
     auto *cabecera = new QLabel(QStringLiteral("GESTION DE CONVOCATORIAS Y ACTAS"), this);

@@ -287,7 +287,11 @@ TEST_F(ListadoAsambleasTest, FiltrosUnaSolaVentanaYBorrado)
     EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA WHERE CODIGO = %1").arg(a)).toInt(), 0);
     EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA_VOTOS WHERE CODASAMBLEA = %1").arg(a)).toInt(), 0);
     EXPECT_TRUE(l->qryDatos.isEmpty());
-    EXPECT_FALSE(l->bExportar->isEnabled());
+
+    l->bLimpiar->click();
+    prueba::conduce<Tfrmlistadoasambleas>(*l).pulsa("bExportar");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    EXPECT_TRUE(guion.abiertos().front().endsWith(QStringLiteral(".xlsx")));
 }
 
 }  // namespace
