@@ -5,6 +5,7 @@
 #include "FixturaSocios.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/RichTextEditor.h"
 #include "core/Ajustes.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -158,6 +160,22 @@ TEST_F(AsambleasTest, PonerTodosAYLosTotalesDeLaVotacion)
     EXPECT_EQ(w->qryVotos.recordCount(), 2);
     EXPECT_EQ(w->lbVotosContra->text(), "0");
     EXPECT_EQ(w->lbResulVotos->text(), "100,00");
+}
+
+TEST_F(AsambleasTest, ElTextoDelActaSeGuardaEnRtf)
+{
+    const int codigo = Asamblea(0);
+    auto w = Abre(codigo);
+    w->PageControl2->setCurrentIndex(3);
+    w->reActa->editor()->setFocus();
+    QTest::keyClicks(w->reActa->editor(), QStringLiteral("Se aprueba todo."));
+    EXPECT_TRUE(w.habilitado("btnpost")) << "the first keystroke edits the assembly";
+    EXPECT_FALSE(w.habilitado("bsalir"));
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    const QString acta = m.valor(QStringLiteral("SELECT ACTA FROM ASAMBLEA WHERE CODIGO = %1").arg(codigo)).toString();
+    EXPECT_TRUE(acta.startsWith(QStringLiteral("{\\rtf"))) << acta.toStdString();
+    EXPECT_TRUE(acta.contains(QStringLiteral("Se aprueba todo."))) << acta.toStdString();
 }
 
 TEST_F(AsambleasTest, F2YF10NoHacenNada)
