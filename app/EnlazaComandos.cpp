@@ -5,9 +5,11 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
+#include "members/frmAsociacion.h"
 #include "members/frmListadoCliente.h"
 #include "members/frmListadoComunidad.h"
 #include "members/frmSecciones.h"
+#include "members/frmSocios.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
 #include "members/frmlistadoasambleas.h"
@@ -37,4 +39,6 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
     RegistraComando(QStringLiteral("MostrarListadoAsambleas"), MostrarListadoAsambleas);
+    RegistraComando(QStringLiteral("MostrarAsociaciones"), MostrarAsociaciones);
+    RegistraComando(QStringLiteral("MostrarSocios"), MostrarSocios);
 }

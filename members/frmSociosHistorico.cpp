@@ -14,9 +14,9 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
+#include "members/ControlesFicha.h"
 #include "members/frmListadoCliente.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Savepoint.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
@@ -25,8 +25,6 @@
 
 namespace {
 const char *const kSelect = "SELECT * FROM CLIENTES_H WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY APEYNOM";
-const char *const kTipos = "SELECT * FROM TIPO_FINCA WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
-const char *const kComunidad = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
 const char *const kBanco = "select * from COMUN_BANCOS WHERE CODBANCO = :BANCO";
 const char *const kSucursal = "SELECT * FROM COMUN_SUCURSALES WHERE CODBANCO = :BANCO AND CODSUCUR = :SUCURSAL";
 const char *const kColumnas =
@@ -40,63 +38,25 @@ const char *const kRefresh = "SELECT * FROM CLIENTES_H WHERE CODIGO = :CODIGO";
 const char *const kRecuperar = "¿Desea recuperarlo y grabarlo en el fichero de socios?";
 const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
-// UPDATE CLIENTES_H SET A = :A, B = :B, ... WHERE CODIGO = :OLD_CODIGO
-QString SqlModificar()
-{
-    QStringList asignaciones;
-    for (const QString &c : QString::fromLatin1(kColumnas).split(QStringLiteral(", ")))
-        asignaciones << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE CLIENTES_H SET ") + asignaciones.join(QStringLiteral(", "))
-           + QStringLiteral(" WHERE CODIGO = :OLD_CODIGO");
-}
-
 ui::DbEdit *Campo(ui::DataSource *ds, const char *campo, QWidget *padre, int ancho = 0)
 {
-    auto *e = new ui::DbEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QStringLiteral("ed") + QLatin1String(campo));
+    auto *e = CampoFicha(ds, QLatin1String(campo), padre, ancho);
     e->setReadOnly(true);
-    if (ancho > 0)
-        e->setFixedWidth(ancho);
     return e;
 }
 
 ui::DbDateEdit *Fecha(ui::DataSource *ds, const char *campo, QWidget *padre)
 {
-    auto *e = new ui::DbDateEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QStringLiteral("ed") + QLatin1String(campo));
+    auto *e = FechaFicha(ds, QLatin1String(campo), padre, 110);
     e->setReadOnly(true);
-    e->setFixedWidth(110);
     return e;
-}
-
-// A row of labelled controls.
-QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles)
-{
-    auto *h = new QHBoxLayout;
-    bool estira = false;
-    for (const auto &[texto, control] : controles) {
-        if (texto && *texto)
-            h->addWidget(new QLabel(QString::fromUtf8(texto)));
-        const bool fijo = control->maximumWidth() < QWIDGETSIZE_MAX;
-        h->addWidget(control, fijo ? 0 : 1);
-        estira = estira || !fijo;
-    }
-    if (!estira)
-        h->addStretch();  // fixed-width fields stay together on the left
-    return h;
 }
 
 QGroupBox *Direccion(ui::DataSource *ds, const char *titulo, const char *prefijo, QWidget *padre)
 {
     auto *g = new QGroupBox(QString::fromUtf8(titulo), padre);
     auto c = [&](const char *campo, int ancho = 0) {
-        const QByteArray n = QByteArray(prefijo) + campo;
-        auto *e = new ui::DbEdit(ds, QString::fromLatin1(n), g);
-        e->setObjectName(QStringLiteral("ed") + QString::fromLatin1(n));
-        e->setReadOnly(true);
-        if (ancho > 0)
-            e->setFixedWidth(ancho);
-        return e;
+        return Campo(ds, (QByteArray(prefijo) + campo).constData(), g, ancho);
     };
     auto *v = new QVBoxLayout(g);
     v->addLayout(Fila({{"Sigla", c("DIRSIGLA", 40)}, {"Dirección", c("DIR")}}));
@@ -108,9 +68,7 @@ QGroupBox *Direccion(ui::DataSource *ds, const char *titulo, const char *prefijo
 }  // namespace
 
 TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
-    : TfrmHijoM(owner),
-      qryTipos(&dm->datos, &dm->transacion),
-      tbComunidad(&dm->datos, &dm->transacion),
+    : TfrmHijoSocios(owner),
       qryBanco(&dm->datos, &dm->transacion),
       qrySucursal(&dm->datos, &dm->transacion)
 {
@@ -120,12 +78,10 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
         a->setVisible(false);
 
     qryDatos.setSql(QLatin1String(kSelect));
-    IBUpdateSQL1.setModifySql(SqlModificar());
+    IBUpdateSQL1.setModifySql(SqlModificaColumnas("CLIENTES_H", kColumnas));
     IBUpdateSQL1.setDeleteSql(QLatin1String(kDelete));
     IBUpdateSQL1.setRefreshSql(QLatin1String(kRefresh));
     qryDatos.setUpdateObject(&IBUpdateSQL1);
-    qryTipos.setSql(QLatin1String(kTipos));
-    tbComunidad.setSql(QLatin1String(kComunidad));
     qryBanco.setSql(QLatin1String(kBanco));
     qryBanco.setMasterSource(&qryDatos);
     qrySucursal.setSql(QLatin1String(kSucursal));
@@ -229,15 +185,7 @@ TfrmSociosHistorico::TfrmSociosHistorico(QWidget *owner)
 
 void TfrmSociosHistorico::Abre(int codComunidad)
 {
-    CodComunidad = codComunidad;
-    tbComunidad.close();
-    tbComunidad.paramByName(QStringLiteral("CODIGO")).setValue(codComunidad);
-    tbComunidad.open();
-    if (!tbComunidad.isEmpty())
-        setWindowTitle(QStringLiteral("Socios ") + tbComunidad.fieldByName(QStringLiteral("NOMBRE")).asString());
-    qryTipos.close();
-    qryTipos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
-    qryTipos.open();
+    AbreAsociacion(codComunidad);
     qryDatos.close();
     qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     qryDatos.open();
@@ -264,22 +212,6 @@ void TfrmSociosHistorico::bBuscarClick()
         qryDatos.locate(QStringLiteral("CODIGO"), campo.toInt());
 }
 
-void TfrmSociosHistorico::qryDatosAfterPost(db::Query &q)
-{
-    if (!borrando_) {
-        TfrmHijoM::qryDatosAfterPost(q);
-        return;
-    }
-    q.applyUpdates();  // inside "Borrar": the commit comes at its end
-    EstadoNavegacion();
-}
-
-void TfrmSociosHistorico::qryDatosBeforeDelete(db::Query &q)
-{
-    if (!borrando_)
-        TfrmHijoM::qryDatosBeforeDelete(q);
-}
-
 void TfrmSociosHistorico::bDeleteClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
@@ -287,12 +219,9 @@ void TfrmSociosHistorico::bDeleteClick()
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
     const bool recupera = MuestraMensaje(QString::fromUtf8(kRecuperar), mtConfirmation, mbYesNo) == mrYes;
-    const int codigo = qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    borrando_ = true;
-    try {
-        // A failure anywhere leaves the database as it was: the cleared leaving date too,
-        // or a later delete for good would restore the member instead.
-        db::Savepoint sp(dm->datos, dm->transacion);
+    // A failure anywhere leaves the database as it was: the cleared leaving date too,
+    // or a later delete for good would restore the member instead.
+    PasoSeguro(kNoEliminar, [&] {
         if (recupera) {
             qryDatos.edit();
             qryDatos.fieldByName(QStringLiteral("FECHABAJA")).clear();
@@ -300,20 +229,7 @@ void TfrmSociosHistorico::bDeleteClick()
         }
         qryDatos.deleteRecord();
         qryDatos.applyUpdates();
-        sp.release();
-        borrando_ = false;
-        dm->transacion.commitRetaining();
-    } catch (...) {
-        borrando_ = false;
-        MuestraMensaje(QString::fromUtf8(kNoEliminar), mtInformation, mbOK);
-        if (qryDatos.state() != db::DatasetState::Browse)
-            qryDatos.cancel();
-        qryDatos.cancelUpdates();
-        if (recupera)
-            qryDatos.refresh();  // the applied edit is undone in the database: show it so
-        qryDatos.locate(QStringLiteral("CODIGO"), codigo);  // the window stays on the row
-        EstadoNavegacion();
-    }
+    });
 }
 
 void MostrarSociosHistorico()

@@ -1,7 +1,7 @@
 #pragma once
 // The former members of one association (CLIENTES_H), shown read-only; "Borrar" restores
 // a former member into the members or deletes it for good.
-#include "core/frmHijoM.h"
+#include "members/frmHijoSocios.h"
 #include "members/PaginasBloqueadas.h"
 #include "platform/db/UpdateSql.h"
 
@@ -11,17 +11,13 @@ namespace ui {
 class DbGrid;
 }
 
-class TfrmSociosHistorico : public TfrmHijoM {
+class TfrmSociosHistorico : public TfrmHijoSocios {
     Q_OBJECT
 public:
     explicit TfrmSociosHistorico(QWidget *owner = nullptr);
 
-    int CodComunidad = 0;
-    db::Query qryTipos;      // the association's member types
-    db::Query tbComunidad;   // the association
     db::Query qryBanco;      // the bank of the current row
     db::Query qrySucursal;   // its branch
-    ui::DataSource dsTipos{&qryTipos};
     ui::DataSource dsBanco{&qryBanco};
     ui::DataSource dsSucursal{&qrySucursal};
     db::UpdateSql IBUpdateSQL1;
@@ -37,13 +33,10 @@ protected:
     // 4 delete, apply and commit (the database restores a row without leaving date);
     // 5 on any failure the message, and the former member exactly as it was.
     void bDeleteClick() override;
-    void qryDatosAfterPost(db::Query &q) override;
-    void qryDatosBeforeDelete(db::Query &q) override;
 
 private:
     void bBuscarClick();
     void MuestraObservaciones();
-    bool borrando_ = false;
     PaginasBloqueadas *paginas_;
 };
 

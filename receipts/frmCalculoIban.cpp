@@ -126,3 +126,13 @@ void CalculaIBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, QStri
     cuenta = w.edCuenta->text();
     iban = QLatin1String("ES") + DigitosControlIBAN(banco + sucursal + dc + cuenta, QStringLiteral("ES"));
 }
+
+bool CalculaGruposIBAN(CuentaTecleada &grupos)
+{
+    QString dc, cuenta;
+    bool aceptado = false;
+    CalculaIBANDesdeCCC(grupos.iban, grupos.banco, grupos.sucursal, dc, cuenta, aceptado);
+    if (aceptado)
+        PartesCuenta(dc, cuenta, grupos.cuenta1, grupos.cuenta2, grupos.cuenta3);
+    return aceptado;
+}

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "platform/ui/Window.h"
+#include "receipts/frmCuentasCliReglas.h"
 
 class TfrmCalculoIban : public ui::Window {
     Q_OBJECT
@@ -38,3 +39,7 @@ private:
 
 void CalculaIBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, QString &dc, QString &cuenta,
                          bool &aceptado);
+
+// The same, given as the six groups an account is typed in (DC and account number split
+// into the last three). False when not accepted.
+bool CalculaGruposIBAN(CuentaTecleada &grupos);

@@ -367,20 +367,12 @@ void TfrmCuentasCli::bBuscarClick()
 
 void TfrmCuentasCli::bCalculaIbanClick()
 {
-    QString iban, banco, sucursal, dc, cuenta;
-    bool aceptado = false;
-    CalculaIBANDesdeCCC(iban, banco, sucursal, dc, cuenta, aceptado);
-    if (!aceptado)
+    CuentaTecleada c;
+    if (!CalculaGruposIBAN(c))
         return;
     if (!Editando(qryDatos))
         qryDatos.edit();
-    QString c1, c2, c3;
-    PartesCuenta(dc, cuenta, c1, c2, c3);
-    const std::pair<const char *, QString> valores[] = {
-        {"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal}, {"CUENTA1", c1}, {"CUENTA2", c2}, {"CUENTA3", c3},
-    };
-    for (const auto &[campo, valor] : valores)
-        qryDatos.fieldByName(QLatin1String(campo)).setValue(valor);
+    PonGruposCuenta(qryDatos, c);
 }
 
 void TfrmCuentasCli::DameCuenta(int codComunidad, QString &cuenta, bool &aceptado)

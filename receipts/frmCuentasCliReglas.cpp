@@ -1,5 +1,6 @@
 #include "receipts/frmCuentasCliReglas.h"
 
+#include "platform/db/Query.h"
 #include "receipts/Iban.h"
 
 FalloCuenta CompruebaCuentaCli(CuentaTecleada &c)
@@ -21,10 +22,15 @@ FalloCuenta CompruebaCuentaCli(CuentaTecleada &c)
         if (p.texto->trimmed().isEmpty())
             return {QString::fromUtf8(p.mensaje), QLatin1String(p.campo)};
     }
+    AjustaGruposCuenta(c);
+    return {};
+}
+
+void AjustaGruposCuenta(CuentaTecleada &c)
+{
     const bool espanol = c.iban.trimmed().startsWith(QLatin1String("ES"));
     for (QString *t : {&c.iban, &c.banco, &c.sucursal, &c.cuenta1, &c.cuenta2, &c.cuenta3})
         *t = espanol ? RellenaIzquierdaIban(*t, 4, QLatin1Char('0')) : t->trimmed();
-    return {};
 }
 
 void DerivaDcCuenta(const CuentaTecleada &c, QString &dc, QString &cuenta)
@@ -40,4 +46,14 @@ void PartesCuenta(const QString &dc, const QString &cuenta, QString &cuenta1, QS
     cuenta1 = g.mid(0, 4);
     cuenta2 = g.mid(4, 4);
     cuenta3 = g.mid(8, 4);
+}
+
+void PonGruposCuenta(db::Query &q, const CuentaTecleada &c)
+{
+    const std::pair<const char *, const QString *> grupos[] = {
+        {"IBAN", &c.iban},       {"BANCO", &c.banco},     {"SUCURSAL", &c.sucursal},
+        {"CUENTA1", &c.cuenta1}, {"CUENTA2", &c.cuenta2}, {"CUENTA3", &c.cuenta3},
+    };
+    for (const auto &[campo, valor] : grupos)
+        q.fieldByName(QLatin1String(campo)).setValue(*valor);
 }

@@ -4,6 +4,10 @@
 // account number are derived when saving.
 #include <QString>
 
+namespace db {
+class Query;
+}
+
 struct CuentaTecleada {
     QString iban, banco, sucursal, cuenta1, cuenta2, cuenta3, sufijo;
 };
@@ -17,8 +21,16 @@ struct FalloCuenta {
 };
 FalloCuenta CompruebaCuentaCli(CuentaTecleada &c);
 
+// The groups as saved: with a Spanish IBAN each is left-filled with "0" to 4, otherwise
+// each is only trimmed.
+void AjustaGruposCuenta(CuentaTecleada &c);
+
 // DC and account number: characters 1-2 and 3-12 of the three groups joined (trimmed).
 void DerivaDcCuenta(const CuentaTecleada &c, QString &dc, QString &cuenta);
 
 // DC + account number (12 characters) split into the three groups (4, 4 and the rest).
 void PartesCuenta(const QString &dc, const QString &cuenta, QString &cuenta1, QString &cuenta2, QString &cuenta3);
+
+// Writes the six groups into the IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2 and CUENTA3
+// fields of a query being edited.
+void PonGruposCuenta(db::Query &q, const CuentaTecleada &c);

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
 
 #include "core/Ajustes.h"
+#include "support/TextosCortados.h"
 
 namespace {
 void Socio(prueba::ModuloDatosPrueba &m, const char *tabla, int codigo, int comunidad, const char *numero,
@@ -71,7 +75,20 @@ void PreparaInformes(const QString &carpeta)
 {
     RutaDatos = carpeta;
     QDir().mkpath(carpeta + QStringLiteral("/informes"));
-    for (const char *n : {"aso_clientes.fr3", "aso_clientesH.fr3", "aso_comunidades.fr3"})
+    for (const char *n : {"aso_clientes.fr3", "aso_clientesH.fr3", "aso_comunidades.fr3", "aso_DetalleComunidad.fr3", "aso_carnet.fr3"})
         QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/data/informes/") + QLatin1String(n),
                     carpeta + QStringLiteral("/informes/") + QLatin1String(n));
+}
+
+void MiraPaginas(QWidget *ventana, QTabWidget *paginas, const QString &nombre)
+{
+    for (int i = 0; i < paginas->count(); ++i) {
+        paginas->setCurrentIndex(i);
+        QTest::qWait(5);
+        SCOPED_TRACE(paginas->tabText(i).toStdString());
+        EXPECT_LE(ventana->width(), 1280);
+        EXPECT_LE(ventana->height(), 800);
+        EXPECT_EQ(prueba::textosCortados(ventana).join(QLatin1Char('\n')).toStdString(), "");
+        prueba::guardaCaptura(ventana, QStringLiteral("%1_%2").arg(nombre).arg(i));
+    }
 }

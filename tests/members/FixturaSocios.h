@@ -19,3 +19,9 @@ void CreaSociosPrueba(prueba::ModuloDatosPrueba &m);
 
 // The layouts of data/informes copied into a data folder, which becomes RutaDatos.
 void PreparaInformes(const QString &carpeta);
+
+class QTabWidget;
+class QWidget;
+// Each page of `paginas` shown in turn: the window fits in 1280x800 and shows no text cut;
+// its picture is kept as NOMBRE_N.png (prueba::guardaCaptura).
+void MiraPaginas(QWidget *ventana, QTabWidget *paginas, const QString &nombre);

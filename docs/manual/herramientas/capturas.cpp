@@ -22,6 +22,8 @@
 #include "core/frmTipoIva.h"
 #include "core/mainform.h"
 #include "correspondence/Correo.h"
+#include "members/frmAsociacion.h"
+#include "members/frmSocios.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCalculoIban.h"
 #include "receipts/frmCuentasCli.h"
@@ -151,6 +153,12 @@ int main(int argc, char **argv)
         d.reject();
     });
     ListadoDomiciliados();
+
+    alAbrirCaptura(guion, "frmAsociacion", "asociaciones", QSize(1100, 720));
+    MostrarAsociaciones();
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmSocios", "socios", QSize(1280, 780));
+    MostrarSocios();
 
     principal.close();
     mainform = nullptr;

@@ -57,3 +57,20 @@ TEST_P(BdTest, SavepointOutlivedByARollbackHasNothingToUndo)
     }  // and its end does not fail
     EXPECT_EQ(valor("SELECT COUNT(*) FROM T").toInt(), 2);
 }
+
+TEST_P(BdTest, AnInnerSavepointUndoneLeavesTheOutersWork)
+{
+    {
+        Savepoint fuera(bd(), tr());
+        con->ejecuta("DELETE FROM T WHERE ID = 1");
+        {
+            Savepoint dentro(bd(), tr());
+            con->ejecuta("DELETE FROM T WHERE ID = 2");
+        }  // undone
+        EXPECT_TRUE(fuera.isOpen());
+        fuera.release();
+    }
+    tr().commitRetaining();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM T WHERE ID = 1").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM T WHERE ID = 2").toInt(), 1);
+}

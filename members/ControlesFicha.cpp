@@ -1,0 +1,65 @@
+#include "members/ControlesFicha.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStringList>
+
+#include "platform/ui/DataControls.h"
+
+namespace {
+QStringList Columnas(const char *columnas)
+{
+    return QString::fromLatin1(columnas).split(QStringLiteral(", "));
+}
+}  // namespace
+
+QString SqlInsertaColumnas(const char *tabla, const char *columnas)
+{
+    QStringList valores;
+    for (const QString &c : Columnas(columnas))
+        valores << QLatin1Char(':') + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(tabla), QLatin1String(columnas), valores.join(QStringLiteral(", ")));
+}
+
+QString SqlModificaColumnas(const char *tabla, const char *columnas)
+{
+    QStringList asignaciones;
+    for (const QString &c : Columnas(columnas))
+        asignaciones << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = :OLD_CODIGO")
+        .arg(QLatin1String(tabla), asignaciones.join(QStringLiteral(", ")));
+}
+
+ui::DbEdit *CampoFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho)
+{
+    auto *e = new ui::DbEdit(ds, campo, padre);
+    e->setObjectName(QStringLiteral("ed") + campo);
+    if (ancho > 0)
+        e->setFixedWidth(ancho);
+    return e;
+}
+
+ui::DbDateEdit *FechaFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho)
+{
+    auto *e = new ui::DbDateEdit(ds, campo, padre);
+    e->setObjectName(QStringLiteral("ed") + campo);
+    e->setFixedWidth(ancho);
+    return e;
+}
+
+QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles)
+{
+    auto *h = new QHBoxLayout;
+    bool estira = false;
+    for (const auto &[texto, control] : controles) {
+        if (texto && *texto)
+            h->addWidget(new QLabel(QString::fromUtf8(texto)));
+        const bool fijo = control->maximumWidth() < QWIDGETSIZE_MAX;
+        h->addWidget(control, fijo ? 0 : 1);
+        estira = estira || !fijo;
+    }
+    if (!estira)
+        h->addStretch();  // fixed-width fields stay together on the left
+    return h;
+}

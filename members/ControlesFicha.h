@@ -1,0 +1,27 @@
+#pragma once
+// Pieces the member windows build their record pages and update statements from.
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class QHBoxLayout;
+class QWidget;
+namespace ui {
+class DataSource;
+class DbDateEdit;
+class DbEdit;
+}  // namespace ui
+
+// "INSERT INTO <tabla> (A, B) VALUES (:A, :B)" and "UPDATE <tabla> SET A = :A, B = :B WHERE
+// CODIGO = :OLD_CODIGO" over the columns "A, B".
+QString SqlInsertaColumnas(const char *tabla, const char *columnas);
+QString SqlModificaColumnas(const char *tabla, const char *columnas);
+
+// An edit or date edit bound to the field, named "ed" + the field, of a fixed width when
+// one is given.
+ui::DbEdit *CampoFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho = 0);
+ui::DbDateEdit *FechaFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho);
+
+// A row of controls, each after its label (none when empty); fixed-width ones keep
+// together on the left.
+QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> controles);

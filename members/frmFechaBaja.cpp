@@ -1,0 +1,40 @@
+#include "members/frmFechaBaja.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/ui/Interaction.h"
+
+TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmFechaBaja"));
+    setWindowTitle(QStringLiteral("Indique la fecha de baja"));
+    edFechaBaja = new QDateEdit(QDate::currentDate(), this);
+    edFechaBaja->setObjectName(QStringLiteral("edFechaBaja"));
+    edFechaBaja->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edFechaBaja->setCalendarPopup(true);
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    f->addRow(QStringLiteral("Fecha Baja"), edFechaBaja);
+    v->addLayout(f);
+    const auto b = ui::addButtonRow(v, this, {{"bAceptar", QStringLiteral("&Aceptar")}, {"bCancelar", QStringLiteral("&Cancelar")}});
+    bAceptar = b[0];
+    bCancelar = b[1];
+    bAceptar->setDefault(true);
+    ui::onClick(bAceptar, [this] {
+        lAcepta = true;
+        accept();
+    });
+    ui::onClick(bCancelar, [this] { reject(); });
+}
+
+void PideFechaBaja(QDate &fecha, bool &aceptado)
+{
+    auto w = std::make_unique<TfrmFechaBaja>();
+    ui::runModal(*w);
+    aceptado = w->lAcepta;
+    fecha = w->edFechaBaja->date();
+}
