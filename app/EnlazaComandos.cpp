@@ -21,6 +21,7 @@
 #include "members/frmTiposVisitas.h"
 #include "members/frmProveedores.h"
 #include "members/frmTiposGestion.h"
+#include "members/frmlistadoasambleas.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
@@ -48,6 +49,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("MostrarListadoAsambleas"), MostrarListadoAsambleas);
     RegistraComando(QStringLiteral("MostrarAsociaciones"), MostrarAsociaciones);
     RegistraComando(QStringLiteral("MostrarSocios"), MostrarSocios);
     RegistraComando(QStringLiteral("AbreControlCaja"), AbreControlCaja);

@@ -9,15 +9,21 @@ void CondicionSql::PonParametros(db::Query &q) const
 }
 
 CondicionSql RangoNombres(const QString &columna, const QString &desde, const QString &hasta,
-                          const QString &paramDesde, const QString &paramHasta, int ancho)
+                          const QString &paramDesde, const QString &paramHasta, int ancho,
+                          bool igualesSoloEse)
 {
     const QString d = desde.trimmed().left(ancho);
     const QString h = hasta.trimmed().left(ancho);
     CondicionSql c;
+    if (igualesSoloEse && !d.isEmpty() && d == h) {
+        c.texto = QStringLiteral("%1 = :%2").arg(columna, paramDesde);
+        c.parametros.append({paramDesde, d});
+        return c;
+    }
     QStringList partes;
     if (!d.isEmpty()) {
         partes << QStringLiteral("%1 >= :%2").arg(columna, paramDesde);
-        c.parametros.append({paramDesde, d});
+        c.parametros.append({paramDesde, d.leftJustified(ancho, u' ')});
     }
     if (!h.isEmpty()) {
         // A name that begins with the bound sorts after it; STARTING WITH takes it too.

@@ -28,9 +28,12 @@ struct CondicionSql {
 // The condition of a name range on `columna`. The typed bounds are trimmed and cut to
 // `ancho` characters (the column's width); an empty bound takes everything on its side.
 // The "to" bound takes every name that begins with it ("PING" takes "PINGÜINO"). The
-// bounds go as parameters and are compared by the database, in the column's collation.
+// bounds go as parameters and are compared by the database, in the column's collation;
+// the lower one padded with blanks to `ancho`. With `igualesSoloEse`, equal bounds take
+// that name alone.
 CondicionSql RangoNombres(const QString &columna, const QString &desde, const QString &hasta,
-                          const QString &paramDesde, const QString &paramHasta, int ancho);
+                          const QString &paramDesde, const QString &paramHasta, int ancho,
+                          bool igualesSoloEse = false);
 
 // A date of a from/to filter is empty when it is invalid or before day 100 of the date
 // scale (09.04.1900), as an edit cleared by the person leaves it.

@@ -18,6 +18,28 @@ mkdir -p "$UBICACION/DATOS"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
+# The seed templates of a folder (NNN.docx, NNN its CODLISTADO) as updates of
+# LIST_INFORME.DOCUMENTO: hex literals of at most 32,000 bytes each (a literal holds at
+# most 65,535 bytes, and a statement no more than 64 KB of text), the first written
+# as a blob and the others appended to it one statement at a time.
+semillas() { # semillas FOLDER
+  for d in "$1"/*.docx; do
+    [ -f "$d" ] || continue
+    codigo=$(basename "$d" .docx)
+    case "$codigo" in *[!0-9]*|'') echo "plantilla sin código: $d" >&2; exit 1 ;; esac
+    primero=1
+    { od -An -v -tx1 "$d" | tr -d ' \n'; echo; } | fold -w 64000 | while IFS= read -r trozo; do
+      if [ "$primero" = 1 ]; then
+        echo "UPDATE LIST_INFORME SET DOCUMENTO = CAST(x'$trozo' AS BLOB SUB_TYPE 0) WHERE CODLISTADO = $codigo;"
+        primero=0
+      else
+        echo "UPDATE LIST_INFORME SET DOCUMENTO = DOCUMENTO || x'$trozo' WHERE CODLISTADO = $codigo;"
+      fi
+    done
+  done
+  echo "COMMIT;"
+}
+
 crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
   destino=$1; carpeta=$2; muestra=$3
   if [ -e "$destino" ]; then echo "ya existe: $destino" >&2; return 0; fi
@@ -38,6 +60,7 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
       [ -f "$f" ] || continue
       cat "$f"; echo; echo "COMMIT;"
     done
+    semillas "$carpeta/plantillas"
     if [ "$MUESTRA" = "--muestra" ] && [ -f "$muestra" ]; then
       cat "$muestra"; echo; echo "COMMIT;"
     fi

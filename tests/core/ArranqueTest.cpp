@@ -60,13 +60,13 @@ TEST(Tdm, AbreAmbasBasesEnUnaTransaccion)
     // One commit covers both files.
     m.ejecuta(QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOMBRE) VALUES (7, 'UNO')"));
     db::Query q(&dm->dbInformes, &dm->transacion);
-    q.setSql(QStringLiteral("INSERT INTO LIST_INFORME (CODLISTADO, NOMBRECORTO) VALUES (1, 'X')"));
+    q.setSql(QStringLiteral("INSERT INTO LIST_INFORME (CODLISTADO, NOMBRECORTO) VALUES (901, 'X')"));
     q.execSql();
     dm->Desconecta();
     dm->Conecta();
     EXPECT_EQ(m.valor(QStringLiteral("SELECT NOMBRE FROM EMPRESA WHERE CODIGO = 7")).toString().toStdString(), "UNO");
     db::Query r(&dm->dbInformes, &dm->transacion);
-    r.setSql(QStringLiteral("SELECT COUNT(*) FROM LIST_INFORME"));
+    r.setSql(QStringLiteral("SELECT COUNT(*) FROM LIST_INFORME WHERE CODLISTADO = 901"));
     r.open();
     EXPECT_EQ(r.field(0).asInteger(), 1);
 }
