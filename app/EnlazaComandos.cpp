@@ -1,5 +1,9 @@
 #include "app/EnlazaComandos.h"
 
+#include "accounting/frmCuentasMvto.h"
+#include "accounting/frmGastos.h"
+#include "accounting/frmListadosContables.h"
+#include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
 #include "core/frmMunicipio.h"
@@ -35,4 +39,13 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarInformeSocios"), MostrarInformeSocios);
     RegistraComando(QStringLiteral("MostrarInformeSociosBaja"), MostrarInformeSociosBaja);
     RegistraComando(QStringLiteral("MostrarInformeAsociaciones"), MostrarInformeAsociaciones);
+    RegistraComando(QStringLiteral("FicheroGastosIngresos"), FicheroGastosIngresos);
+    RegistraComando(QStringLiteral("MovimientosCuentasBancarias"), MovimientosCuentasBancarias);
+    RegistraComando(QStringLiteral("SaldoAsociacion"), SaldoAsociacion);
+    RegistraComando(QStringLiteral("ListadoGastosIngresos"), [] { ListadoGastosIngresos(false); });
+    RegistraComando(QStringLiteral("ListadoSaldos"), ListadoSaldos);
+    RegistraComando(QStringLiteral("ListadoIvaSoportado"), ListadoIvaSoportado);
+    RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
+    RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
+    RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
 }
