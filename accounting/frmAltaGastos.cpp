@@ -102,12 +102,15 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     cbTipo = new ui::DbComboBox(&dsTabla, QStringLiteral("TIPO"), panDatos);
     cbTipo->setObjectName(QStringLiteral("cbTipo"));
     cbTipo->setEntries({QStringLiteral("GASTO"), QStringLiteral("INGRESO")});
+    cbTipo->setMaximumWidth(200);
     edFechaAlta = new ui::DbDateEdit(&dsTabla, QStringLiteral("FECHAALTA"), panDatos);
     edFechaAlta->setObjectName(QStringLiteral("edFechaAlta"));
+    edFechaAlta->setMaximumWidth(200);
     edFactura = new ui::DbEdit(&dsTabla, QStringLiteral("NUMFACTURA"), panDatos);
     edFactura->setObjectName(QStringLiteral("edFactura"));
     edFactura->setUpperCase(true);
     edFactura->setMaxLength(20);
+    edFactura->setMaximumWidth(260);
     edDescripcion = new ui::DbEdit(&dsTabla, QStringLiteral("DESCRIPCION"), panDatos);
     edDescripcion->setObjectName(QStringLiteral("edDescripcion"));
     edDescripcion->setUpperCase(true);
@@ -121,6 +124,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     bCuenta->setObjectName(QStringLiteral("bCuenta"));
     bCuenta->setToolTip(QStringLiteral("Elegir la cuenta del plan contable (F2)"));
     bCuenta->setFocusPolicy(Qt::NoFocus);
+    bCuenta->setFixedWidth(40);
     edBase = new ui::DbNumberEdit(&dsTabla, QStringLiteral("EUROPRINCIPAL"), panDatos);
     edBase->setObjectName(QStringLiteral("edBase"));
     edPorcentajeIva = new ui::DbNumberEdit(&dsTabla, QStringLiteral("PORCENTAJEIVA"), panDatos);
@@ -138,6 +142,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     bProveedor->setObjectName(QStringLiteral("bProveedor"));
     bProveedor->setToolTip(QStringLiteral("Fichero de proveedores"));
     bProveedor->setFocusPolicy(Qt::NoFocus);
+    bProveedor->setFixedWidth(40);
     edIva = Resultado("edIva", panDatos);
     edIrpf = Resultado("edIrpf", panDatos);
     edTotal = Resultado("edTotal", panDatos);

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLineSeries>
+#include <QLocale>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <QToolButton>
@@ -28,6 +29,7 @@ const char *const kCuentas =
 const char *const kMovimientos =
     "SELECT CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE, FECHAMVTO, REFRECIBO, SALDO_MOVIMIENTO, REFERENCIA "
     "FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO ORDER BY FECHAMVTO DESC, CODIGO DESC";
+constexpr int kPuntosConEtiqueta = 15;
 const char *const kSinActualizar = "SELECT CODIGO FROM COMUN_CUENTASCLIENTE WHERE ACTUALIZADA <> 'S' ORDER BY CODIGO";
 
 }  // namespace
@@ -72,8 +74,10 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget *owner) : TwndMantenimiento2SQLN(owner)
     chart->setTitle(QStringLiteral("Evolución del saldo en la cuenta corriente"));
     chart->addSeries(Series1);
     chart->legend()->hide();
+    chart->setLocalizeNumbers(true);  // decimal comma
+    chart->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     auto *ejeX = new QValueAxis;
-    ejeX->setLabelFormat(QStringLiteral("%d"));
+    ejeX->setLabelFormat(QStringLiteral("%.0f"));
     auto *ejeY = new QValueAxis;
     ejeY->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(ejeX, Qt::AlignBottom);
@@ -146,6 +150,9 @@ void TfrmCuentasMvto::Dibuja()
 {
     const QList<QPointF> p = Puntos();
     Series1->replace(p);
+    // Each point carries its balance while the labels have room; a long history shows
+    // its line alone.
+    Series1->setPointLabelsVisible(p.size() <= kPuntosConEtiqueta);
     const auto ejes = Series1->attachedAxes();
     if (ejes.size() < 2 || p.isEmpty())
         return;

@@ -51,9 +51,10 @@ qint64 Diezmilesimas(double euros)
     return db::toCurrency(euros).value;
 }
 
-ui::DbEdit *Dato(ui::DataSource *ds, const char *campo, const char *nombre, QWidget *padre)
+template <class Control>
+Control *Dato(ui::DataSource *ds, const char *campo, const char *nombre, QWidget *padre)
 {
-    auto *ed = new ui::DbEdit(ds, QLatin1String(campo), padre);
+    auto *ed = new Control(ds, QLatin1String(campo), padre);
     ed->setObjectName(QLatin1String(nombre));
     ed->setReadOnly(true);
     ed->setFocusPolicy(Qt::NoFocus);
@@ -176,13 +177,11 @@ TfrmGastos::TfrmGastos(QWidget *owner)
     fa->addRow(lbDireccion);
     fa->addRow(QStringLiteral("Cuenta de Pago"), edCuentaPago);
     auto *gFactura = new QGroupBox(QStringLiteral("Factura"), detalle);
-    edFactura = Dato(&dsDatos, "NUMFACTURA", "edFactura", gFactura);
-    edBase = Dato(&dsDatos, "EUROPRINCIPAL", "edBase", gFactura);
-    edIva = Dato(&dsDatos, "EUROIVA", "edIva", gFactura);
-    edIrpf = Dato(&dsDatos, "EUROIRPF", "edIrpf", gFactura);
-    edImporte = Dato(&dsDatos, "EUROIMPORTE", "edImporte", gFactura);
-    for (ui::DbEdit *ed : {edBase, edIva, edIrpf, edImporte})
-        ed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edFactura = Dato<ui::DbEdit>(&dsDatos, "NUMFACTURA", "edFactura", gFactura);
+    edBase = Dato<ui::DbNumberEdit>(&dsDatos, "EUROPRINCIPAL", "edBase", gFactura);
+    edIva = Dato<ui::DbNumberEdit>(&dsDatos, "EUROIVA", "edIva", gFactura);
+    edIrpf = Dato<ui::DbNumberEdit>(&dsDatos, "EUROIRPF", "edIrpf", gFactura);
+    edImporte = Dato<ui::DbNumberEdit>(&dsDatos, "EUROIMPORTE", "edImporte", gFactura);
     auto *ff = new QFormLayout(gFactura);
     ff->addRow(QStringLiteral("Nº Factura"), edFactura);
     ff->addRow(QStringLiteral("Base"), edBase);

@@ -13,7 +13,8 @@
 
 namespace ui {
 class DbEdit;
-}
+class DbNumberEdit;
+}  // namespace ui
 
 class TfrmGastos : public TwndMANTENIMIENTOSQL_NUEVO {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     QLabel *lbTitulo;
     QLabel *lbComunidad, *lbDireccion;
     QLineEdit *edCuentaPago;
-    ui::DbEdit *edFactura, *edBase, *edIva, *edIrpf, *edImporte;
+    ui::DbEdit *edFactura;
+    ui::DbNumberEdit *edBase, *edIva, *edIrpf, *edImporte;
     ui::DbGrid *grMovimientos;
     QMenu *pmPagos, *pmFiltrar, *pmImprimir;
     QAction *DarCobro, *AnulaCobro, *ActivarFiltro, *DesactivarFiltro, *ImprimirListado, *ImprimirModelo347;

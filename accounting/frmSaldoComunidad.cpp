@@ -74,9 +74,12 @@ TfrmSaldoComunidad::TfrmSaldoComunidad(QWidget *owner)
             auto *ed = new ui::DbNumberEdit(&dsDatos, QLatin1String(figuras[i].campo), g);
             ed->setObjectName(QStringLiteral("ed") + QLatin1String(figuras[i].campo));
             ed->setMaximumWidth(180);
-            if (!figuras[i].tecleada) {
+            if (!figuras[i].tecleada) {  // kept by the database: shown as information
                 ed->setReadOnly(true);
                 ed->setFocusPolicy(Qt::NoFocus);
+                QPalette p = ed->palette();
+                p.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
+                ed->setPalette(p);
             }
             f->addRow(QString::fromUtf8(figuras[i].texto), ed);
         }

@@ -468,6 +468,7 @@ void DbGrid::showFooterSum(const QString &field)
     sums_ << field;
     if (!footer_) {
         footer_ = new Footer(this, &sums_);
+        footer_->setObjectName(QStringLiteral("pie"));
         setViewportMargins(0, 0, 0, fontMetrics().height() + 8);
         connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -484,6 +485,18 @@ void DbGrid::resizeEvent(QResizeEvent *e)
         const QRect v = viewport()->geometry();
         footer_->setGeometry(v.x(), v.bottom() + 1, v.width(), fontMetrics().height() + 8);
     }
+}
+
+void DbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!footer_)
+        return;
+    const QMargins m = viewportMargins();
+    const int alto = fontMetrics().height() + 8;
+    if (m.bottom() != alto)
+        setViewportMargins(m.left(), m.top(), m.right(), alto);
+    resizeEvent(nullptr);
 }
 
 void DbGrid::updateFooter()

@@ -114,6 +114,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // The table view sets its margins for the headers only: the footer's is kept.
+    void updateGeometries() override;
 
 private:
     void followQuery();

@@ -5,6 +5,7 @@
 void CreaDatosContables(prueba::ModuloDatosPrueba &m)
 {
     const QStringList sql = {
+        QStringLiteral("DELETE FROM GASTOSINGRESOS"),  // the sample's, for a file of known entries
         QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF) VALUES (3, 'ASOCIACION DE VECINOS SAN BLAS', 'G41000001')"),
         QStringLiteral("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (1, 'IMPRENTA MINERVA', 'B41111111')"),
         QStringLiteral("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (2, 'ASESORES LEGALES', 'B41222222')"),
