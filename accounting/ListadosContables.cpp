@@ -16,9 +16,11 @@ const char *const kIvaSoportado =
 const char *const kHonorarios = "SELECT C.* FROM COMUNIDAD C";
 const char *const kFacturas =
     "SELECT F.*, C.NOMBRE, C.NIF FROM HONORARIO_FACTURAS F JOIN COMUNIDAD C ON F.CODCOMUNIDAD = C.CODIGO";
+// The account's balance is a sum over its movements, worked out for every row it is read
+// in: the statement leaves it out (each movement carries its running balance).
 const char *const kMovimientos =
     "SELECT CC.CODIGO AS CODCUENTA, CC.IBAN, CC.BANCO, CC.SUCURSAL, CC.DC, CC.CUENTA, CC.CUENTA1, CC.CUENTA2, "
-    "CC.CUENTA3, CC.SUFIJO, CC.CODCOMUNIDAD, CC.SALDO, CO.NOMBRE, M.* FROM COMUN_CUENTASCLIENTEMVTO M "
+    "CC.CUENTA3, CC.SUFIJO, CC.CODCOMUNIDAD, CO.NOMBRE, M.* FROM COMUN_CUENTASCLIENTEMVTO M "
     "JOIN COMUN_CUENTASCLIENTE CC ON CC.CODIGO = M.CODCUENTACLIENTE JOIN COMUNIDAD CO ON CO.CODIGO = CC.CODCOMUNIDAD";
 // Sums in whole cents, as the database compares money.
 const char *const k347 =

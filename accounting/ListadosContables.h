@@ -27,8 +27,8 @@ CondicionSql SqlListadoHonorarios(const FiltroContable &f);
 // The fee invoices (F.*) with their association's NOMBRE and NIF, by invoice date, issued,
 // pending or both as the two boxes say; by association name.
 CondicionSql SqlListadoFacturasHonorarios(const FiltroContable &f, const QDate &hoy = QDate::currentDate());
-// The movements (M.*) of the associations' accounts, with the account's columns (its
-// CODIGO as CODCUENTA) and the association's NOMBRE, by movement date; by association,
+// The movements (M.*) of the associations' accounts, with the account's columns but its
+// computed balances (its CODIGO as CODCUENTA) and the association's NOMBRE, by movement date; by association,
 // account, order and date.
 CondicionSql SqlListadoMovimientosCuentas(const FiltroContable &f, const QDate &hoy = QDate::currentDate());
 // The yearly totals per supplier tax number: CIF, NOMBREFISCAL, TIPO, TOTALBASE, TOTALIVA,
