@@ -17,6 +17,7 @@ python3-docx python3-num2words libreoffice-writer-nogui
 fonts-dejavu-core xdg-utils
 qt6-translations-l10n galculator
 breeze-icon-theme libqt6svg6
+python3-openpyxl
 "
 FALTAN=""
 for p in $PAQUETES; do

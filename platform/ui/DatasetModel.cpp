@@ -341,6 +341,31 @@ db::Currency DatasetModel::sum(const QString &field) const
     return total;
 }
 
+DatasetModel::Format DatasetModel::columnFormat(int column) const
+{
+    const auto &c = columns();
+    return column >= 0 && column < int(c.size()) ? formatOf(c[size_t(column)]) : Text;
+}
+
+int DatasetModel::columnDecimals(int column) const
+{
+    const auto &c = columns();
+    if (column < 0 || column >= int(c.size()))
+        return 0;
+    switch (formatOf(c[size_t(column)])) {
+    case Integer: return 0;
+    case Money: return formats().currencyDecimals;
+    case Number: return c[size_t(column)].decimals >= 0 ? c[size_t(column)].decimals : 2;
+    default: return 0;
+    }
+}
+
+int DatasetModel::columnFieldIndex(int column) const
+{
+    const auto &c = columns();
+    return column >= 0 && column < int(c.size()) ? fieldIndex(c[size_t(column)]) : -1;
+}
+
 bool DatasetModel::isNumberColumn(int column) const
 {
     const auto &c = columns();

@@ -50,6 +50,12 @@ public:
     int columnOf(const QString &field) const;  // -1 when not shown
     QString columnField(int column) const;
     bool isNumberColumn(int column) const;  // Integer, Number or Money
+    // The format a column shows its field in (Auto resolved by the field's type) and the
+    // decimals it shows; Text for no such column.
+    Format columnFormat(int column) const;
+    int columnDecimals(int column) const;
+    // The field's index in the query's rows (Query::value); -1 when the query lacks it.
+    int columnFieldIndex(int column) const;
 
     void setEditable(bool on) { editable_ = on; }
     bool editable() const { return editable_; }

@@ -513,6 +513,12 @@ std::vector<pugi::xml_node> Document::buildRuns(const RichRun *runs, size_t coun
             pr.append_child("w:sz").append_attribute("w:val") = static_cast<long long>(rr.sizePt * 2 + 0.5);
         if (rr.underline)
             pr.append_child("w:u").append_attribute("w:val") = "single";
+        if (rr.background.isValid()) {
+            pugi::xml_node shd = pr.append_child("w:shd");
+            shd.append_attribute("w:val") = "clear";
+            shd.append_attribute("w:color") = "auto";
+            shd.append_attribute("w:fill") = rr.background.name().mid(1).toUpper().toUtf8().constData();
+        }
         if (!pr.first_child())
             r.remove_child(pr);
         setRunText(r, rr.text);

@@ -64,6 +64,8 @@ void toTextDocument(const RichText &text, QTextDocument &doc)
                 cf.setFontFamilies({r.font});
             if (r.color.isValid())
                 cf.setForeground(r.color);
+            if (r.background.isValid())
+                cf.setBackground(r.background);
             QString t = r.text;
             t.replace(QLatin1Char('\v'), QChar(QChar::LineSeparator));
             c.insertText(t, cf);
@@ -105,6 +107,8 @@ RichText fromTextDocument(const QTextDocument &doc)
                 r.font = fam.front();
             if (cf.hasProperty(QTextFormat::ForegroundBrush) && cf.foreground().style() != Qt::NoBrush)
                 r.color = cf.foreground().color();
+            if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+                r.background = cf.background().color();
             if (!p.runs.empty() && p.runs.back().sameFormat(r))
                 p.runs.back().text += r.text;
             else

@@ -18,11 +18,12 @@ struct RichRun {
     double sizePt = 0;        // 0: the surrounding size
     QString font;             // empty: the surrounding font
     QColor color;             // invalid: automatic
+    QColor background;        // invalid: none (the page shows through)
 
     bool sameFormat(const RichRun &o) const
     {
         return bold == o.bold && italic == o.italic && underline == o.underline && strike == o.strike
-            && sizePt == o.sizePt && font == o.font && color == o.color;
+            && sizePt == o.sizePt && font == o.font && color == o.color && background == o.background;
     }
 };
 

@@ -42,6 +42,7 @@ struct State {
     int sizeHalf = 0;
     int font = -1;
     int color = 0;
+    int background = 0;
     int uc = 1;
     Alignment align = Alignment::Left;
     int li = 0, ri = 0, fi = 0;
@@ -202,6 +203,8 @@ private:
             f.font = it->second;
         if (st.color > 0 && st.color < static_cast<int>(colors_.size()))
             f.color = colors_[static_cast<size_t>(st.color)];
+        if (st.background > 0 && st.background < static_cast<int>(colors_.size()))
+            f.background = colors_[static_cast<size_t>(st.background)];
         if (!cur_.runs.empty() && cur_.runs.back().sameFormat(f)) {
             cur_.runs.back().text += ch;
         } else {
@@ -257,7 +260,7 @@ private:
         else if (w == "line") text(st, QLatin1Char('\v'));
         else if (w == "tab" || w == "cell") text(st, QLatin1Char('\t'));
         else if (w == "pard") { st.align = Alignment::Left; st.li = st.ri = st.fi = 0; }
-        else if (w == "plain") { st.bold = st.italic = st.underline = st.strike = false; st.sizeHalf = 0; st.font = -1; st.color = 0; }
+        else if (w == "plain") { st.bold = st.italic = st.underline = st.strike = false; st.sizeHalf = 0; st.font = -1; st.color = 0; st.background = 0; }
         else if (w == "b") st.bold = on;
         else if (w == "i") st.italic = on;
         else if (w == "ul") st.underline = on;
@@ -266,6 +269,8 @@ private:
         else if (w == "fs") st.sizeHalf = param;
         else if (w == "f") st.font = param;
         else if (w == "cf") st.color = param;
+        // Word writes a highlight as \highlight and a shading as \chcbpat; older writers use \cb.
+        else if (w == "highlight" || w == "chcbpat" || w == "cb") st.background = param;
         else if (w == "uc") st.uc = param;
         else if (w == "ql") st.align = Alignment::Left;
         else if (w == "qc") st.align = Alignment::Center;
@@ -359,8 +364,9 @@ QByteArray writeRtf(const RichText &text)
         for (const RichRun &r : p.runs) {
             if (!r.font.isEmpty() && !fonts.contains(r.font))
                 fonts << r.font;
-            if (r.color.isValid() && std::find(colors.begin(), colors.end(), r.color) == colors.end())
-                colors.push_back(r.color);
+            for (const QColor &c : {r.color, r.background})
+                if (c.isValid() && std::find(colors.begin(), colors.end(), c) == colors.end())
+                    colors.push_back(c);
         }
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
     for (qsizetype i = 0; i < fonts.size(); ++i) {
@@ -396,8 +402,13 @@ QByteArray writeRtf(const RichText &text)
             if (r.italic) out += "\\i";
             if (r.underline) out += "\\ul";
             if (r.strike) out += "\\strike";
+            const auto colorIndex = [&colors](const QColor &c) {
+                return QByteArray::number(static_cast<int>(std::find(colors.begin(), colors.end(), c) - colors.begin()) + 1);
+            };
             if (r.color.isValid())
-                out += "\\cf" + QByteArray::number(static_cast<int>(std::find(colors.begin(), colors.end(), r.color) - colors.begin()) + 1);
+                out += "\\cf" + colorIndex(r.color);
+            if (r.background.isValid())
+                out += "\\highlight" + colorIndex(r.background);
             out += ' ';
             escape(out, r.text);
             out += '}';

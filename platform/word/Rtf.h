@@ -1,6 +1,7 @@
 #pragma once
 // RTF, as the rich-text fields of the program store it: a reader into paragraphs of runs and a
-// writer back. Character formatting (bold, italic, underline, strike, size, font, colour) and
+// writer back. Character formatting (bold, italic, underline, strike, size, font, colour,
+// background colour: read from \highlight, \chcbpat or \cb, written as \highlight) and
 // paragraph alignment and indents are kept; pictures, tables and styles are not.
 #include "platform/word/RichText.h"
 

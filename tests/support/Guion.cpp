@@ -172,7 +172,7 @@ QString Guion::fileName(QWidget *, const ui::FileRequest &request)
 bool Guion::openWithDesktop(const QString &target)
 {
     abiertos_ << target;
-    return true;
+    return abreConEscritorio_;
 }
 
 bool Guion::startProgram(const QString &program, const QStringList &arguments)

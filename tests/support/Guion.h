@@ -61,6 +61,9 @@ public:
     Guion &alAbrir(const QString &nombre, std::function<void(QDialog &)> persona);
     // The next file dialog answers this name (empty: cancelled).
     Guion &fichero(const QString &ruta);
+    // From now on the desktop has no program to open anything with: opens are still
+    // recorded, and fail.
+    Guion &sinProgramaDeEscritorio() { abreConEscritorio_ = false; return *this; }
     // Runs `accion`, which must show the report preview next; the text of its pages.
     QString textoDelPrevio(const std::function<void()> &accion);
 
@@ -102,6 +105,7 @@ private:
 
     ui::Answerer *anterior_;
     bool reales_ = false;
+    bool abreConEscritorio_ = true;
     std::deque<Mensaje> mensajes_;
     std::deque<Modal> modales_;
     std::deque<QString> ficheros_;

@@ -25,6 +25,7 @@ QString describe(const word::RichText &t)
             if (r.sizePt > 0) f += QStringLiteral("%1pt").arg(r.sizePt);
             if (!r.font.isEmpty()) f += QLatin1Char(' ') + r.font;
             if (r.color.isValid()) f += QLatin1Char(' ') + r.color.name();
+            if (r.background.isValid()) f += QStringLiteral(" fondo") + r.background.name();
             runs << (f.isEmpty() ? r.text : r.text + QLatin1Char('[') + f + QLatin1Char(']'));
         }
         QString a;
@@ -55,6 +56,10 @@ TEST(Rtf, Lectura)
         {R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt enlace}}\par})", "enlace"},
         {"texto sin formato\r\nsegunda", "texto sin formato\nsegunda<abierto>"},
         {R"({\rtf1 a\bin-3 b\par})", "ab"},   // a damaged binary count ends, read as nothing
+        // The background as Word writes a highlight, a shading and as older writers do.
+        {R"({\rtf1{\colortbl ;\red255\green255\blue0;\red0\green0\blue128;})"
+         R"(\highlight1 a\highlight0 b\chcbpat2 c\plain d{\cb1 e}f\par})",
+         "a[ fondo#ffff00]|b|c[ fondo#000080]|d|e[ fondo#ffff00]|f"},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(describe(word::readRtf(QByteArray(c.rtf))), QString::fromUtf8(c.esperado)) << c.rtf;
@@ -73,7 +78,13 @@ TEST(Rtf, EscribirYLeerDevuelveLoMismo)
     b.bold = true;
     b.underline = true;
     b.color = QColor(0, 0, 255);
-    p1.runs = {a, b};
+    word::RichRun c = b;
+    c.text = QStringLiteral(" resaltado");
+    c.background = QColor(255, 255, 0);
+    word::RichRun d = a;
+    d.text = QStringLiteral(" fondo azul");
+    d.background = QColor(0, 0, 255);  // the same colour as b's text: one entry in the table
+    p1.runs = {a, b, c, d};
     word::RichParagraph p2;
     p2.alignment = word::Alignment::Justify;
     p2.leftIndentPt = 36;
@@ -86,10 +97,11 @@ TEST(Rtf, EscribirYLeerDevuelveLoMismo)
 
 TEST(Rtf, IdaYVueltaPorQTextDocument)
 {
-    const word::RichText t = word::readRtf(QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0\fs24 uno {\b dos}\par\qc tres\par})"));
+    const word::RichText t = word::readRtf(QByteArray(
+        R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl ;\red0\green255\blue0;}\f0\fs24 uno {\b dos}{\highlight1 verde}\par\qc tres\par})"));
     QTextDocument doc;
     word::toTextDocument(t, doc);
-    EXPECT_EQ(doc.toPlainText(), QStringLiteral("uno dos\ntres"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("uno dosverde\ntres"));
     EXPECT_EQ(describe(word::fromTextDocument(doc)), describe(t));
 }
 
@@ -119,4 +131,26 @@ TEST(Rtf, TextoEnriquecidoDentroDeUnParrafo)
         doc.save(ruta);
         EXPECT_EQ(problemasPaquete(ruta), QString());
     }
+}
+
+TEST(Rtf, ElFondoDelTextoLlegaAlDocumento)
+{
+    CarpetaTemporal dir;
+    const QString ruta = dir.fichero(QStringLiteral("p.docx"));
+    escribeDocx(ruta, parrafo(QStringLiteral("#NOTAS#")));
+    word::Document doc = word::Document::open(ruta);
+    word::ParagraphText pt(word::Document::paragraphs(doc.body()).front());
+    const word::Position at = pt.replace(0, 7, QString());
+    doc.insertRichText(pt, at.offset,
+                       word::readRtf(QByteArray(R"({\rtf1{\colortbl ;\red255\green255\blue0;}normal {\highlight1 resaltado}\par})")));
+    const pugi::xpath_node_set sombras = doc.body().select_nodes("//w:shd");
+    QStringList sombreados;
+    for (const pugi::xpath_node &n : sombras) {
+        EXPECT_STREQ(n.node().attribute("w:fill").value(), "FFFF00");
+        sombreados << QString::fromUtf8(n.node().parent().parent().child("w:t").text().get());
+    }
+    sombreados.removeAll(QString());  // the empty run that closes the insertion keeps the last format
+    EXPECT_EQ(sombreados, QStringList{"resaltado"});
+    doc.save(ruta);
+    EXPECT_EQ(problemasPaquete(ruta), QString());
 }

@@ -1,0 +1,188 @@
+#include "platform/ui/GridExport.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "platform/db/Query.h"
+#include "platform/db/Value.h"
+#include "platform/ui/DatasetModel.h"
+
+namespace ui {
+namespace {
+
+[[noreturn]] void cannotWrite(const QString &file)
+{
+    throw std::runtime_error(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(file).toStdString());
+}
+
+// The longest text a cell holds.
+constexpr qsizetype kMaxCellText = 32767;
+
+struct ExportColumn {
+    QByteArray caption;
+    int field = -1;  // index in the query's rows
+    DatasetModel::Format format = DatasetModel::Text;
+    lxw_format *cellFormat = nullptr;
+    double width = 10;
+};
+
+QByteArray numberFormat(int decimals)
+{
+    QByteArray f = "#,##0";
+    if (decimals > 0)
+        f += '.' + QByteArray(decimals, '0');
+    return f;
+}
+
+// Owns the workbook until it is closed; a write that stops half way frees it and removes
+// the half file.
+class Workbook {
+public:
+    Workbook(const QString &part) : part_(part)
+    {
+        const QByteArray name = QFile::encodeName(part);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;  // rows go straight to disk: memory stays flat
+        wb_ = workbook_new_opt(name.constData(), &options);
+    }
+    ~Workbook()
+    {
+        if (wb_) {
+            workbook_close(wb_);
+            QFile::remove(part_);
+        }
+    }
+    lxw_workbook *get() const { return wb_; }
+    bool close()
+    {
+        const lxw_error e = workbook_close(wb_);
+        wb_ = nullptr;
+        if (e != LXW_NO_ERROR)
+            QFile::remove(part_);
+        return e == LXW_NO_ERROR;
+    }
+
+private:
+    QString part_;
+    lxw_workbook *wb_ = nullptr;
+};
+
+}  // namespace
+
+void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
+{
+    DatasetModel *model = grid.datasetModel();
+    db::Query *q = model ? model->query() : nullptr;
+    const bool open = q && q->isOpen();
+    if (open && !q->allFetched())
+        q->fetchAll();
+    const int rows = open ? q->recordCount() : 0;
+
+    const QString part = file + QStringLiteral(".part");
+    Workbook wb(part);
+    if (!wb.get())
+        cannotWrite(file);
+    lxw_worksheet *ws = workbook_add_worksheet(wb.get(), "Hoja1");
+    if (!ws)
+        cannotWrite(file);
+    lxw_format *bold = workbook_add_format(wb.get());
+    format_set_bold(bold);
+    lxw_format *date = workbook_add_format(wb.get());
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format *dateTime = workbook_add_format(wb.get());
+    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+
+    std::vector<ExportColumn> columns;
+    const QHeaderView *header = grid.horizontalHeader();
+    const int count = model ? model->columnCount() : 0;
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || (header->isSectionHidden(logical) && !withHidden))
+            continue;
+        ExportColumn c;
+        c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
+        c.field = open ? model->columnFieldIndex(logical) : -1;
+        c.format = model->columnFormat(logical);
+        switch (c.format) {
+        case DatasetModel::Number:
+        case DatasetModel::Money: {
+            c.cellFormat = workbook_add_format(wb.get());
+            const QByteArray f = numberFormat(model->columnDecimals(logical));
+            format_set_num_format(c.cellFormat, f.constData());
+            break;
+        }
+        case DatasetModel::Date: c.cellFormat = date; break;
+        case DatasetModel::DateTime: c.cellFormat = dateTime; break;
+        default: break;
+        }
+        const int pixels = header->isSectionHidden(logical) ? header->defaultSectionSize() : grid.columnWidth(logical);
+        c.width = std::clamp(pixels / 7.0, 4.0, 80.0);
+        columns.push_back(std::move(c));
+    }
+
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto col = lxw_col_t(i);
+        worksheet_set_column(ws, col, col, columns[i].width, nullptr);
+        worksheet_write_string(ws, 0, col, columns[i].caption.constData(), bold);
+    }
+    for (int r = 0; r < rows; ++r) {
+        const auto row = lxw_row_t(r + 1);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ExportColumn &c = columns[i];
+            if (c.field < 0)
+                continue;
+            const QVariant &v = q->value(r, c.field);
+            if (!v.isValid() || v.isNull())
+                continue;
+            const auto col = lxw_col_t(i);
+            switch (c.format) {
+            case DatasetModel::Integer:
+            case DatasetModel::Number:
+            case DatasetModel::Money: {
+                bool ok = false;
+                const double n = v.toDouble(&ok);
+                if (ok) {
+                    worksheet_write_number(ws, row, col, n, c.cellFormat);
+                    continue;
+                }
+                break;  // a text that is no number stays text
+            }
+            case DatasetModel::Date:
+            case DatasetModel::DateTime: {
+                const QDateTime t = db::value::toDateTime(v);
+                if (t.isValid()) {
+                    lxw_datetime d{t.date().year(), t.date().month(), t.date().day(), 0, 0, 0};
+                    if (c.format == DatasetModel::DateTime) {
+                        d.hour = t.time().hour();
+                        d.min = t.time().minute();
+                        d.sec = t.time().second();
+                    }
+                    worksheet_write_datetime(ws, row, col, &d, c.cellFormat);
+                    continue;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            const QByteArray t = db::value::toString(v).left(kMaxCellText).toUtf8();
+            worksheet_write_string(ws, row, col, t.constData(), nullptr);
+        }
+    }
+    if (!wb.close())
+        cannotWrite(file);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                            std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
+    if (ec) {
+        QFile::remove(part);
+        cannotWrite(file);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// A grid's rows written to a spreadsheet file (.xlsx).
+#include <QString>
+
+namespace ui {
+
+class DbGrid;
+
+// Writes every row of the grid's query (the rows it has not read yet are read first) to an
+// .xlsx file: a header row with the column captions, then one row per record. Columns go in
+// the order the grid shows them; hidden columns are left out unless withHidden, which writes
+// them in their places too. Numbers are written as numbers, dates as dates, the rest as text.
+// The file is written beside its name and renamed when complete, so a failed write leaves
+// no file. Throws std::runtime_error (Spanish text) when it cannot be written, and
+// db::DbError when the rows cannot be read.
+void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden = false);
+
+}  // namespace ui
