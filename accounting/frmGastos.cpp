@@ -14,6 +14,7 @@
 #include "accounting/frmAltaGastos.h"
 #include "accounting/frmFiltro3.h"
 #include "accounting/frmListadosContables.h"
+#include "core/ExportaRejilla.h"
 #include "core/RutinasBusqueda.h"
 #include "core/RutinasDatos.h"
 #include "core/RutinasTexto.h"
@@ -115,9 +116,8 @@ TfrmGastos::TfrmGastos(QWidget *owner)
     DesactivarFiltro->setObjectName(QStringLiteral("DesactivarFiltro"));
     ImprimirListado->setObjectName(QStringLiteral("ImprimirListado"));
     ImprimirModelo347->setObjectName(QStringLiteral("ImprimirModelo347"));
-    // The payment dialog belongs to the receipts; the spreadsheet export is not here yet.
+    // The payment dialog belongs to the receipts, bound at start-up.
     DarCobro->setEnabled(bool(Enlaces().PideCobroGasto));
-    btnExcel->setEnabled(false);
 
     ui::onClick(binsert, [this] { binsertClick(); });
     ui::onClick(btnModi, [this] { btnModiClick(); });
@@ -403,7 +403,7 @@ void TfrmGastos::DesactivarFiltroClick()
 
 void TfrmGastos::btnExcelClick()
 {
-    // The grid's export to a spreadsheet is bound here once it exists.
+    ExportaRejillaExcel(*grTabla);
 }
 
 void TfrmGastos::CambiaComunidadClick()

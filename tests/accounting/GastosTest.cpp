@@ -16,10 +16,12 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "support/Guion.h"
+#include "support/HojaPrueba.h"
 #include "support/Ventana.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -126,8 +128,9 @@ TEST_P(ValidaGastoTest, ChecksTheEntryBeforeSaving)
     });
     AltaGasto(1, grabado);
     EXPECT_EQ(grabado, !*c.mensaje);
-    if (*c.mensaje)
+    if (*c.mensaje) {
         EXPECT_EQ(foco.toStdString(), c.foco);
+    }
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
@@ -241,7 +244,6 @@ TEST_F(GastosTest, WithoutThePaymentDialogPaymentIsUnavailableAndNotOffered)
 {
     auto w = Ventana();
     EXPECT_FALSE(w.habilitado("DarCobro"));
-    EXPECT_FALSE(w.habilitado("btnExcel"));
     guion.alAbrir("frmAltaGastos", [&](QDialog &dlg) {
         auto d = prueba::conduce<TfrmAltaGastos>(dlg);
         Teclea(d, "INGRESO", "DONATIVO", "7590001", "30", "0", "0");
@@ -372,6 +374,19 @@ TEST_F(GastosTest, ChangingTheAssociationOrRemovingTheFilterDropsIt)
     EXPECT_EQ(w->lbTitulo->text(), " FICHERO DE GASTOS E INGRESOS EXTRAS - ASOCIACION:CLUB DEPORTIVO LA RIBERA");
     EXPECT_EQ(w.rejilla("grTabla").filas(), 1);  // its expense, unfiltered
     EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 4);
+}
+
+TEST_F(GastosTest, ExcelWritesEveryRowOfTheListToASpreadsheet)
+{
+    auto w = Ventana();
+    w.pulsa("btnExcel");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QList<QVariantList> filas = prueba::leeHojaXlsx(guion.abiertos().front());
+    ASSERT_EQ(filas.size(), 4);  // the captions and the three entries
+    EXPECT_EQ(filas[0].first().toString(), "Tipo");
+    EXPECT_EQ(filas[1][3].toString(), "MINUTA LETRADO");
+    EXPECT_EQ(filas[1][6].toDouble(), 212.0);
+    QFile::remove(guion.abiertos().front());
 }
 
 TEST_F(GastosTest, OpeningAgainMovesTheOneWindowToTheAssociationChosen)
