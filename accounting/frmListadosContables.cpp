@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "accounting/EnlacesContables.h"
 #include "core/Tdm.h"
 #include "members/ControlesListado.h"
 #include "members/ListadoSocios.h"
@@ -22,14 +23,24 @@ CondicionSql Facturas(const FiltroContable &f) { return SqlListadoFacturasHonora
 CondicionSql Movimientos(const FiltroContable &f) { return SqlListadoMovimientosCuentas(f); }
 CondicionSql Proveedores347(const FiltroContable &f) { return SqlListado347(f); }
 
+// An account edit whose button opens the chart-of-accounts picker (disabled while the
+// picker is not bound).
 QLineEdit *EditCuenta(QWidget *padre, const char *nombre, const char *boton)
 {
-    // The chart-of-accounts picker is not available here yet: its button stays disabled.
     QLineEdit *ed = EditConBusqueda(padre, nombre, kAnchoCuenta, boton, [] {});
     ed->setMinimumWidth(120);
     ed->setMaximumWidth(160);
-    if (auto *b = ed->findChild<QAction *>(QLatin1String(boton)))
-        b->setEnabled(false);
+    if (auto *b = ed->findChild<QAction *>(QLatin1String(boton))) {
+        b->setEnabled(bool(Enlaces().SeleccionaCuentaContable));
+        QObject::disconnect(b, &QAction::triggered, nullptr, nullptr);  // the edit is known only now
+        QObject::connect(b, &QAction::triggered, ed, [ed] {
+            ui::guarded([ed] {
+                const QString cuenta = Enlaces().SeleccionaCuentaContable(ed->text().trimmed());
+                if (!cuenta.isEmpty())
+                    ed->setText(cuenta);
+            });
+        });
+    }
     return ed;
 }
 

@@ -2,6 +2,7 @@
 // dialogs with their date check, their boxes, their messages and their layouts printed
 // to PDF.
 #include "accounting/ListadosContables.h"
+#include "accounting/EnlacesContables.h"
 #include "accounting/frmListadosContables.h"
 
 #include "FixturaContable.h"
@@ -202,6 +203,21 @@ TEST_F(ListadosContablesVentanaTest, TheAccountPickersWaitForTheChartOfAccounts)
     const QString t = Previo(w);
     EXPECT_TRUE(t.contains("CUOTA DERRAMA")) << t.toStdString();
     EXPECT_FALSE(t.contains("CARTELES"));
+}
+
+TEST_F(ListadosContablesVentanaTest, TheAccountPickerOnceBoundFillsTheAccount)
+{
+    QStringList pedidas;
+    Enlaces().SeleccionaCuentaContable = [&](const QString &inicial) {
+        pedidas << inicial;
+        return QStringLiteral("6290001");
+    };
+    auto w = prueba::abre<TfrmListadoGastosIngresos>();
+    w.control("edHastaCuenta").teclea("62");
+    EXPECT_TRUE(w.pulsa("bHastaCuenta"));
+    EXPECT_EQ(w.control("edHastaCuenta").texto(), "6290001");
+    EXPECT_EQ(pedidas, QStringList{"62"});
+    Enlaces() = EnlacesContables{};
 }
 
 TEST_F(ListadosContablesVentanaTest, NoRowsGiveTheMessageAndNoReport)
