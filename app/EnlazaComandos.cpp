@@ -2,6 +2,10 @@
 
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmCuentaConta.h"
+#include "accounting/frmCuentasMvto.h"
+#include "accounting/frmGastos.h"
+#include "accounting/frmListadosContables.h"
+#include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
 #include "core/frmMunicipio.h"
@@ -65,4 +69,13 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("MostrarTiposGestion"), MostrarTiposGestion);
     RegistraComando(QStringLiteral("MostrarTiposNotificacion"), MostrarTiposNotificacion);
     RegistraComando(QStringLiteral("MostrarListadoGestiones"), [] { MostrarListadoGestiones(); });
+    RegistraComando(QStringLiteral("FicheroGastosIngresos"), FicheroGastosIngresos);
+    RegistraComando(QStringLiteral("MovimientosCuentasBancarias"), MovimientosCuentasBancarias);
+    RegistraComando(QStringLiteral("SaldoAsociacion"), SaldoAsociacion);
+    RegistraComando(QStringLiteral("ListadoGastosIngresos"), [] { ListadoGastosIngresos(false); });
+    RegistraComando(QStringLiteral("ListadoSaldos"), ListadoSaldos);
+    RegistraComando(QStringLiteral("ListadoIvaSoportado"), ListadoIvaSoportado);
+    RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
+    RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
+    RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
 }

@@ -1,5 +1,8 @@
 #include "core/FiltrosListado.h"
 
+#include <QDateTime>
+
+#include "core/frmMensajes.h"
 #include "platform/db/Query.h"
 
 void CondicionSql::PonParametros(db::Query &q) const
@@ -46,12 +49,56 @@ QString Literal(const QDate &f)
 }
 }  // namespace
 
+QDate FechaDesde(const QDate &fecha)
+{
+    return FechaFiltroVacia(fecha) ? QDate(1900, 1, 1) : fecha;
+}
+
+QDate FechaHasta(const QDate &fecha, const QDate &hoy)
+{
+    return FechaFiltroVacia(fecha) ? hoy.addDays(18250) : fecha;
+}
+
 QString LiteralFechaDesde(const QDate &fecha)
 {
-    return Literal(FechaFiltroVacia(fecha) ? QDate(1900, 1, 1) : fecha);
+    return Literal(FechaDesde(fecha));
 }
 
 QString LiteralFechaHasta(const QDate &fecha, const QDate &hoy)
 {
-    return Literal(FechaFiltroVacia(fecha) ? hoy.addDays(18250) : fecha);
+    return Literal(FechaHasta(fecha, hoy));
+}
+
+CondicionSql RangoFechas(const QString &columna, const QDate &desde, const QDate &hasta, const QString &paramDesde,
+                         const QString &paramHasta, const QDate &hoy)
+{
+    // A stored date may carry a time of day: the end is the start of the next day.
+    CondicionSql c;
+    c.texto = QStringLiteral("%1 >= :%2 AND %1 < :%3").arg(columna, paramDesde, paramHasta);
+    c.parametros.append({paramDesde, QDateTime(FechaDesde(desde), QTime(0, 0))});
+    c.parametros.append({paramHasta, QDateTime(FechaHasta(hasta, hoy).addDays(1), QTime(0, 0))});
+    return c;
+}
+
+CondicionSql RangoCuentas(const QString &columna, const QString &desde, const QString &hasta,
+                          const QString &paramDesde, const QString &paramHasta, int ancho)
+{
+    CondicionSql c;
+    c.texto = QStringLiteral("%1 >= :%2 AND %1 <= :%3").arg(columna, paramDesde, paramHasta);
+    c.parametros.append({paramDesde, desde.trimmed().left(ancho).leftJustified(ancho, QLatin1Char(' '))});
+    c.parametros.append({paramHasta, hasta.trimmed().left(ancho).leftJustified(ancho, QLatin1Char('9'))});
+    return c;
+}
+
+bool FechasEnOrden(const QDate &desde, const QDate &hasta)
+{
+    return FechaFiltroVacia(desde) || FechaFiltroVacia(hasta) || hasta >= desde;
+}
+
+bool CompruebaFechasListado(const QDate &desde, const QDate &hasta)
+{
+    if (FechasEnOrden(desde, hasta))
+        return true;
+    MuestraMensaje(QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta"), mtError, mbOK);
+    return false;
 }

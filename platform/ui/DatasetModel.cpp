@@ -566,6 +566,7 @@ void DbGrid::showFooterSum(const QString &field)
     sums_ << field;
     if (!footer_) {
         footer_ = new Footer(this, &sums_);
+        footer_->setObjectName(QStringLiteral("pie"));
         setViewportMargins(0, 0, 0, fontMetrics().height() + 8);
         connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));

@@ -84,4 +84,87 @@ TEST(LiteralesFecha, EmptyDatesGiveTheWidestRange)
     EXPECT_EQ(LiteralFechaHasta(QDate(2024, 2, 5), hoy), "'05.02.2024'");
 }
 
+struct CasoFechas {
+    const char *nombre;
+    QDate desde, hasta;
+    bool enOrden;
+};
+
+class FechasEnOrdenTest : public ::testing::TestWithParam<CasoFechas> {};
+
+TEST_P(FechasEnOrdenTest, OnlyAnEndBeforeItsStartIsOutOfOrder)
+{
+    EXPECT_EQ(FechasEnOrden(GetParam().desde, GetParam().hasta), GetParam().enOrden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FechasEnOrdenTest,
+    ::testing::Values(CasoFechas{"AmbasVacias", QDate(), QDate(), true},
+                      CasoFechas{"SoloDesde", QDate(2024, 5, 1), QDate(), true},
+                      CasoFechas{"SoloHasta", QDate(), QDate(2024, 5, 1), true},
+                      CasoFechas{"MismoDia", QDate(2024, 5, 1), QDate(2024, 5, 1), true},
+                      CasoFechas{"HastaAntesQueDesde", QDate(2024, 5, 2), QDate(2024, 5, 1), false},
+                      CasoFechas{"HastaAnteriorAlDia100CuentaComoVacia", QDate(2024, 5, 2), QDate(1900, 1, 5), true}),
+    [](const ::testing::TestParamInfo<CasoFechas> &i) { return std::string(i.param.nombre); });
+
+// The account and date ranges run on the database, over a few accounts and dates.
+class RangosTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { con_ = new prueba::ConexionPrueba; }
+    static void TearDownTestSuite()
+    {
+        delete con_;
+        con_ = nullptr;
+    }
+    static inline prueba::ConexionPrueba *con_ = nullptr;
+
+    static QString Filas(const QString &valores, const CondicionSql &c)
+    {
+        db::Query q(&con_->datos(), &con_->transaccion());
+        q.setSql(QStringLiteral("SELECT T FROM (") + valores + QStringLiteral(") X WHERE ") + c.texto +
+                 QStringLiteral(" ORDER BY T"));
+        c.PonParametros(q);
+        q.open();
+        QStringList n;
+        for (; !q.eof(); q.next())
+            n << q.field(0).asString();
+        return n.join(',');
+    }
+    static QString Cuentas(const CondicionSql &c)
+    {
+        return Filas(QStringLiteral("SELECT CAST('4300001' AS VARCHAR(7)) V, CAST('4300001' AS VARCHAR(7)) T FROM RDB$DATABASE "
+                                    "UNION ALL SELECT '4399999', '4399999' FROM RDB$DATABASE "
+                                    "UNION ALL SELECT '4400000', '4400000' FROM RDB$DATABASE "
+                                    "UNION ALL SELECT '6290001', '6290001' FROM RDB$DATABASE "
+                                    "UNION ALL SELECT '4299999', '4299999' FROM RDB$DATABASE"),
+                     c);
+    }
+};
+
+TEST_F(RangosTest, AnAccountRangeTakesEveryAccountThatBeginsWithItsBounds)
+{
+    const CondicionSql c = RangoCuentas("V", " 43 ", "43", "D", "H");
+    ASSERT_EQ(c.parametros.size(), 2);
+    EXPECT_EQ(c.parametros[0].second.toString(), "43     ");
+    EXPECT_EQ(c.parametros[1].second.toString(), "4399999");
+    EXPECT_EQ(Cuentas(c), "4300001,4399999");
+    EXPECT_EQ(Cuentas(RangoCuentas("V", "", "", "D", "H")), "4299999,4300001,4399999,4400000,6290001");
+    EXPECT_EQ(Cuentas(RangoCuentas("V", "44", "", "D", "H")), "4400000,6290001");
+}
+
+TEST_F(RangosTest, ADateRangeTakesBothEndDaysWhateverTheTimeOfDay)
+{
+    const QString fechas = QStringLiteral(
+        "SELECT CAST('30.04.2024 23:59' AS DATE) V, CAST('a' AS VARCHAR(10)) T FROM RDB$DATABASE "
+        "UNION ALL SELECT CAST('01.05.2024 00:00' AS DATE), 'b' FROM RDB$DATABASE "
+        "UNION ALL SELECT CAST('31.05.2024 18:30' AS DATE), 'c' FROM RDB$DATABASE "
+        "UNION ALL SELECT CAST('01.06.2024 00:00' AS DATE), 'd' FROM RDB$DATABASE "
+        "UNION ALL SELECT CAST('01.01.1900' AS DATE), 'e' FROM RDB$DATABASE");
+    auto dias = [&](const CondicionSql &c) { return Filas(fechas, c); };
+    const QDate hoy(2026, 3, 1);
+    EXPECT_EQ(dias(RangoFechas("V", QDate(2024, 5, 1), QDate(2024, 5, 31), "D", "H", hoy)), "b,c");
+    EXPECT_EQ(dias(RangoFechas("V", QDate(), QDate(), "D", "H", hoy)), "a,b,c,d,e");
+    EXPECT_TRUE(dias(RangoFechas("V", QDate(2024, 6, 2), QDate(2024, 5, 1), "D", "H", hoy)).isEmpty());
+}
+
 }  // namespace

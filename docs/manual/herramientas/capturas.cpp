@@ -15,6 +15,11 @@
 #include "accounting/frmAltaLiquidacion.h"
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmCuentaConta.h"
+#include "accounting/frmAltaGastos.h"
+#include "accounting/frmCuentasMvto.h"
+#include "accounting/frmGastos.h"
+#include "accounting/frmListadosContables.h"
+#include "accounting/frmSaldoComunidad.h"
 #include "app/EnlazaComandos.h"
 #include "core/Ajustes.h"
 #include "core/Comandos.h"
@@ -314,6 +319,31 @@ int main(int argc, char **argv)
         captura(principal, "gestiones_por_entrada", QSize(1280, 800));
         g->close();
     }
+    // Expenses and incomes, account movements, balance figures and accounting listings.
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    FicheroGastosIngresos();
+    if (auto *g = qobject_cast<TfrmGastos *>(DameFormularioAbierto(QStringLiteral("frmGastos")))) {
+        g->qryDatos.next();  // on a paid entry: the pending one above stands out
+        captura(*g->parentWidget(), "gastos", QSize(1280, 800));  // its frame in the main window
+        g->close();
+    }
+    alAbrirCaptura(guion, "frmAltaGastos", "alta_gasto", QSize(620, 520));
+    bool grabado = false;
+    AltaGasto(1, grabado);
+    alAbrirCaptura(guion, "frmCuentasMvto", "movimientos_cuentas", QSize(1280, 800));
+    MovimientosCuentasBancarias();
+    alAbrirCaptura(guion, "frmSaldoComunidad", "saldo_asociacion", QSize(900, 480));
+    SaldoAsociacion();
+    guion.alAbrir(QStringLiteral("frmListadoGastosIngresos"), [&](QDialog &d) {
+        captura(d, "listado_gastos", QSize(560, 280));
+        alAbrirCaptura(guion, "frmPrevio", "vista_gastos", QSize(1280, 800));
+        prueba::conduce<QDialog>(d).pulsa(QStringLiteral("bImprimir"));
+        d.reject();
+    });
+    ListadoGastosIngresos(false);
+    alAbrirCaptura(guion, "frmListadoFacturaHonorario", "listado_facturas_honorarios", QSize(560, 280));
+    ListadoFacturasHonorarios();
 
     principal.close();
     mainform = nullptr;

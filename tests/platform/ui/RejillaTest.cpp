@@ -182,4 +182,11 @@ TEST_F(Rejilla, LasFilasLleganAlBajarYLaSumaLasTomaTodas)
     QApplication::processEvents();
     EXPECT_EQ(conPie->rowCount(), 290);
     EXPECT_EQ(m->rowCount(), 290);
+    // The footer shows inside the grid, under the rows (the headers' margins keep its room).
+    auto *f = pie->findChild<QWidget *>("pie");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_GT(f->height(), 0);
+    EXPECT_LE(f->geometry().bottom(), pie->height());
+    EXPECT_GE(f->geometry().top(), pie->viewport()->geometry().bottom());
 }

@@ -1,0 +1,7 @@
+#include "accounting/EnlacesContables.h"
+
+EnlacesContables &Enlaces()
+{
+    static EnlacesContables enlaces;
+    return enlaces;
+}

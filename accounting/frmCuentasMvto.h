@@ -1,0 +1,41 @@
+#pragma once
+// The bank accounts of every association with their balances, the movements of the
+// current account and the chart of its balance ("Movimientos de las cuentas bancarias").
+// Only the opening movement and reversals can be changed here; every other movement comes
+// from its receipt or invoice.
+#include <QList>
+#include <QPointF>
+
+#include "core/wndMantenimiento2SQL.h"
+
+class QChart;
+class QChartView;
+class QLineSeries;
+
+class TfrmCuentasMvto : public TwndMantenimiento2SQLN {
+    Q_OBJECT
+public:
+    explicit TfrmCuentasMvto(QWidget *owner = nullptr);
+
+    QChartView *Chart1;  // "Evolución del saldo en la cuenta corriente"
+    QLineSeries *Series1;
+
+    // Brings up to date the balances of every account not marked up to date, then
+    // reopens the accounts.
+    void RecalculaSaldos();
+    // The chart's points: the movement's CODIGO and its running balance.
+    QList<QPointF> Puntos() const;
+
+    void FormShow() override;
+    void btnModi2Click() override;
+    void grTablaDblClick() override;
+    void grTabla2DblClick() override;
+
+private:
+    void Dibuja();
+    void Recalcula(const char *procedimiento, int cuenta);
+    void Recarga();
+};
+
+// The opener: the window on every account, balances recomputed, shown modally.
+void MovimientosCuentasBancarias();

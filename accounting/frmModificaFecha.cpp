@@ -1,0 +1,121 @@
+#include "accounting/frmModificaFecha.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "core/RutinasTexto.h"
+#include "core/Tdm.h"
+#include "core/frmMensajes.h"
+#include "platform/db/Currency.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/Formats.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/NumberTyping.h"
+
+namespace {
+
+const char *const kMovimiento =
+    "UPDATE COMUN_CUENTASCLIENTEMVTO SET FECHAMVTO = :FECHAMVTO, IMPORTE = :IMPORTE WHERE CODIGO = :CODIGO";
+// The amount keeps its sign: an opening balance of 0 or less is a debit.
+const char *const kApertura =
+    "UPDATE CONTA_DIARIO SET FECHA = :FECHA, DEBE = :DEBE, HABER = :HABER WHERE CODCUENTACLIENTE = :CUENTA "
+    "AND CUENTACONTABLE = '7510001' AND DESCRIPCION = 'APERTURA INICIAL'";
+
+}  // namespace
+
+TfrmModificaFecha::TfrmModificaFecha(QWidget *owner) : ui::Window(owner, Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmModificaFecha"));
+    setWindowTitle(QStringLiteral("Modifica Saldo Inicial"));
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    edFecha = new QLineEdit(this);
+    edFecha->setObjectName(QStringLiteral("edFecha"));
+    edFecha->setMaximumWidth(140);
+    edImporte = new QLineEdit(this);
+    edImporte->setObjectName(QStringLiteral("edImporte"));
+    edImporte->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edImporte->setMaximumWidth(160);
+    ui::acceptNumberTyping(edImporte);
+    f->addRow(QStringLiteral("Fecha Movimiento"), edFecha);
+    f->addRow(QStringLiteral("Importe"), edImporte);
+    v->addLayout(f);
+    const auto botones = ui::addButtonRow(v, this, {{"bAceptar", QStringLiteral("&Aceptar")},
+                                                    {"bCancelar", QStringLiteral("&Cancelar")}});
+    bAceptar = botones[0];
+    bCancelar = botones[1];
+    ui::onClick(bAceptar, [this] { bAceptarClick(); });
+    ui::onClick(bCancelar, [this] { close(); });
+}
+
+void TfrmModificaFecha::showEvent(QShowEvent *e)
+{
+    ui::Window::showEvent(e);
+    edFecha->setFocus();
+}
+
+void TfrmModificaFecha::bAceptarClick()
+{
+    if (!EsFecha(edFecha->text())) {
+        MuestraMensaje(QStringLiteral("Fecha de grabación inválida"), mtError, mbOK);
+        edFecha->setFocus();
+        return;
+    }
+    if (MuestraMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    bool ok = false;
+    const QDate fecha = ui::parseDate(edFecha->text(), &ok);
+    bool numero = false;
+    const double importe = ui::parseNumber(edImporte->text(), &numero);
+    try {
+        Graba(fecha, numero ? importe : 0.0);
+    } catch (const std::exception &) {
+        MuestraMensaje(QStringLiteral("El proceso no se ha podido realizar"), mtError, mbOK);
+        return;
+    }
+    MuestraMensaje(QStringLiteral("El proceso ha finalizado correctamente"), mtInformation, mbOK);
+    close();
+}
+
+void TfrmModificaFecha::Graba(const QDate &fecha, double importe)
+{
+    const double euros = db::toCurrency(importe).roundedToCents().toDouble();
+    // Nothing is left half-changed: the movement, the journal entry and the recompute go
+    // together; the commit comes later, with the window's.
+    db::Savepoint sp(dm->datos, dm->transacion);
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kMovimiento));
+    q.paramByName(QStringLiteral("FECHAMVTO")).setValue(fecha);
+    q.paramByName(QStringLiteral("IMPORTE")).setValue(euros);
+    q.paramByName(QStringLiteral("CODIGO")).setValue(cCodigo);
+    q.execSql();
+    if (!SoloMovimiento) {
+        db::Query a(&dm->datos, &dm->transacion);
+        a.setSql(QLatin1String(kApertura));
+        a.paramByName(QStringLiteral("FECHA")).setValue(fecha);
+        a.paramByName(QStringLiteral("DEBE")).setValue(euros <= 0 ? euros : 0.0);
+        a.paramByName(QStringLiteral("HABER")).setValue(euros <= 0 ? 0.0 : euros);
+        a.paramByName(QStringLiteral("CUENTA")).setValue(Codcuentacliente);
+        a.execSql();
+    }
+    QCoreApplication::processEvents();
+    db::StoredProc sp2(&dm->datos, QStringLiteral("ACTUALIZA_CUENTAS2"));
+    sp2.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(Codcuentacliente);
+    sp2.execProc();
+    QCoreApplication::processEvents();
+    sp.release();
+}
+
+void ModificaSaldoInicial(int codigo, int codCuentaCliente, double importe, const QDate &fecha, bool soloMovimiento)
+{
+    TfrmModificaFecha d;
+    d.cCodigo = codigo;
+    d.Codcuentacliente = codCuentaCliente;
+    d.SoloMovimiento = soloMovimiento;
+    d.edFecha->setText(ui::formatDate(fecha));
+    d.edImporte->setText(ui::formatNumber(db::toCurrency(importe).roundedToCents().toDouble(), 2));
+    ui::runModal(d);
+}

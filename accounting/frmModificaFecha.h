@@ -1,0 +1,35 @@
+#pragma once
+// The dialog that changes the date and amount of an account's opening movement and, with
+// it, the account's opening journal entry; the account's balances are recomputed. The
+// changes go together or not at all. For a reversal ('ANULACION') movement the same
+// dialog changes only the movement.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/Window.h"
+
+class TfrmModificaFecha : public ui::Window {
+    Q_OBJECT
+public:
+    explicit TfrmModificaFecha(QWidget *owner = nullptr);
+
+    int cCodigo = 0;           // the movement
+    int Codcuentacliente = 0;  // its bank account
+    bool SoloMovimiento = false;  // a reversal: the opening journal entry stays as it is
+
+    QLineEdit *edFecha;    // "Fecha Movimiento"
+    QLineEdit *edImporte;  // "Importe"
+    QPushButton *bAceptar, *bCancelar;
+
+    void bAceptarClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void Graba(const QDate &fecha, double importe);
+};
+
+// The dialog on that movement, its date and amount filled in.
+void ModificaSaldoInicial(int codigo, int codCuentaCliente, double importe, const QDate &fecha,
+                          bool soloMovimiento = false);

@@ -1,0 +1,279 @@
+// The bank-account movements window with its opening-balance dialog and chart, and the
+// balance figures of an association, on the sample data.
+#include "accounting/frmCuentasMvto.h"
+#include "accounting/frmModificaFecha.h"
+#include "accounting/frmSaldoComunidad.h"
+
+#include "core/Ajustes.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmMensajes.h"
+#include "platform/db/Currency.h"
+#include "platform/db/StoredProc.h"
+#include "platform/ui/Formats.h"
+#include "support/Guion.h"
+#include "support/ModuloDatosPrueba.h"
+#include "support/Ventana.h"
+
+#include <QDialog>
+#include <QLineSeries>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using prueba::Guion;
+using prueba::ModuloDatosPrueba;
+
+namespace {
+
+const char *const kGrabar = "¿Está seguro de grabar los datos?";
+const char *const kFinalizado = "El proceso ha finalizado correctamente";
+
+class CuentasMvtoTest : public ::testing::Test {
+protected:
+    CuentasMvtoTest() { UltimaComunidad = QStringLiteral("1"); }
+
+    QString valor(const QString &sql) { return m.valorSinConfirmar(sql).toString(); }
+    qint64 centimos(const QString &sql)
+    {
+        return db::toCurrency(m.valorSinConfirmar(sql).toDouble()).roundedToCents().value / 100;
+    }
+    int Movimiento(int cuenta, const char *tipo, double importe, const char *referencia)
+    {
+        db::StoredProc sp(&dm->datos, QStringLiteral("GRABA_MOVIMIENTO_CUENTA"));
+        sp.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(cuenta);
+        sp.paramByName(QStringLiteral("TIPOMVTO")).setValue(QLatin1String(tipo));
+        sp.paramByName(QStringLiteral("IMPORTE")).setValue(importe);
+        sp.paramByName(QStringLiteral("FECHAMVTO")).setValue(QDate(2026, 10, 1));
+        sp.paramByName(QStringLiteral("REFRECIBO")).setValue(QLatin1String(referencia));
+        sp.execProc();
+        return sp.paramByName(QStringLiteral("CODIGO")).value().toInt();
+    }
+    // The window on the accounts, balances recomputed, on account `cuenta`.
+    prueba::Ventana<TfrmCuentasMvto> Ventana(int cuenta = 1)
+    {
+        auto w = prueba::abre<TfrmCuentasMvto>();
+        w->qryDatos.open();
+        w->RecalculaSaldos();
+        EXPECT_TRUE(w->qryDatos.locate("CODIGO", cuenta));
+        return w;
+    }
+    // The opening movement of the current account made current.
+    static void Apertura(prueba::Ventana<TfrmCuentasMvto> &w)
+    {
+        ASSERT_TRUE(w->qryDatos2.locate("TIPOMVTO", QStringLiteral("SALDO INICIAL")));
+    }
+    // The chart's points as they should be: the account's movements by CODIGO.
+    QString PuntosEsperados(int cuenta)
+    {
+        return valor(QStringLiteral("SELECT LIST(CODIGO || ':' || CAST(SALDO_MOVIMIENTO * 100 AS INTEGER), ' ') FROM "
+                                    "(SELECT CODIGO, SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE "
+                                    "CODCUENTACLIENTE = %1 ORDER BY CODIGO)")
+                         .arg(cuenta));
+    }
+    static QString PuntosDibujados(const TfrmCuentasMvto &w)
+    {
+        QStringList l;
+        for (const QPointF &p : w.Series1->points())
+            l << QStringLiteral("%1:%2").arg(qint64(p.x())).arg(qRound64(p.y() * 100));
+        return l.join(' ');
+    }
+
+    ModuloDatosPrueba m{true};
+    Guion guion;
+};
+
+TEST_F(CuentasMvtoTest, OpeningRecomputesTheAccountsNotUpToDate)
+{
+    const int mvto = Movimiento(2, "INGRESO", 25, "X");
+    EXPECT_EQ(valor("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 2"), "N");
+    EXPECT_TRUE(m.valorSinConfirmar(QStringLiteral("SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE "
+                                                   "CODIGO = %1")
+                                        .arg(mvto))
+                    .isNull());
+    guion.alAbrir("frmCuentasMvto", [&](QDialog &d) {
+        auto w = prueba::conduce<TfrmCuentasMvto>(d);
+        EXPECT_EQ(w->windowTitle(), "Movimientos de las cuentas bancarias");
+        EXPECT_FALSE(w->dxBarLargeButton1->isVisible());
+        EXPECT_TRUE(w->btnAlta2->isHidden());
+        EXPECT_TRUE(w->btnBorrar2->isHidden());
+        EXPECT_EQ(w->qryDatos.fieldByName("NOMBRE").asString(), "ASOCIACION CULTURAL EL OLIVAR");  // by name
+        w.cierra();
+    });
+    MovimientosCuentasBancarias();
+    EXPECT_EQ(valor("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 2"), "S");
+    EXPECT_EQ(centimos(QStringLiteral("SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODIGO = %1").arg(mvto)),
+              centimos(QStringLiteral("SELECT SUM(CENTIMOS(IMPORTE)) / 100.0 FROM COMUN_CUENTASCLIENTEMVTO WHERE "
+                                      "CODCUENTACLIENTE = 2 AND (CODIGOORDEN = 0 OR FECHAMVTO < '01.10.2026' OR "
+                                      "(FECHAMVTO = '01.10.2026' AND CODIGO <= %1))")
+                           .arg(mvto)));
+}
+
+struct CasoApertura {
+    const char *nombre;
+    const char *importe;
+    qint64 debe, haber;  // cents
+};
+
+class AperturaTest : public CuentasMvtoTest, public ::testing::WithParamInterface<CasoApertura> {};
+
+TEST_P(AperturaTest, TheOpeningBalanceGoesToTheJournalWithItsSignAndTheBalancesFollow)
+{
+    const CasoApertura &c = GetParam();
+    const qint64 saldo = centimos("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1");
+    const qint64 apertura =
+        centimos("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 AND REFRECIBO = 'INICIO'");
+    auto w = Ventana();
+    Apertura(w);
+    guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFecha>(d);
+        EXPECT_EQ(f->windowTitle(), "Modifica Saldo Inicial");
+        f.control("edFecha").reemplaza("01/01/2026");
+        f.control("edImporte").reemplaza(QLatin1String(c.importe));
+        guion.espera(QString::fromUtf8(kGrabar), mtConfirmation, mbYesNo, mrYes);
+        guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+        f.pulsa("bAceptar");
+    });
+    w.pulsa("btnModi2");
+    EXPECT_EQ(centimos("SELECT DEBE FROM CONTA_DIARIO WHERE CODCUENTACLIENTE = 1 AND DESCRIPCION = 'APERTURA INICIAL'"),
+              c.debe);
+    EXPECT_EQ(centimos("SELECT HABER FROM CONTA_DIARIO WHERE CODCUENTACLIENTE = 1 AND DESCRIPCION = 'APERTURA INICIAL'"),
+              c.haber);
+    EXPECT_EQ(valor("SELECT EXTRACT(YEAR FROM FECHA) FROM CONTA_DIARIO WHERE CODCUENTACLIENTE = 1 AND DESCRIPCION = "
+                    "'APERTURA INICIAL'"),
+              "2026");
+    const qint64 nueva = c.debe + c.haber;
+    EXPECT_EQ(centimos("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), saldo - apertura + nueva);
+    EXPECT_EQ(centimos("SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 AND "
+                       "REFRECIBO = 'INICIO'"),
+              nueva);
+    // The running balance of the last movement is the account's balance; the list shows it.
+    EXPECT_EQ(centimos("SELECT FIRST 1 SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 "
+                       "ORDER BY CODIGOORDEN DESC, FECHAMVTO DESC, CODIGO DESC"),
+              saldo - apertura + nueva);
+    EXPECT_EQ(db::toCurrency(w->qryDatos.fieldByName("SALDO").asDouble()).roundedToCents().value / 100,
+              saldo - apertura + nueva);
+    EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(1));
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AperturaTest,
+                         ::testing::Values(CasoApertura{"Negativo", "-150", -15000, 0},
+                                           CasoApertura{"Positivo", "150", 0, 15000},
+                                           CasoApertura{"Cero", "0", 0, 0}),
+                         [](const ::testing::TestParamInfo<CasoApertura> &i) { return std::string(i.param.nombre); });
+
+TEST_F(CuentasMvtoTest, CancellingStillRecomputesAndAnInvalidDateIsRefused)
+{
+    auto w = Ventana();
+    Movimiento(1, "INGRESO", 10, "Y");  // the account is not up to date again
+    Apertura(w);
+    guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFecha>(d);
+        f.control("edFecha").reemplaza("31/02/2026");
+        guion.espera(QString::fromUtf8("Fecha de grabación inválida"), mtError, mbOK, mrOk);
+        f.pulsa("bAceptar");
+        f.pulsa("bCancelar");
+    });
+    w.pulsa("btnModi2");
+    EXPECT_EQ(valor("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), "S");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(CuentasMvtoTest, AFailedJournalUpdateLeavesTheMovementAsItWas)
+{
+    m.ejecuta("CREATE EXCEPTION E_PRUEBA_DIARIO 'fallo de prueba'");
+    m.ejecuta("CREATE TRIGGER T_PRUEBA_DIARIO FOR CONTA_DIARIO BEFORE UPDATE AS BEGIN EXCEPTION E_PRUEBA_DIARIO; END");
+    dm->transacion.commitRetaining();
+    const QString antes = valor("SELECT IMPORTE || '|' || FECHAMVTO FROM COMUN_CUENTASCLIENTEMVTO WHERE "
+                                "CODCUENTACLIENTE = 1 AND REFRECIBO = 'INICIO'");
+    auto w = Ventana();
+    Apertura(w);
+    guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFecha>(d);
+        f.control("edFecha").reemplaza("01/01/2026");
+        f.control("edImporte").reemplaza("999");
+        guion.espera(QString::fromUtf8(kGrabar), mrYes);
+        guion.espera(QString::fromUtf8("El proceso no se ha podido realizar"), mtError, mbOK, mrOk);
+        f.pulsa("bAceptar");
+        EXPECT_TRUE(f.abierta());
+        f.pulsa("bCancelar");
+    });
+    w.pulsa("btnModi2");
+    EXPECT_EQ(valor("SELECT IMPORTE || '|' || FECHAMVTO FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 AND "
+                    "REFRECIBO = 'INICIO'"),
+              antes);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(CuentasMvtoTest, OnlyTheOpeningMovementAndReversalsCanBeChanged)
+{
+    const int falsa = Movimiento(1, "SALDO INICIAL", 5, "OTRO");
+    const int anulacion = Movimiento(1, "ANULACION", 42.5, "1000000001");
+    const QString diario = valor("SELECT DEBE || '|' || HABER || '|' || FECHA FROM CONTA_DIARIO WHERE "
+                                 "CODCUENTACLIENTE = 1 AND DESCRIPCION = 'APERTURA INICIAL'");
+    auto w = Ventana();
+    ASSERT_TRUE(w->qryDatos2.locate("CODIGO", falsa));
+    guion.espera("Para modificar este movimiento debe modificar el recibo/factura de procedencia", mtInformation, mbOK,
+                 mrOk);
+    w.pulsa("btnModi2");
+    ASSERT_TRUE(w->qryDatos2.locate("TIPOMVTO", QStringLiteral("COBRO RECIBO")));
+    guion.espera("Para modificar este movimiento debe modificar el recibo/factura de procedencia", mrOk);
+    w.pulsa("btnModi2");
+
+    ASSERT_TRUE(w->qryDatos2.locate("CODIGO", anulacion));
+    guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFecha>(d);
+        EXPECT_EQ(f.control("edImporte").texto(), "42,50");
+        EXPECT_EQ(f.control("edFecha").texto(), "01/10/2026");
+        f.control("edImporte").reemplaza("40");
+        guion.espera(QString::fromUtf8(kGrabar), mrYes);
+        guion.espera(QString::fromUtf8(kFinalizado), mrOk);
+        f.pulsa("bAceptar");
+    });
+    w.pulsa("btnModi2");
+    EXPECT_EQ(centimos(QStringLiteral("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE CODIGO = %1").arg(anulacion)),
+              4000);
+    EXPECT_EQ(valor("SELECT DEBE || '|' || HABER || '|' || FECHA FROM CONTA_DIARIO WHERE CODCUENTACLIENTE = 1 AND "
+                    "DESCRIPCION = 'APERTURA INICIAL'"),
+              diario);
+    EXPECT_EQ(valor("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), "S");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(CuentasMvtoTest, TheChartFollowsTheCurrentAccount)
+{
+    auto w = Ventana(1);
+    EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(1));
+    ASSERT_TRUE(w->qryDatos.locate("CODIGO", 2));
+    EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(2));
+    w.pulsa("dxBarLargeButton4");  // back to the first account
+    EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(1));
+}
+
+TEST_F(CuentasMvtoTest, TheFiguresShowNoTotalWithoutTheirRowAndSavingCreatesIt)
+{
+    m.ejecuta("DELETE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1");
+    auto w = prueba::abre<TfrmSaldoComunidad>();
+    w->AbreComunidad();
+    EXPECT_EQ(w->windowTitle(), "Saldo cuentas asociación ASOCIACION CULTURAL EL OLIVAR");
+    EXPECT_TRUE(w->edTotal->text().isEmpty());
+    w.campo("SALDOADMINISTRADOR").teclea("100");
+    w.campo("DEUDAFONDO").teclea("30,5");
+    guion.espera(QString::fromUtf8("¿Está seguro de grabar los cambios?"), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(centimos("SELECT SALDOADMINISTRADOR - DEUDAFONDO FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), 6950);
+    // The total: the typed figures with those the database keeps.
+    const qint64 total = centimos("SELECT SALDOADMINISTRADOR + SALDOCUENTA + SALDOPENDIENTE + SALDOVARIOS - DEUDAFONDO - "
+                                  "DEUDAVARIOS FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1");
+    EXPECT_EQ(w->edTotal->text().toStdString(),
+              (ui::formatNumber(double(total) / 100, 2) + QStringLiteral(" Eur.")).toStdString());
+    EXPECT_TRUE(w.campo("SALDOCUENTA").widget()->property("readOnly").toBool());
+    // Another association.
+    UltimaComunidad = QStringLiteral("2");
+    guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
+    w.pulsa("bBuscar");
+    EXPECT_EQ(w->windowTitle(), "Saldo cuentas asociación CLUB DEPORTIVO LA RIBERA");
+    EXPECT_TRUE(w->edTotal->text().endsWith(" Eur."));
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+}  // namespace
