@@ -1,9 +1,10 @@
 #include "app/EnlazaComandos.h"
 
-#include "accounting/frmLiquidaciones.h"
+#include "accounting/EnlacesContables.h"
 #include "accounting/frmCuentaConta.h"
 #include "accounting/frmCuentasMvto.h"
 #include "accounting/frmGastos.h"
+#include "accounting/frmLiquidaciones.h"
 #include "accounting/frmListadosContables.h"
 #include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
@@ -11,30 +12,43 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
-#include "members/frmAsociacion.h"
 #include "members/frmAgenda.h"
+#include "members/frmAsociacion.h"
 #include "members/frmConfiguraAgenda.h"
 #include "members/frmContactos.h"
 #include "members/frmListadoCliente.h"
-#include "members/frmListadoGestiones.h"
 #include "members/frmListadoComunidad.h"
+#include "members/frmListadoGestiones.h"
+#include "members/frmProveedores.h"
 #include "members/frmSecciones.h"
 #include "members/frmSocios.h"
 #include "members/frmSociosHistorico.h"
 #include "members/frmTipoSocio.h"
-#include "members/frmTiposVisitas.h"
-#include "members/frmProveedores.h"
 #include "members/frmTiposGestion.h"
+#include "members/frmTiposVisitas.h"
 #include "members/frmlistadoasambleas.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
+#include "receipts/frmDarcobro.h"
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 
 void EnlazaComandos()
 {
+    // The accounting windows' calls into the chart of accounts, the payment dialog and the
+    // suppliers window.
+    Enlaces().SeleccionaCuentaContable = [](const QString &inicial) { return SeleccionaCuentaContable(inicial); };
+    Enlaces().SeleccionaCuentaContableSinFiltro = [](const QString &inicial) {
+        return SeleccionaCuentaContableSinFiltro(inicial);
+    };
+    Enlaces().PideCobroGasto = [](int codComunidad, int codCuenta, int codGasto) {
+        bool acepta = false;
+        PideCobroGasto(codComunidad, codCuenta, codGasto, acepta);
+        return acepta;
+    };
+    Enlaces().MostrarProveedores = [] { MostrarProveedores(); };
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {

@@ -279,7 +279,10 @@ bool TfrmHijoBase::AplicaAlCerrar(const std::vector<db::Query *> &consultas)
 {
     if (!AplicaODescarta(consultas))
         return false;
-    dm->transacion.commitRetaining();  // also what was applied before a refusal
+    // Also what was applied before a refusal. A window opened from inside a savepoint
+    // step (a picker of a dialog) leaves the commit to that step's end.
+    if (!dm->transacion.inSavepoint())
+        dm->transacion.commitRetaining();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "members/frmAsociacion.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +34,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextEditor.h"
 #include "receipts/frmCuentasCli.h"
+#include "receipts/frmCuota.h"
 
 namespace {
 const char *const kSelect = "SELECT * FROM COMUNIDAD";
@@ -291,7 +293,6 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     auto *vi = new QVBoxLayout(importes);
     bCargarImportes = new QPushButton(QStringLiteral("Cargar tabla de Importes"), importes);
     bCargarImportes->setObjectName(QStringLiteral("bCargarImportes"));
-    bCargarImportes->setEnabled(false);  // the fee table is not available yet
     auto *fila = new QHBoxLayout;
     fila->addWidget(bCargarImportes);
     fila->addStretch();
@@ -365,6 +366,7 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(bPresidente, [this] { bPresidenteClick(); });
     ui::onClick(bCuentaCobro, [this] { SeleccionaCuenta(); });
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
+    ui::onClick(bCargarImportes, [this] { bCargarImportesClick(); });
     ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
     ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
     connect(cbOrdenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
@@ -655,6 +657,26 @@ void TfrmAsociacion::bAnadirSociosClick()
     spGrabaCuota.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codigo);
     spGrabaCuota.execProc();
     dm->transacion.commitRetaining();
+    ReabreSocios();
+}
+
+void TfrmAsociacion::bCargarImportesClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    if (Editando()) {
+        if (!validar())
+            return;
+        btnpost->trigger();
+        if (Editando())  // the save was refused or not confirmed
+            return;
+    }
+    const int codigo = Codigo();
+    CuotasAsociacion(codigo);
+    QCoreApplication::processEvents();
+    // The window's closing commits what the fee procedure leaves.
+    spGrabaCuota.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codigo);
+    spGrabaCuota.execProc();
     ReabreSocios();
 }
 

@@ -70,6 +70,7 @@ public:
     // The account button, and step 5 of the validation.
     void SeleccionaCuenta();
     void bAnadirSociosClick();
+    void bCargarImportesClick();
     // "Genera Recibo individual": refuses an association without a collection account
     // (none, or 0); the receipts of one member open from here once they exist.
     void bGeneraReciboClick();

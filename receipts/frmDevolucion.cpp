@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "accounting/frmCuentaConta.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "members/ControlesListado.h"
@@ -60,7 +61,6 @@ TfrmDevolucion::TfrmDevolucion(QWidget *owner) : ui::Window(owner, Qt::Dialog)
     bCuenta = new QPushButton(QStringLiteral("..."), gasto);
     bCuenta->setObjectName(QStringLiteral("bCuenta"));
     bCuenta->setToolTip(QStringLiteral("Elegir la cuenta contable"));
-    bCuenta->setEnabled(false);  // the chart-of-accounts picker is not available yet
     filaCuenta->addWidget(edCuenta);
     filaCuenta->addWidget(bCuenta);
     filaCuenta->addStretch();
@@ -77,6 +77,11 @@ TfrmDevolucion::TfrmDevolucion(QWidget *owner) : ui::Window(owner, Qt::Dialog)
     bAceptar = botones[0];
     bCancelar = botones[1];
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
+    ui::onClick(bCuenta, [this] {
+        const QString cuenta = SeleccionaCuentaContableSinFiltro();
+        if (!cuenta.isEmpty())
+            edCuenta->setText(cuenta);
+    });
     ui::onClick(bCancelar, [this] {
         lAcepta = false;
         reject();

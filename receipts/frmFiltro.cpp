@@ -16,6 +16,7 @@
 #include "members/ControlesListado.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
+#include "receipts/frmBuscaRemesa.h"
 
 namespace {
 
@@ -96,7 +97,6 @@ TfrmFiltro::TfrmFiltro(QWidget *owner)
     };
     edRemesa = Mayusculas(grupo, "edRemesa", 50);
     bRemesa = Boton(grupo, "bRemesa", "Buscar la remesa");
-    bRemesa->setEnabled(false);  // the remittance search is not available yet
     form->addRow(QStringLiteral("Remesa"), fila(edRemesa, bRemesa));
     edSocio = Mayusculas(grupo, "edSocio", 50);
     bSocio = Boton(grupo, "bSocio", "Buscar el socio");
@@ -135,6 +135,13 @@ TfrmFiltro::TfrmFiltro(QWidget *owner)
     bAceptar->setDefault(true);
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
     ui::onClick(bSocio, [this] { bSocioClick(); });
+    ui::onClick(bRemesa, [this] {
+        QString campo = QStringLiteral("TEXTOREMESA");
+        bool acepta = false;
+        TfrmBuscaRemesa::DameCampo2(campo, cCodComunidad, acepta);
+        if (acepta)
+            edRemesa->setText(campo);
+    });
 }
 
 void TfrmFiltro::showEvent(QShowEvent *e)

@@ -34,6 +34,8 @@ public:
     void commitRetaining();  // commits and keeps the same transaction open
     void rollback();
     void rollbackRetaining();
+    // A Savepoint step is open: what is done now is committed at the step's end.
+    bool inSavepoint() const { return savepoints_ > 0; }
 
     // When on, the transaction commits and ends by itself when the last open query
     // that uses it closes; the next query that opens starts it again. Off by default.

@@ -6,9 +6,12 @@ void CreaDatosContables(prueba::ModuloDatosPrueba &m)
 {
     const QStringList sql = {
         QStringLiteral("DELETE FROM GASTOSINGRESOS"),  // the sample's, for a file of known entries
+        // The sample's first two suppliers become the two of these entries.
         QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF) VALUES (3, 'ASOCIACION DE VECINOS SAN BLAS', 'G41000001')"),
-        QStringLiteral("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (1, 'IMPRENTA MINERVA', 'B41111111')"),
-        QStringLiteral("INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (2, 'ASESORES LEGALES', 'B41222222')"),
+        QStringLiteral("UPDATE OR INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (1, 'IMPRENTA MINERVA', 'B41111111') "
+                       "MATCHING (CODIGO)"),
+        QStringLiteral("UPDATE OR INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF) VALUES (2, 'ASESORES LEGALES', 'B41222222') "
+                       "MATCHING (CODIGO)"),
         QStringLiteral("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (10, '4300001', 'DEUDORES')"),
     };
     for (const QString &s : sql)

@@ -190,6 +190,28 @@ TEST_F(AsociacionTest, AddingMembersBringsTheFeesUpToDate)
     EXPECT_EQ(socios.celda(1, 3), "");
 }
 
+TEST_F(AsociacionTest, LoadingTheFeeTableOpensItThenShowsTheFeesAsTheProcedureLeftThem)
+{
+    m.ejecuta("INSERT INTO COMUNIDAD_CONCEPTOS (CODCOMUNIDAD, CODIGO, DESCONCEPTO, CUENTACONTABLE, ACTIVO) "
+              "VALUES (1, 1, 'CUOTA', '7210001', 'S')");
+    m.ejecuta("INSERT INTO COMUNIDAD_CONCEPTO_IMPORTES (CODCOMUNIDAD, CODCONCEPTO, CODSOCIO, EUROCONCEPTO) "
+              "VALUES (1, 1, 2, 33.25)");
+    auto w = Abre();
+    w->PageControl2->setCurrentIndex(2);
+    bool abierta = false;
+    guion.alAbrir("frmCuota", [this, &abierta](QDialog &d) {
+        abierta = true;  // an amount changed in the fee table
+        m.ejecuta("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 40.10 WHERE CODSOCIO = 2");
+        d.reject();
+    });
+    ASSERT_TRUE(w.pulsa("bCargarImportes"));
+    w->PageControl2->setCurrentIndex(1);
+    EXPECT_TRUE(abierta);
+    auto socios = w.rejilla("grSocios");
+    ASSERT_EQ(socios.filas(), 3);
+    EXPECT_EQ(socios.celda(1, 4), "40,10");
+}
+
 TEST_F(AsociacionTest, TheFeeTableShowsTheMembersOnlyForTheManualMethod)
 {
     m.ejecuta("UPDATE COMUNIDAD SET ORDENANZA = 'OTRO' WHERE CODIGO = 2");

@@ -4,10 +4,12 @@
 // database holds it and durable once done.
 #include "receipts/ComandosRecibo.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "FixturaRecibos.h"
+#include "accounting/frmCuentaConta.h"
 #include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Formats.h"
@@ -204,9 +206,13 @@ TEST_F(ComandosReciboTest, AReturnNeedsADomiciledPaidReceipt_AndAFeeItsAccount)
 
     cobra(recibo(101), 42.5);
     guion.espera(Q("Debe indicar la cuenta contable"), mtError, mbOK, mrOk);
-    guion.alAbrir("frmDevolucion", [](QDialog &d) {
+    m.ejecuta("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (90, '6260001', 'GASTOS BANCARIOS')");
+    guion.alAbrir("frmDevolucion", [this](QDialog &d) {
         auto w = prueba::conduce<TfrmDevolucion>(d);
-        EXPECT_FALSE(w->bCuenta->isEnabled());  // the chart-of-accounts picker is not there yet
+        guion.alAbrir("frmCuentaConta", [](QDialog &c) { prueba::conduce<TfrmCuentaConta>(c).tecla(Qt::Key_Escape); });
+        w.pulsa("bCuenta");  // the chart's picker writes the account it returns
+        EXPECT_EQ(w.control("edCuenta").texto(), "6260001");
+        w->edCuenta->clear();
         w.control("edImporte").teclea("1.5");
         EXPECT_EQ(w.control("edImporte").texto(), "1,5");
         w.pulsa("bAceptar");

@@ -227,6 +227,7 @@ int main(int argc, char **argv)
     } else {
         std::fprintf(stderr, "no se ha abierto el control de recibos\n");
         ++fallos;
+    }
     // The agenda over a week of the current user's appointments.
     for (const char *cita :
          {"1, 0, '04.05.2026 10:00', '04.05.2026 10:30', 'Visita a la junta de El Olivar', 'VISITA A LA ASOCIACIÓN'",
