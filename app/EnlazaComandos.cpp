@@ -5,6 +5,7 @@
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
+#include "correspondence/frmEscaner.h"
 #include "members/frmAsociacion.h"
 #include "members/frmListadoCliente.h"
 #include "members/frmListadoComunidad.h"
@@ -21,6 +22,7 @@ void EnlazaComandos()
 {
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
+    RegistraComando(QStringLiteral("AbrirEscaner"), AbrirEscaner);
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
         QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
         SeleccionaBancoSucursal(banco, sucursal);

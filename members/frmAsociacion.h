@@ -81,6 +81,7 @@ protected:
     void bCancelClick() override;
 
 private:
+    void Adjunta(const QString &fichero);
     bool Valida(bool conCuenta);
     void qryDatosNewRecord(db::Query &q);
     void PostInterno();
@@ -88,6 +89,7 @@ private:
     void MuestraAdjuntos();
     QString Carpeta() const;
     void bBuscarFicheroClick();
+    void bEscanearClick();  // a scanned document joins the attachments
     void Sigue();
     void LeePresidente();
     void LeeCuentaCobro();
