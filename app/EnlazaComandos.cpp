@@ -13,6 +13,7 @@
 #include "core/frmTipoIva.h"
 #include "correspondence/Correo.h"
 #include "members/frmAgenda.h"
+#include "correspondence/frmEscaner.h"
 #include "members/frmAsociacion.h"
 #include "members/frmConfiguraAgenda.h"
 #include "members/frmContactos.h"
@@ -51,6 +52,7 @@ void EnlazaComandos()
     Enlaces().MostrarProveedores = [] { MostrarProveedores(); };
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
+    RegistraComando(QStringLiteral("AbrirEscaner"), AbrirEscaner);
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
         QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
         SeleccionaBancoSucursal(banco, sucursal);

@@ -23,6 +23,7 @@
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
 #include "core/frmMunicipio.h"
+#include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
@@ -335,7 +336,6 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     bInicio->setObjectName(QStringLiteral("bInicio"));
     bEscanear = new QPushButton(QStringLiteral("Escanear"), adjuntos);
     bEscanear->setObjectName(QStringLiteral("bEscanear"));
-    bEscanear->setEnabled(false);  // the scanner window is not available yet
     for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
         filaAdjuntos->addWidget(b);
     va->addLayout(filaAdjuntos);
@@ -368,6 +368,7 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
     ui::onClick(bCargarImportes, [this] { bCargarImportesClick(); });
     ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
+    ui::onClick(bEscanear, [this] { bEscanearClick(); });
     ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
     connect(cbOrdenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
 
@@ -449,7 +450,20 @@ void TfrmAsociacion::bBuscarFicheroClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
-    const QString fichero = ui::openFileName(this, QStringLiteral("Buscar Fichero"));
+    Adjunta(ui::openFileName(this, QStringLiteral("Buscar Fichero")));
+}
+
+void TfrmAsociacion::bEscanearClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    QString fichero;
+    EscanearDocumento(fichero);
+    Adjunta(fichero);
+}
+
+void TfrmAsociacion::Adjunta(const QString &fichero)
+{
     if (fichero.isEmpty())
         return;
     if (!CreaCarpetas(Carpeta()))

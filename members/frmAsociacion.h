@@ -82,6 +82,7 @@ protected:
     void bCancelClick() override;
 
 private:
+    void Adjunta(const QString &fichero);
     bool Valida(bool conCuenta);
     void qryDatosNewRecord(db::Query &q);
     void PostInterno();
@@ -89,6 +90,7 @@ private:
     void MuestraAdjuntos();
     QString Carpeta() const;
     void bBuscarFicheroClick();
+    void bEscanearClick();  // a scanned document joins the attachments
     void Sigue();
     void LeePresidente();
     void LeeCuentaCobro();

@@ -18,6 +18,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
 #include "members/FichaContacto.h"
 #include "members/Gestiones.h"
@@ -236,7 +237,6 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     auto *ha = new QHBoxLayout;
     bBuscarFichero = BotonFicha("bBuscarFichero", QStringLiteral("Buscar Fichero"), QStringLiteral("Adjunta un fichero"));
     bEscanear = BotonFicha("bEscanear", QStringLiteral("Escanear"), QStringLiteral("Escanea un documento"));
-    bEscanear->setEnabled(false);  // no scanner window yet
     bRefrescar = BotonFicha("bRefrescar", QStringLiteral("Refrescar"), QStringLiteral("Vuelve a leer la carpeta"));
     ha->addWidget(bBuscarFichero);
     ha->addWidget(bEscanear);
@@ -266,6 +266,11 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
     ui::onClick(bEditaSeguimiento, [this] { bEditaSeguimientoClick(); });
     ui::onClick(bEliminaSeguimiento, [this] { bEliminaSeguimientoClick(); });
     ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
+    ui::onClick(bEscanear, [this] {
+        QString fichero;
+        EscanearDocumento(fichero);
+        Adjunta(fichero);
+    });
     ui::onClick(bRefrescar, [this] { bRefrescarClick(); });
     connect(grTareas, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { bEditaTareaClick(); }); });
     connect(grSeguimiento, &QAbstractItemView::doubleClicked, this,

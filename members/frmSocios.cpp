@@ -29,6 +29,7 @@
 #include "core/frmMensajes.h"
 #include "core/frmMunicipio.h"
 #include "correspondence/Correo.h"
+#include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
 #include "members/ControlesFicha.h"
 #include "members/FiltrosControl.h"
@@ -338,7 +339,6 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     bInicio->setObjectName(QStringLiteral("bInicio"));
     bEscanear = new QPushButton(QStringLiteral("Escanear"), adjuntos);
     bEscanear->setObjectName(QStringLiteral("bEscanear"));
-    bEscanear->setEnabled(false);  // the scanner window is not available yet
     auto *va = new QVBoxLayout(adjuntos);
     auto *ha = new QHBoxLayout;
     ha->addWidget(lbAdjuntos, 1);
@@ -417,6 +417,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     ui::onClick(bAnadirFoto, [this] { bAnadirFotoClick(); });
     ui::onClick(bQuitarFoto, [this] { bQuitarFotoClick(); });
     ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
+    ui::onClick(bEscanear, [this] { bEscanearClick(); });
     ui::onClick(bInicio, [this] { WebBrowser1->navigate(CarpetaSocio(Codigo())); });
     ui::onClick(bLetra, [this] { bLetraClick(); });
     ui::onClick(bCalculaIban, [this] { bCalculaIbanClick(); });
@@ -494,7 +495,7 @@ void TfrmSocios::PonEstadoBotones()
     // until a new member has its final key.
     bCambiarAsociacion->setEnabled(btnInsert->isEnabled());
     const bool conClave = qryDatos.isOpen() && !qryDatos.isEmpty() && qryDatos.state() != db::DatasetState::Insert;
-    for (QPushButton *b : {bAnadirFoto, bQuitarFoto, bAnadirSeccion, bQuitarSeccion, bBuscarFichero, bInicio})
+    for (QPushButton *b : {bAnadirFoto, bQuitarFoto, bAnadirSeccion, bQuitarSeccion, bBuscarFichero, bInicio, bEscanear})
         b->setEnabled(conClave);
 }
 
@@ -897,7 +898,20 @@ void TfrmSocios::bBuscarFicheroClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
-    const QString fichero = ui::openFileName(this, QStringLiteral("Buscar fichero"));
+    Adjunta(ui::openFileName(this, QStringLiteral("Buscar fichero")));
+}
+
+void TfrmSocios::bEscanearClick()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    QString fichero;
+    EscanearDocumento(fichero);
+    Adjunta(fichero);
+}
+
+void TfrmSocios::Adjunta(const QString &fichero)
+{
     if (fichero.isEmpty())
         return;
     CreaCarpetasSocio();

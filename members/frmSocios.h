@@ -67,6 +67,7 @@ public:
     void bAnadirFotoClick();
     void bQuitarFotoClick();
     void bBuscarFicheroClick();
+    void bEscanearClick();  // a scanned document joins the attachments
     void ExportarExcel();
 
 protected:
@@ -76,6 +77,7 @@ protected:
     void bDeleteClick() override;
 
 private:
+    void Adjunta(const QString &fichero);
     void qryDatosNewRecord(db::Query &q);
     void Sigue();
     void MuestraFoto();

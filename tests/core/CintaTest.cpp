@@ -150,28 +150,25 @@ TEST_F(CintaTest, CadaComandoAbreUnaVentanaHechaOEstaNoDisponible)
         }
         EXPECT_EQ(disponible, hecho) << e.titulo;
     }
-    // Bound but not on the ribbon: the IBAN check the commands run first.
+    // Bound but not on the ribbon: the IBAN check the commands run first, and the
+    // backstage view's scanner.
     for (const QString &c : ComandosRegistrados())
-        EXPECT_TRUE(enCinta.contains(c) || c == QLatin1String("TraspasarCCC")) << c.toStdString();
+        EXPECT_TRUE(enCinta.contains(c) || c == QLatin1String("TraspasarCCC") || c == QLatin1String("AbrirEscaner"))
+            << c.toStdString();
 
     // A drop-down whose entries are all unavailable is itself unavailable.
     const auto *desplegable = w.findChild<QToolButton *>(QStringLiteral("bFicherosDomiciliados"));
     ASSERT_TRUE(desplegable);
     EXPECT_FALSE(desplegable->isEnabled());
-    // The scanner is not built: its item is unavailable; the users' items are built.
-    const auto *escanear = w.findChild<QPushButton *>(QStringLiteral("bEscanear"));
-    ASSERT_TRUE(escanear);
-    EXPECT_FALSE(escanear->isEnabled());
-    for (const char *b : {"bUsuarios", "bCambiar"})
+    // The backstage view's scanner and users' items are built.
+    for (const char *b : {"bEscanear", "bUsuarios", "bCambiar"})
         EXPECT_TRUE(w.findChild<QPushButton *>(QLatin1String(b))->isEnabled()) << b;
 
-    // Once one entry and the scanner are bound, both become available.
+    // Once one entry is bound, its drop-down becomes available.
     RegistraComando(QStringLiteral("RemesasBancarias"), [] {});
-    RegistraComando(QStringLiteral("AbrirEscaner"), [] {});
     Tmainform otra;
     EXPECT_TRUE(otra.findChild<QToolButton *>(QStringLiteral("bFicherosDomiciliados"))->isEnabled());
     EXPECT_FALSE(otra.findChild<QAction *>(QStringLiteral("bFicheroDomiciliados"))->isEnabled());
-    EXPECT_TRUE(otra.findChild<QPushButton *>(QStringLiteral("bEscanear"))->isEnabled());
 }
 
 // "Calculadora" starts the first desktop calculator installed, found on the PATH.

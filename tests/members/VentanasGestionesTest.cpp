@@ -11,6 +11,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
+#include "correspondence/frmEscaner.h"
 #include "platform/ui/DatasetModel.h"
 #include "core/CarpetasAdjuntos.h"
 #include "platform/ui/FolderView.h"
@@ -23,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QHorizontalBarSeries>
 #include <QLineEdit>
@@ -219,7 +222,26 @@ TEST_F(VentanasGestionesTest, AttachingAFileNeverOverwritesOneOfItsName)
     w.pulsa("bBuscarFichero");
     EXPECT_EQ(Lee(carpetaTarea + "presupuesto.txt"), "500 euros");
     EXPECT_EQ(w->WebBrowser1->fileNames(), (QStringList{"acta.txt", "presupuesto.txt"}));
-    EXPECT_FALSE(w->bEscanear->isEnabled());
+
+    // A scanned document joins them the same way.
+    QTemporaryDir sane;
+    QFile conf(sane.filePath("dll.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("test\n");
+    conf.close();
+    qputenv("SANE_CONFIG_DIR", sane.path().toLocal8Bit());
+    guion.alAbrir("frmEscaner", [&](QDialog &d) {
+        auto e = prueba::conduce<TfrmEscaner>(d);
+        QImage pagina(60, 80, QImage::Format_RGB888);
+        pagina.fill(Qt::white);
+        e->TwainAcquire(pagina);
+        guion.fichero(carpeta.ruta() + "/fuera/escrito.pdf");
+        e.pulsa("bGuardar");
+        e.pulsa("bCerrar");
+    });
+    ASSERT_TRUE(w.pulsa("bEscanear"));
+    EXPECT_TRUE(QFileInfo(carpetaTarea + "escrito.pdf").isFile());
+    EXPECT_EQ(w->WebBrowser1->fileNames(), (QStringList{"acta.txt", "escrito.pdf", "presupuesto.txt"}));
 }
 
 TEST_F(VentanasGestionesTest, TheMemberLookupFillsOriginAndThePhoneOrElseTheFax)
