@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/Ajustes.h"
 #include "core/RutinasTexto.h"
@@ -63,6 +64,12 @@ QString CarpetaTarea(qint64 codigoAsociacion, qint64 codigoTarea)
 bool CreaCarpetas(const QString &ruta)
 {
     return !ruta.isEmpty() && QDir().mkpath(ruta) && QFileInfo(ruta).isDir();
+}
+
+void CreaCarpetasOFalla(const QString &ruta)
+{
+    if (!CreaCarpetas(ruta))
+        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(ruta).toStdString());
 }
 
 QString NombreSinCarpeta(const QString &fichero)

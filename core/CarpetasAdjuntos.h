@@ -23,6 +23,8 @@ QString CarpetaTarea(qint64 codigoAsociacion, qint64 codigoTarea);
 
 // Makes the folder and every missing folder above it; true when it exists afterwards.
 bool CreaCarpetas(const QString &ruta);
+// The same, raising "No se puede crear la carpeta <ruta>" when it cannot be made.
+void CreaCarpetasOFalla(const QString &ruta);
 
 enum class ResultadoCopia {
     Copiado,   // the file is in the folder now

@@ -466,8 +466,7 @@ void TfrmAsociacion::Adjunta(const QString &fichero)
 {
     if (fichero.isEmpty())
         return;
-    if (!CreaCarpetas(Carpeta()))
-        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(Carpeta()).toStdString());
+    CreaCarpetasOFalla(Carpeta());
     CopiaEnCarpeta(fichero, Carpeta());  // a file of that name already there is kept, silently
     WebBrowser1->navigate(Carpeta());
 }

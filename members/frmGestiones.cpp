@@ -346,8 +346,7 @@ bool TfrmGestiones::CompruebaGestion()
         Enfoca(f.campo);
         return false;
     }
-    if (!CreaCarpetas(Carpeta()))
-        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(Carpeta()).toStdString());
+    CreaCarpetasOFalla(Carpeta());
     return true;
 }
 
@@ -526,8 +525,7 @@ void TfrmGestiones::MuestraCarpeta()
         return;
     }
     WebBrowser1->hide();
-    if (!CreaCarpetas(carpeta))
-        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(carpeta).toStdString());
+    CreaCarpetasOFalla(carpeta);
 }
 
 void TfrmGestiones::Adjunta(const QString &fichero)

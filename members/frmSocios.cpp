@@ -539,8 +539,7 @@ void TfrmSocios::CreaCarpetasSocio()
 {
     const int codigo = Codigo();
     for (const QString &c : {CarpetaSocio(codigo), CarpetaFotoSocio(codigo)})
-        if (!CreaCarpetas(c))
-            throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(c).toStdString());
+        CreaCarpetasOFalla(c);
 }
 
 void TfrmSocios::MuestraAdjuntos()
