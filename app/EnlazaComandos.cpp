@@ -33,6 +33,7 @@
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDarcobro.h"
 #include "receipts/frmDomiciliados.h"
+#include "receipts/frmEntregas.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 
@@ -94,4 +95,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
+    RegistraComando(QStringLiteral("EntregasACuenta"), EntregasACuenta);
 }

@@ -10,6 +10,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportFormat.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <stdexcept>
 
@@ -101,7 +102,12 @@ TfrmImprimir::~TfrmImprimir()
 
 QString FicheroInforme(const QString &nombre)
 {
-    return RutaEnDatos({QStringLiteral("informes"), nombre + QStringLiteral(".fr3")});
+    const QString fichero = RutaEnDatos({QStringLiteral("informes"), nombre + QStringLiteral(".fr3")});
+    if (QFileInfo::exists(fichero))
+        return fichero;
+    // A layout named in another letter case ("aso_recibomatricial") is the same layout.
+    const QString otro = BuscaFicheroSinMayusculas(QFileInfo(fichero).path(), QFileInfo(fichero).fileName());
+    return otro.isEmpty() ? fichero : otro;
 }
 
 void TfrmImprimir::CargaInforme(const QString &nombre) { Report->loadFromFile(FicheroInforme(nombre)); }

@@ -35,7 +35,8 @@ private:
     report::DatasetRegistry::Registration regRecibo_, regEmpresa_, regAtrivar_, regGastos_;
 };
 
-// The layout file of a report: RutaDatos + "/informes/" + nombre + ".fr3".
+// The layout file of a report: RutaDatos + "/informes/" + nombre + ".fr3", or the file
+// there whose name differs from it in letter case only.
 QString FicheroInforme(const QString &nombre);
 
 // Writes the printable row of a receipt (VOLUNTA.CODRECAUDACION) in the shared

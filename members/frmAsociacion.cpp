@@ -36,6 +36,7 @@
 #include "platform/ui/RichTextEditor.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmCuota.h"
+#include "receipts/frmRecibosSocio.h"
 
 namespace {
 const char *const kSelect = "SELECT * FROM COMUNIDAD";
@@ -273,7 +274,6 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
                                                   {"bGeneraRecibo", QStringLiteral("Genera Recibo individual")}});
     bAnadirSocios = bs[0];
     bGeneraRecibo = bs[1];
-    bGeneraRecibo->setEnabled(false);  // the receipts of one member are not available yet
     PageControl2->addTab(socios, QStringLiteral("Socios"));
 
     // Inner "Calcular las cuotas de los socios" with its page "Tabla de Importes".
@@ -367,6 +367,7 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(bCuentaCobro, [this] { SeleccionaCuenta(); });
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
     ui::onClick(bCargarImportes, [this] { bCargarImportesClick(); });
+    ui::onClick(bGeneraRecibo, [this] { bGeneraReciboClick(); });
     ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
     ui::onClick(bEscanear, [this] { bEscanearClick(); });
     ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
@@ -702,6 +703,8 @@ void TfrmAsociacion::bGeneraReciboClick()
         MuestraMensaje(u8(kSinCuentaRecibo), mtInformation, mbOK);
         return;
     }
+    RecibosSocio(qryPropietarios.fieldByName(QStringLiteral("CODIGO")).asInteger(),
+                 qryPropietarios.fieldByName(QStringLiteral("APEYNOM")).asString());
 }
 
 // ---------------------------------------------------------------- buttons

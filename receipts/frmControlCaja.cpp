@@ -9,9 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +25,7 @@
 #include "platform/ui/Toolbar.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/EstadoRecibo.h"
+#include "receipts/RejillaRecibos.h"
 #include "receipts/frmDomiRecibo.h"
 #include "receipts/frmFiltro.h"
 #include "receipts/frmHistoricoVolunta.h"
@@ -49,20 +48,6 @@ const char *const kPagos =
     "WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY CODCOBROBASE";
 const char *const kComunidad = "SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO = :CODIGO";
 const char *const kTitulo = " RECIBOS GENERADOS EN LA ASOCIACION:";
-
-// A coloured cell keeps its colours on the selected row too: the rule gives that row its
-// own background, which the selection highlight would otherwise paint over.
-class ColoresDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem o(option);
-        if (index.data(Qt::ForegroundRole).isValid())
-            o.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(p, o, index);
-    }
-};
 
 ui::DbEdit *Muestra(ui::DataSource *ds, const char *campo, QWidget *padre, int ancho = 0)
 {
@@ -123,15 +108,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     m->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), ui::DatasetModel::Money);
     m->addColumn(QStringLiteral("AEUROIMPORTE"), QStringLiteral("Pagado"), ui::DatasetModel::Money);
     Indices.assign(size_t(m->columnCount()), -1);
-    m->setRowColors([this, m](int fila) {
-        const int baja = qryDatos.fieldByName(QStringLiteral("FECHABAJA")).index();
-        const int devuelto = qryDatos.fieldByName(QStringLiteral("DEVUELTO")).index();
-        const QVariant fecha = qryDatos.value(fila, baja);
-        return ColoresRecibo(fecha.isValid() && !fecha.isNull() ? ui::formatDate(fecha.toDateTime().date()) : QString(),
-                             qryDatos.value(fila, devuelto).toString().trimmed(), m->text(fila, 4), m->text(fila, 5),
-                             fila == qryDatos.recNo());
-    });
-    grTabla->setItemDelegate(new ColoresDelegate(grTabla));
+    ColoreaRecibos(*grTabla, qryDatos, 4, 5);
     grTabla->showFooterSum(QStringLiteral("EUROIMPORTE"));
     grTabla->showFooterSum(QStringLiteral("AEUROIMPORTE"));
 

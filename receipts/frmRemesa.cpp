@@ -30,6 +30,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
 #include "receipts/ReglasRemesas.h"
+#include "receipts/RejillaRecibos.h"
 #include "receipts/frmAltaRemesa.h"
 #include "receipts/frmModificaFechas.h"
 
@@ -86,23 +87,6 @@ QString u8(const char *s)
 {
     return QString::fromUtf8(s);
 }
-
-// The receipts grid: "Cuenta bancaria" is made from the account's groups.
-class ModeloRecibos : public ui::DatasetModel {
-public:
-    using ui::DatasetModel::DatasetModel;
-    int columnaCuenta = -1;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (index.column() != columnaCuenta || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return ui::DatasetModel::data(index, role);
-        db::Query *q = query();
-        if (!q || !q->isOpen())
-            return {};
-        auto v = [&](const char *c) { return q->value(index.row(), q->fieldByName(QLatin1String(c)).index()).toString(); };
-        return TextoCuentaBancaria(v("IBAN"), v("BANCO"), v("SUCURSAL"), v("CUENTA1"), v("CUENTA2"), v("CUENTA3"));
-    }
-};
 
 int Entero(const char *sql, const char *param, int valor)
 {

@@ -1,5 +1,6 @@
 // The associations window driven as a person would, with scripted answers.
 #include "members/frmAsociacion.h"
+#include "receipts/frmRecibosSocio.h"
 #include "core/Ajustes.h"
 #include "core/CarpetasAdjuntos.h"
 #include "platform/ui/DataControls.h"
@@ -143,6 +144,25 @@ TEST_F(AsociacionTest, WithoutACollectionAccountThePickerOpensAndCancellingTakes
     w.rejilla("grSocios").selecciona(0);
     guion.espera(QStringLiteral("Debe indicar la cuenta bancaria de la asociación"), mtInformation, mbOK, mrOk);
     w->bGeneraReciboClick();
+}
+
+TEST_F(AsociacionTest, GeneraReciboIndividualOpensTheReceiptsOfTheMemberMarked)
+{
+    auto w = Abre();
+    w->PageControl2->setCurrentIndex(1);
+    auto socios = w.rejilla("grSocios");
+    ASSERT_GE(socios.filas(), 2);
+    socios.selecciona(1);
+    const QString nombre = w->qryPropietarios.fieldByName("APEYNOM").asString();
+    const int codigo = w->qryPropietarios.fieldByName("CODIGO").asInteger();
+    guion.alAbrir("frmRecibosInmueble", [&](QDialog &d) {
+        auto r = prueba::conduce<TfrmRecibosInmueble>(d);
+        EXPECT_EQ(r->windowTitle(), "Listado de Recibos del socio: " + nombre);
+        EXPECT_EQ(r->codigocliente, codigo);
+        r.cierra();
+    });
+    EXPECT_TRUE(w.control("bGeneraRecibo").widget()->isEnabled());
+    w.control("bGeneraRecibo").pulsa();
 }
 
 TEST_F(AsociacionTest, StoredRtfNotesOpenAsRichTextAndAreSavedBackAsHtml)
