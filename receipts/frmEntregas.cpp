@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "accounting/frmAltaGastos.h"
 #include "accounting/frmCuentaConta.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
@@ -24,6 +24,8 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/FiltrosControl.h"
+#include "members/PaginasBloqueadas.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
@@ -64,7 +66,6 @@ const char *const kCuenta =
     "SELECT CODIGO, IBAN, BANCO, SUCURSAL, DC, CUENTA, SUFIJO, CODCOMUNIDAD, SALDO, CUENTA_AMERICA, "
     "SALDO_MOVIMIENTOS FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODCUENTACOBRO";
 const char *const kComunidad = "SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kExisteCuenta = "SELECT COUNT(*) FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA";
 
 const char *const kSinSocio = "Debe indicar el socio que hace la entrega";
 const char *const kSinComentario = "Debe indicar un comentario para la entrega";
@@ -80,21 +81,6 @@ bool Editando(const db::Query &q)
 {
     return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert;
 }
-
-// Runs `accion` each time the widget loses the focus.
-class AlSalir : public QObject {
-public:
-    AlSalir(QObject *padre, std::function<void()> accion) : QObject(padre), accion_(std::move(accion)) {}
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusOut)
-            ui::guarded(accion_);
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> accion_;
-};
 
 // A digit or a letter typed in the closed member list opens it.
 class AbreAlTeclear : public QObject {
@@ -253,15 +239,7 @@ TfrmEntregas::TfrmEntregas(QWidget *owner)
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
 
     // The pages change only while no payment is being added or edited.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == paginaActual_)
-            return;
-        if (!porPrograma_ && Editando(qryDatos)) {
-            MuestraPagina(paginaActual_);
-            return;
-        }
-        paginaActual_ = i;
-    });
+    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
     connect(grListado, &QAbstractItemView::doubleClicked, this, [this] { MuestraPagina(0); });
 
     pmBuscar = new QMenu(this);
@@ -277,7 +255,7 @@ TfrmEntregas::TfrmEntregas(QWidget *owner)
     ui::onClick(bimprimir, [this] { bimprimirClick(); });
     ui::onClick(bCuentaConta, [this] { bCuentaContaClick(); });
     ui::onClick(bCuentaBancaria, [this] { bCuentaBancariaClick(); });
-    edCuentaConta->installEventFilter(new AlSalir(edCuentaConta, [this] { CompruebaCuentaConta(); }));
+    edCuentaConta->installEventFilter(new AlFoco(edCuentaConta, /*alEntrar*/ false, [this] { CompruebaCuentaConta(); }));
 
     auto sigue = [this](db::Query &) {
         MuestraCuenta();
@@ -290,13 +268,7 @@ TfrmEntregas::TfrmEntregas(QWidget *owner)
     PonEstado();
 }
 
-void TfrmEntregas::MuestraPagina(int pagina)
-{
-    porPrograma_ = true;
-    PageControl1->setCurrentIndex(pagina);
-    paginaActual_ = PageControl1->currentIndex();
-    porPrograma_ = false;
-}
+void TfrmEntregas::MuestraPagina(int pagina) { paginas_->muestra(pagina); }
 
 void TfrmEntregas::PonEstado()
 {
@@ -453,11 +425,7 @@ void TfrmEntregas::CompruebaCuentaConta()
     const QString cuenta = edCuentaConta->text().trimmed();
     if (cuenta.isEmpty() || !qryDatos.isOpen())
         return;
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kExisteCuenta));
-    q.paramByName(QStringLiteral("CUENTA")).setValue(cuenta);
-    q.open();
-    if (q.field(0).asInteger() > 0)
+    if (TfrmAltaGastos::ExisteCuenta(cuenta))
         return;
     MuestraMensaje(u8(kCuentaNoExiste), mtError, mbOK);
     if (!Editando(qryDatos))

@@ -13,6 +13,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DataSource.h"
 
+class PaginasBloqueadas;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -80,8 +81,7 @@ private:
     void MuestraSaldo();
     void PonEstado();
     void MuestraPagina(int pagina);
-    int paginaActual_ = 0;
-    bool porPrograma_ = false;
+    PaginasBloqueadas *paginas_;
 };
 
 void EntregasACuenta();

@@ -170,6 +170,7 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *owner) : ui::Window(owner, Qt::Dialo
     rejilla->addWidget(new QLabel(QStringLiteral("Total"), this), 7, 1, Qt::AlignRight);
     rejilla->addWidget(edTotal, 7, 2);
     raiz->addLayout(rejilla);
+    raiz->addStretch(1);
     // Upper case as typed, in the remittance text and the concepts.
     for (QLineEdit *ed : {edRemesa, edConcepto[0], edConcepto[1], edConcepto[2], edConcepto[3]})
         connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {

@@ -23,6 +23,7 @@ const struct {
     {"Cambiar comunidad", "go-jump"}, {"Pagos", "financial-account"}, {"Filtrar", "view-filter"},
     {"Excel", "application-vnd.ms-excel"}, {"Duplicar", "edit-copy"},
     {"Cambiar asociacion", "go-jump"}, {"Histórico", "view-history"},
+    {"Historico", "view-history"},
 };
 }  // namespace
 

@@ -56,6 +56,9 @@
 #include "receipts/frmHistoricoVolunta.h"
 #include <QMdiSubWindow>
 #include "receipts/frmDomiciliados.h"
+#include "receipts/frmEntregas.h"
+#include "receipts/frmGeneraRecibo.h"
+#include "receipts/frmRecibosSocio.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -345,6 +348,49 @@ int main(int argc, char **argv)
     ListadoGastosIngresos(false);
     alAbrirCaptura(guion, "frmListadoFacturaHonorario", "listado_facturas_honorarios", QSize(560, 280));
     ListadoFacturasHonorarios();
+
+    // The receipts of one member with a one-off receipt, and the payments on account.
+    {
+        const QString socio = m.valor(QStringLiteral("SELECT APEYNOM FROM CLIENTES WHERE CODIGO = 1")).toString();
+        guion.alAbrir(QStringLiteral("frmRecibosInmueble"), [&](QDialog &d) {
+            alAbrirCaptura(guion, "frmGeneraRecibo", "recibo_suelto", QSize(760, 330), [](QDialog &g) {
+                auto r = prueba::conduce<TfrmGeneraRecibo>(g);
+                r.control(QStringLiteral("edRemesa")).teclea(QStringLiteral("REPARACION DEL LOCAL SOCIAL"));
+                r.control(QStringLiteral("edConcepto1")).teclea(QStringLiteral("DERRAMA OBRAS DEL LOCAL"));
+                r.control(QStringLiteral("edImporte1")).reemplaza(QStringLiteral("60"));
+                r.control(QStringLiteral("edCuenta1")).teclea(QStringLiteral("7210001"));
+                r.control(QStringLiteral("edConcepto2")).teclea(QStringLiteral("DESCUENTO SOCIO FUNDADOR"));
+                r.control(QStringLiteral("edImporte2")).reemplaza(QStringLiteral("-10"));
+                r.control(QStringLiteral("edCuenta2")).teclea(QStringLiteral("7210001"));
+            });
+            prueba::conduce<TfrmRecibosInmueble>(d).pulsa(QStringLiteral("btnNuevo"));
+            captura(d, "recibos_socio", QSize(1280, 800));
+            d.reject();
+        });
+        RecibosSocio(1, socio);
+        for (const char *entrega : {"9001, 1, 1, '10.01.2025', 120, 'ENTREGA A CUENTA DE CUOTAS'",
+                                    "9002, 1, 2, '03.02.2025', 50, 'ADELANTO CUOTA DE MARZO'"})
+            m.ejecuta(QStringLiteral("INSERT INTO COMPENSACIONES (CODIGO, CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, "
+                                     "IMPORTEENTREGA, COMENTARIO, CUENTACONTA, CODCUENTACOBRO) SELECT X.*, '7590001', "
+                                     "CODCUENTACOBRO FROM (SELECT %1 FROM RDB$DATABASE) X (C, A, P, F, I, T) JOIN COMUNIDAD "
+                                     "ON COMUNIDAD.CODIGO = X.A").arg(QLatin1String(entrega)));
+        // The first payment settles the member's latest receipt.
+        const int debido = m.valor(QStringLiteral("SELECT MAX(CODRECAUDACION) FROM VOLUNTA WHERE CODCLIENTE = 1 "
+                                                  "AND AEUROIMPORTE < EUROIMPORTE")).toInt();
+        if (debido)
+            m.ejecuta(QStringLiteral("EXECUTE PROCEDURE EJECUTA_COMPENSACION2 %1, (SELECT CODCUENTACOBRO FROM VOLUNTA "
+                                     "WHERE CODRECAUDACION = %1), 120, (SELECT EUROIMPORTE - AEUROIMPORTE FROM VOLUNTA "
+                                     "WHERE CODRECAUDACION = %1)").arg(debido));
+        UltimaComunidad = QStringLiteral("1");
+        guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+        guion.alAbrir(QStringLiteral("frmEntregas"), [](QDialog &d) {
+            captura(d, "entregas_cuenta", QSize(1280, 800));
+            static_cast<TfrmEntregas &>(d).PageControl1->setCurrentIndex(1);
+            captura(d, "entregas_listado", QSize(1280, 800));
+            d.reject();
+        });
+        EntregasACuenta();
+    }
 
     principal.close();
     mainform = nullptr;
