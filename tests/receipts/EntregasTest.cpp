@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "FixturaRecibos.h"
+#include "accounting/frmCuentaConta.h"
 #include "core/Ajustes.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmHijoM.h"
@@ -182,6 +183,20 @@ TEST_F(EntregasTest, ATypedDotBecomesTheDecimalComma)
     w.pulsa("btnInsert");
     w.control("edImporte").teclea("12.5");
     EXPECT_EQ(w->edImporte->text(), "12,5");
+}
+
+TEST_F(EntregasTest, F2InTheAccountPicksItFromTheChartAndPutsTheRowInEdit)
+{
+    auto w = abre();
+    guion.alAbrir("frmCuentaConta", [](QDialog &d) {
+        auto &plan = static_cast<TfrmCuentaConta &>(d);
+        EXPECT_TRUE(plan.qryDatos.locate("CUENTA", QStringLiteral("7210001")));
+        d.close();
+    });
+    w.control("edCuentaConta").tecla(Qt::Key_F2);
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+    EXPECT_EQ(w->qryDatos.fieldByName("CUENTACONTA").asString(), "7210001");
+    EXPECT_EQ(w->edCuentaConta->text(), "7210001");
 }
 
 TEST_F(EntregasTest, AnAccountMissingFromTheChartIsEmptied)
