@@ -6,6 +6,7 @@
 #include "accounting/frmGastos.h"
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmListadosContables.h"
+#include "accounting/frmPresupuestos.h"
 #include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
@@ -94,4 +95,5 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
+    RegistraComando(QStringLiteral("PresupuestosAsociacion"), PresupuestosAsociacion);
 }
