@@ -7,6 +7,8 @@
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmListadosContables.h"
 #include "accounting/frmPresupuestos.h"
+#include "accounting/frmDiscoHonorarios.h"
+#include "accounting/frmHonorarioFactura.h"
 #include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
@@ -96,4 +98,6 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
     RegistraComando(QStringLiteral("PresupuestosAsociacion"), PresupuestosAsociacion);
+    RegistraComando(QStringLiteral("FacturasHonorarios"), FacturasHonorarios);
+    RegistraComando(QStringLiteral("RemesasHonorarios"), RemesasHonorarios);
 }
