@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,7 @@ QDoubleSpinBox *Porcentaje(QWidget *padre, const char *nombre, double valor)
 {
     auto *s = new QDoubleSpinBox(padre);
     s->setObjectName(QLatin1String(nombre));
+    s->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));  // decimal comma
     s->setRange(0, 100);
     s->setDecimals(2);
     s->setValue(valor);
@@ -70,7 +72,7 @@ TfrmAltaHonorarios::TfrmAltaHonorarios(QWidget *owner) : QDialog(owner), qryComu
     grComunidades = new ui::DbGrid(modelo, this);
     grComunidades->setObjectName(QStringLiteral("grComunidades"));
     grComunidades->verticalHeader()->hide();
-    grComunidades->setColumnWidth(0, 100);
+    grComunidades->setColumnWidth(0, 115);
     grComunidades->setColumnWidth(1, 70);
     grComunidades->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grComunidades->setMinimumSize(560, 300);

@@ -126,6 +126,7 @@ TfrmConceptoPresu::TfrmConceptoPresu(QWidget *owner) : QDialog(owner), qryConcep
     v->addLayout(f);
     v->addWidget(reparto);
     v->addLayout(botones);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(bAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { AceptarClick(); }); });
     connect(bCerrar, &QPushButton::clicked, this, [this] { CerrarClick(); });
 }
@@ -246,6 +247,7 @@ TfrmGastoPresu::TfrmGastoPresu(QWidget *owner) : QDialog(owner), qryGasto(&dm->d
     auto *v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addLayout(botones);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(bAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { AceptarClick(); }); });
     connect(bCerrar, &QPushButton::clicked, this, [this] { CerrarClick(); });
     connect(bCuenta, &QPushButton::clicked, this, [this] { ui::guarded([this] { EligeCuenta(); }); });

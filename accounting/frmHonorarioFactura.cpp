@@ -145,7 +145,8 @@ TfrmHonorarioFactura::TfrmHonorarioFactura(QWidget *owner)
     edRemesa->setObjectName(QStringLiteral("edRemesa"));
     edRemesa->setReadOnly(true);
     edRemesa->setFixedWidth(80);
-    edTotal = new ui::DbEdit(&dsDatos, QStringLiteral("EUROIMPORTE"), tsDatos);
+    edTotal = new ui::DbNumberEdit(&dsDatos, QStringLiteral("EUROIMPORTE"), tsDatos);
+    edTotal->setDecimals(2);
     edTotal->setObjectName(QStringLiteral("edTotal"));
     edTotal->setReadOnly(true);
     edTotal->setFixedWidth(120);

@@ -17,6 +17,7 @@ class DbDateEdit;
 class DbEdit;
 class DbGrid;
 class DbNavigator;
+class DbNumberEdit;
 }  // namespace ui
 
 class TfrmHonorarioFactura : public TfrmHijoM {
@@ -34,7 +35,8 @@ public:
     ui::DbGrid *grFacturas;
     QLineEdit *edComunidad;  // the association's name, read-only
     ui::DbDateEdit *edFechaFactura, *edFechaEmision;
-    ui::DbEdit *edNumero, *edDescripcion, *edRemesa, *edTotal;
+    ui::DbEdit *edNumero, *edDescripcion, *edRemesa;
+    ui::DbNumberEdit *edTotal;
     QPushButton *bEmitir, *bAnularEmision;
     ui::DbGrid *grConceptos;
     ui::DbNavigator *navConceptos;

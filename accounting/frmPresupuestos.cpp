@@ -164,8 +164,8 @@ TfrmPresupuestos::TfrmPresupuestos(QWidget *owner)
                            {"IMPORTE", "Importe", ui::DatasetModel::Money},
                            {"COEFICIENTE", "Segun acciones", ui::DatasetModel::Check}});
     grConceptos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grConceptos->setColumnWidth(1, 120);
-    grConceptos->setColumnWidth(2, 110);
+    for (int c : {1, 2})
+        grConceptos->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     bNuevoConcepto = Boton(pnConceptos, "bNuevoConcepto", "Inserta un nuevo grupo de reparto", QStyle::SP_FileIcon);
     bModificaConcepto = Boton(pnConceptos, "bModificaConcepto", "Modifica el grupo seleccionado", QStyle::SP_FileDialogDetailedView);
     bEliminaConcepto = Boton(pnConceptos, "bEliminaConcepto", "Elimina el grupo seleccionado", QStyle::SP_TrashIcon);
@@ -186,9 +186,8 @@ TfrmPresupuestos::TfrmPresupuestos(QWidget *owner)
                         {"EUROIMPORTE", "Importe", ui::DatasetModel::Money},
                         {"CUENTACONTABLE", "Cuenta Contable", ui::DatasetModel::Text}});
     grGastos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grGastos->setColumnWidth(1, 80);
-    grGastos->setColumnWidth(2, 120);
-    grGastos->setColumnWidth(3, 120);
+    for (int c : {1, 2, 3})
+        grGastos->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     bNuevoGasto = Boton(pnGastos, "bNuevoGasto", "Inserta un nuevo gasto", QStyle::SP_FileIcon);
     bModificaGasto = Boton(pnGastos, "bModificaGasto", "Modifica el gasto seleccionado", QStyle::SP_FileDialogDetailedView);
     bEliminaGasto = Boton(pnGastos, "bEliminaGasto", "Elimina el gasto seleccionado", QStyle::SP_TrashIcon);
@@ -208,7 +207,7 @@ TfrmPresupuestos::TfrmPresupuestos(QWidget *owner)
                        {"DESCRIPCION", "Descripcion", ui::DatasetModel::Text}});
     grTipos->datasetModel()->setEditable(true);
     grTipos->datasetModel()->setColumnReadOnly(1, true);
-    grTipos->setColumnWidth(0, 80);
+    grTipos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grTipos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     navTipos = new ui::DbNavigator(&dsTipos, ui::DbNavigator::Moves | ui::DbNavigator::Post | ui::DbNavigator::Cancel, pnTipos);
     navTipos->setObjectName(QStringLiteral("navTipos"));
