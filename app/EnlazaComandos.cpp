@@ -6,6 +6,9 @@
 #include "accounting/frmGastos.h"
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmListadosContables.h"
+#include "accounting/frmPresupuestos.h"
+#include "accounting/frmDiscoHonorarios.h"
+#include "accounting/frmHonorarioFactura.h"
 #include "accounting/frmSaldoComunidad.h"
 #include "core/Comandos.h"
 #include "core/frmEmpresa.h"
@@ -96,4 +99,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
     RegistraComando(QStringLiteral("EntregasACuenta"), EntregasACuenta);
+    RegistraComando(QStringLiteral("PresupuestosAsociacion"), PresupuestosAsociacion);
+    RegistraComando(QStringLiteral("FacturasHonorarios"), FacturasHonorarios);
+    RegistraComando(QStringLiteral("RemesasHonorarios"), RemesasHonorarios);
 }

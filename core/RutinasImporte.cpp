@@ -1,5 +1,7 @@
 #include "core/RutinasImporte.h"
 
+#include "platform/ui/Formats.h"
+
 #include <cmath>
 
 db::Currency Redondea(int decimales, double valor)
@@ -17,4 +19,26 @@ db::Currency Redondea(int decimales, double valor)
         return db::Currency::fromRaw(entero * escala);
     }
     return db::Currency::fromDouble(double(entero) / f);
+}
+
+QString TextoMoneda(db::Currency importe, int ancho)
+{
+    const db::Currency c = importe.roundedToCents();
+    QString texto = ui::formatNumber(c.toDouble(), 2, true);
+    const QString &moneda = ui::formats().currencyString;
+    if (!moneda.isEmpty())
+        texto += u' ' + moneda;
+    return texto.rightJustified(ancho, u' ');
+}
+
+QString TextoMonedaSimple(db::Currency importe)
+{
+    const qint64 v = importe.value < 0 ? -importe.value : importe.value;
+    QString texto = QString::number(v / 10000);
+    QString decimales = QStringLiteral("%1").arg(v % 10000, 4, 10, QLatin1Char('0'));
+    while (decimales.endsWith(u'0'))
+        decimales.chop(1);
+    if (!decimales.isEmpty())
+        texto += ui::formats().decimalSeparator + decimales;
+    return importe.value < 0 ? u'-' + texto : texto;
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "accounting/frmPresupuestos.h"
 #include "core/CarpetasAdjuntos.h"
 #include "core/Tdm.h"
 #include "core/ValidaNif.h"
@@ -354,13 +355,13 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     mnDetalleAsociacion->setObjectName(QStringLiteral("mnDetalleAsociacion"));
     mnDetallePresupuesto = pmImprimir->addAction(QStringLiteral("Detalle del Presupuesto"));
     mnDetallePresupuesto->setObjectName(QStringLiteral("mnDetallePresupuesto"));
-    mnDetallePresupuesto->setEnabled(false);  // the budget print is not available yet
 
     paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
     connect(grListado, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { bImprimirClick(); });
     ui::onClick(mnDetalleAsociacion, [this] { DetalleAsociacion(); });
+    ui::onClick(mnDetallePresupuesto, [this] { DetallePresupuesto(); });
     ui::onClick(bLetra, [this] { bLetraClick(); });
     ui::onClick(bMunicipio, [this] { bMunicipioClick(); });
     ui::onClick(bPresidente, [this] { bPresidenteClick(); });
@@ -755,6 +756,17 @@ void TfrmAsociacion::bBuscarClick()
 void TfrmAsociacion::bImprimirClick()
 {
     pmImprimir->popup(QCursor::pos());
+}
+
+void TfrmAsociacion::DetallePresupuesto()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    if (!PresupuestoConConceptos(Codigo())) {
+        MuestraMensaje(QStringLiteral("Esta asociación no tiene ningún presupuesto cargado"), mtWarning, mbOK);
+        return;
+    }
+    ImprimePresupuestoAsociacion(Codigo());
 }
 
 void TfrmAsociacion::DetalleAsociacion()

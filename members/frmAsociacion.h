@@ -99,6 +99,8 @@ private:
     void bBuscarClick();
     void bImprimirClick();
     void DetalleAsociacion();
+    // The printed budget of the association, or why there is none.
+    void DetallePresupuesto();
     void bLetraClick();
     void bMunicipioClick();
     void bPresidenteClick();

@@ -2,6 +2,7 @@
 #include "core/RutinasFicheros.h"
 #include "core/RutinasImporte.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Formats.h"
 #include "receipts/Iban.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -203,4 +204,22 @@ TEST(RutinasImporte, RedondeoMedioHaciaFuera)
     };
     for (const auto &c : casos)
         EXPECT_EQ(Redondea(c.decimales, c.valor).value, c.diezmilesimas) << c.decimales << " " << c.valor;
+}
+
+TEST(RutinasImporte, AmountsReadAsTheBudgetPrintShowsThem)
+{
+    ui::formats().currencyString = QStringLiteral("€");
+    const struct {
+        double importe;
+        const char *moneda, *simple;
+    } casos[] = {
+        {1700.04, "     1.700,04 €", "1700,04"}, {0, "         0,00 €", "0"},      {-0.04, "        -0,04 €", "-0,04"},
+        {1234.5, "     1.234,50 €", "1234,5"},   {21474836.48, "21.474.836,48 €", "21474836,48"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TextoMoneda(db::toCurrency(c.importe)), QString::fromUtf8(c.moneda)) << c.importe;
+        EXPECT_EQ(TextoMonedaSimple(db::toCurrency(c.importe)), QLatin1String(c.simple)) << c.importe;
+    }
+    ui::formats().currencyString.clear();
+    EXPECT_EQ(TextoMoneda(db::toCurrency(12.5)), QStringLiteral("          12,50"));
 }

@@ -321,3 +321,23 @@ TEST(AsociacionVistaTest, ShownWholeAt1280x800WithTheSampleData)
 }
 
 }  // namespace
+
+TEST_F(AsociacionTest, TheBudgetDetailPrintsTheFirstBudgetOrSaysThereIsNone)
+{
+    auto w = Abre();
+    PreparaInformes(carpeta.ruta());
+    QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/data/informes/aso_presupuesto.fr3"),
+                carpeta.ruta() + QStringLiteral("/informes/aso_presupuesto.fr3"));
+    ASSERT_TRUE(w->mnDetallePresupuesto->isEnabled());
+    guion.espera(QStringLiteral("Esta asociación no tiene ningún presupuesto cargado"), mtWarning, mbOK, mrOk);
+    w->mnDetallePresupuesto->trigger();
+    m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTOS (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN) VALUES (9201, 1, '01.01.2026', '31.12.2026')"));
+    guion.espera(QStringLiteral("Esta asociación no tiene ningún presupuesto cargado"), mtWarning, mbOK, mrOk);
+    w->mnDetallePresupuesto->trigger();  // a budget without groups is none
+    m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTO_CONCEPTO (CODCOMUNIDAD, CODIGO, CODPRESUPUESTO, DESCRIPCION, COEFICIENTE, IMPORTE)"
+                             " VALUES (1, 1, 9201, 'LIMPIEZA', 'N', 0)"));
+    const QString texto = guion.textoDelPrevio([&] { w->mnDetallePresupuesto->trigger(); });
+    EXPECT_TRUE(texto.contains("PRESUPUESTO BARRIO ALTO(01/01/2026 - 31/12/2026)")) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains("LIMPIEZA")) << qPrintable(texto);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
