@@ -198,7 +198,8 @@ DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent
     : QLineEdit(parent), link_(new FieldLink(this, source, field))
 {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
-    setPlaceholderText(formats().shortDateFormat);
+    // The format shown as the user reads it: day, month and "año".
+    setPlaceholderText(QString(formats().shortDateFormat).replace(QLatin1Char('y'), QLatin1Char('a')));
     QAction *calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendario->setObjectName(QStringLiteral("calendario"));
     connect(calendario, &QAction::triggered, this, &DbDateEdit::pickFromCalendar);
