@@ -35,6 +35,10 @@
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
+#include "receipts/frmDevoluciones.h"
+#include "receipts/frmDiscoDomi.h"
+#include "receipts/frmRemesaLiqui.h"
+#include "receipts/frmRemesasBancarias.h"
 
 void EnlazaComandos()
 {
@@ -94,4 +98,9 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
+    RegistraComando(QStringLiteral("FicheroDomiciliados"), FicheroDomiciliados);
+    RegistraComando(QStringLiteral("RemesasBancarias"), RemesasBancarias);
+    RegistraComando(QStringLiteral("ReenvioDevueltos"), ReenvioDevueltos);
+    RegistraComando(QStringLiteral("RemesasLiquidacion"), RemesasLiquidacion);
+    RegistraCargaDevoluciones(CargaDevoluciones);
 }
