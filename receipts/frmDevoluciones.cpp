@@ -110,6 +110,7 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
     qryDatos.setSql(QLatin1String(kRemesas));
     qryRecibos.setSql(QString::fromLatin1(kRecibos).arg(QString()));
     qryRecibos.setMasterSource(&qryDatos);
+    qryRecibos.setCachedUpdates(true);  // the ticks are written by "Imprimir" and "Generar fichero"
     updRecibos.setModifySql(QLatin1String(kMarca));
     qryRecibos.setUpdateObject(&updRecibos);
     tbEmpresa.setSql(QLatin1String(kEmpresa));

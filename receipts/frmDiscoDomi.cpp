@@ -344,6 +344,7 @@ TfrmModSepa::TfrmModSepa(QWidget *owner)
     setWindowTitle(QStringLiteral("Modalidad domiciliados SEPA"));
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     qryComunidad.setSql(QLatin1String(kComunidad));
+    qryComunidad.setCachedUpdates(true);
     updComunidad.setModifySql(QLatin1String(kComunidadModify));
     qryComunidad.setUpdateObject(&updComunidad);
 

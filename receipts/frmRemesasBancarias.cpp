@@ -325,6 +325,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     setWindowTitle(QStringLiteral("Alta de remesas bancarias agrupadas"));
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     resize(900, 560);
+    qryRemesas.setCachedUpdates(true);  // the marks live in the list only: never applied
     const QString cuenta = QString::fromLatin1(kCuentaPrimera);
     qryRemesas.setSql(QString::fromLatin1(kRemesasLibres)
                           .arg(cuenta.arg(QStringLiteral("CUENTA_AMERICA"), QStringLiteral("CUENTA_AMERICA")),
@@ -492,6 +493,7 @@ TfrmPresentadorSepa::TfrmPresentadorSepa(QWidget *owner)
     setWindowTitle(QStringLiteral("Modalidad domiciliados SEPA"));
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     tbEmpresa.setSql(QLatin1String(kEmpresaPresentador));
+    tbEmpresa.setCachedUpdates(true);
     updEmpresa.setModifySql(QLatin1String(kEmpresaModify));
     tbEmpresa.setUpdateObject(&updEmpresa);
 
