@@ -272,13 +272,6 @@ QDate FechaFirmaMandato(const QDate &fechaMandato, const QDate &hoy)
     return d;
 }
 
-QString TextoBancoSucursal(const QString &cuentaAmerica, const QString &banco, const QString &sucursal)
-{
-    if (!cuentaAmerica.trimmed().isEmpty())
-        return cuentaAmerica.trimmed();
-    return banco.trimmed() + QLatin1Char('-') + sucursal.trimmed();
-}
-
 BancoReceptor BancoReceptorDeTexto(const QString &texto, const BancoReceptor &empresa)
 {
     if (texto.trimmed().toUpper() == QLatin1String("VARIOS"))

@@ -62,10 +62,6 @@ QString AvisoSinSwift(const QString &banco);
 // today when there is none (or it is before 9 April 1900).
 QDate FechaFirmaMandato(const QDate &fechaMandato, const QDate &hoy = QDate::currentDate());
 
-// The "Banco-Sucursal" text of a collection account: its account outside the Spanish
-// scheme when it has one, else bank, hyphen and branch (each trimmed).
-QString TextoBancoSucursal(const QString &cuentaAmerica, const QString &banco, const QString &sucursal);
-
 // The receiving bank and branch the presenter dialog shows for a grouped remittance's
 // text: characters 1-4 and 6-9 of it, or the firm's stored ones for "VARIOS".
 struct BancoReceptor {

@@ -146,9 +146,6 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
     m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha Alta"), ui::DatasetModel::Date);
-    grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c)
-        grTabla->setColumnWidth(c, 130);
 
     gbRecibos = new QGroupBox(QStringLiteral("    Recibos devueltos por el banco"), this);
     gbRecibos->setObjectName(QStringLiteral("gbRecibos"));
@@ -167,14 +164,6 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
         mr->setColumnReadOnly(c, true);
     grRecibos = new ui::DbGrid(mr, gbRecibos);
     grRecibos->setObjectName(QStringLiteral("grRecibos"));
-    grRecibos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grRecibos->setColumnWidth(1, 80);
-    grRecibos->setColumnWidth(2, 110);
-    grRecibos->setColumnWidth(3, 100);
-    grRecibos->setColumnWidth(4, 100);
-    grRecibos->setColumnWidth(5, 130);
-    grRecibos->setColumnWidth(6, 230);
-    grRecibos->setColumnWidth(7, 70);
     v->addWidget(grRecibos);
     caja->addWidget(gbRecibos, 1);
 

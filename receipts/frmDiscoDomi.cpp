@@ -140,9 +140,6 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *owner)
     m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha Alta"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("APLICADO_DOMI"), QStringLiteral("Aplicado"), ui::DatasetModel::Check);
-    grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c)
-        grTabla->setColumnWidth(c, 130);
 
     gbRecibos = new QGroupBox(QStringLiteral("    Recibos domiciliados que pertenecen al fichero"), this);
     gbRecibos->setObjectName(QStringLiteral("gbRecibos"));
@@ -157,10 +154,6 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *owner)
     grRecibos = new ui::DbGrid(mr, gbRecibos);
     grRecibos->setObjectName(QStringLiteral("grRecibos"));
     grRecibos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grRecibos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grRecibos->setColumnWidth(1, 280);
-    for (int c = 2; c < 6; ++c)
-        grRecibos->setColumnWidth(c, 115);
     grRecibos->showFooterSum(QStringLiteral("EUROIMPORTE"));
     grRecibos->showFooterSum(QStringLiteral("AEUROIMPORTE"));
     v->addWidget(grRecibos);

@@ -73,9 +73,6 @@ TfrmRemesaLiqui::TfrmRemesaLiqui(QWidget *owner)
     m->addColumn(QStringLiteral("NUMERORECIBOS"), QStringLiteral("Registros"), ui::DatasetModel::Integer);
     m->addColumn(QStringLiteral("EUROTOTAL"), QStringLiteral("Total"), ui::DatasetModel::Money);
     m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha creación"), ui::DatasetModel::Date);
-    grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c)
-        grTabla->setColumnWidth(c, 130);
 
     gbRecibos = new QGroupBox(QStringLiteral("Recibos de la remesa"), this);
     gbRecibos->setObjectName(QStringLiteral("gbRecibos"));
@@ -87,9 +84,6 @@ TfrmRemesaLiqui::TfrmRemesaLiqui(QWidget *owner)
     grRecibos = new ui::DbGrid(mr, gbRecibos);
     grRecibos->setObjectName(QStringLiteral("grRecibos"));
     grRecibos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grRecibos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grRecibos->setColumnWidth(1, 150);
-    grRecibos->setColumnWidth(2, 130);
     v->addWidget(grRecibos);
     caja->addWidget(gbRecibos, 1);
 

@@ -47,13 +47,15 @@ const char *const kInforme = "aso_discobancarioAgrupado";
 const char *const kAplicada = "SELECT APLICADO_DOMI FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO";
 
 // The remittances a grouping may take, with the collection account of their first receipt
-// whose account belongs to their association.
-const char *const kCuentaPrimera =
-    "(SELECT FIRST 1 C.%1 FROM VOLUNTA V JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO "
-    "AND C.CODCOMUNIDAD = V.CODCOMUNIDAD WHERE V.CODREMESAS = R.CODREMESAS ORDER BY V.CODRECAUDACION) AS %2";
+// whose account belongs to their association: its account outside the Spanish scheme, or
+// bank and branch.
 const char *const kRemesasLibres =
     "SELECT R.CODREMESAS, R.TEXTOREMESA, R.FECHACARGO, R.CODCOMUNIDAD, CAST('N' AS CHAR(1)) AS MARCA, "
-    "CO.NOMBRE AS NOMBRECOMUNIDAD, %1, %2, %3 FROM REMESAS R LEFT JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD "
+    "CO.NOMBRE AS NOMBRECOMUNIDAD, (SELECT FIRST 1 IIF(TRIM(COALESCE(C.CUENTA_AMERICA, '')) <> '', "
+    "CAST(TRIM(C.CUENTA_AMERICA) AS VARCHAR(25)), CAST(TRIM(C.BANCO) || '-' || TRIM(C.SUCURSAL) AS VARCHAR(25))) "
+    "FROM VOLUNTA V JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO AND C.CODCOMUNIDAD = V.CODCOMUNIDAD "
+    "WHERE V.CODREMESAS = R.CODREMESAS ORDER BY V.CODRECAUDACION) AS CUENTA_BANCARIA "
+    "FROM REMESAS R LEFT JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD "
     "WHERE R.APLICADO_DOMI = 'N' AND R.FECHACARGO >= :DESDE AND R.FECHACARGO < :HASTA "
     "AND NOT EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS AND V.CODREMESA_BANCARIA IS NOT NULL) "
     "ORDER BY CO.NOMBRE, R.CODREMESAS";
@@ -137,9 +139,6 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget *owner)
     m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
     m->addColumn(QStringLiteral("APLICADO_DOMI"), QStringLiteral("Aplicado"), ui::DatasetModel::Check);
-    grTabla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 5; ++c)
-        grTabla->setColumnWidth(c, 130);
 
     ui::DatasetModel *m2 = grTabla2->datasetModel();
     m2->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y Nombre"));
@@ -149,10 +148,6 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget *owner)
     m2->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), ui::DatasetModel::Money);
     m2->addColumn(QStringLiteral("AEUROIMPORTE"), QStringLiteral("Cobrado"), ui::DatasetModel::Money);
     grTabla2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grTabla2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grTabla2->setColumnWidth(1, 280);
-    for (int c = 2; c < 6; ++c)
-        grTabla2->setColumnWidth(c, 110);
     btnAlta2->setVisible(false);
     btnModi2->setVisible(false);
     btnBorrar2->setVisible(false);
@@ -326,11 +321,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     resize(900, 560);
     qryRemesas.setCachedUpdates(true);  // the marks live in the list only: never applied
-    const QString cuenta = QString::fromLatin1(kCuentaPrimera);
-    qryRemesas.setSql(QString::fromLatin1(kRemesasLibres)
-                          .arg(cuenta.arg(QStringLiteral("CUENTA_AMERICA"), QStringLiteral("CUENTA_AMERICA")),
-                               cuenta.arg(QStringLiteral("BANCO"), QStringLiteral("BANCO")),
-                               cuenta.arg(QStringLiteral("SUCURSAL"), QStringLiteral("SUCURSAL"))));
+    qryRemesas.setSql(QLatin1String(kRemesasLibres));
 
     auto *raiz = new QVBoxLayout(this);
     auto *gd = new QGroupBox(QStringLiteral("Datos generales"), this);
@@ -371,17 +362,12 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     modelo->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Cargo"), ui::DatasetModel::Date);
     modelo->addColumn(QStringLiteral("NOMBRECOMUNIDAD"), QStringLiteral("Asociación"));
     modelo->addColumn(QStringLiteral("TEXTOREMESA"), QStringLiteral("Remesa"));
-    const int banco = modelo->addColumn(QStringLiteral("BANCO"), QStringLiteral("Banco-Sucursal"), ui::DatasetModel::Text);
+    const int banco = modelo->addColumn(QStringLiteral("CUENTA_BANCARIA"), QStringLiteral("Banco-Sucursal"));
     modelo->setEditable(true);
     for (int c = 1; c <= banco; ++c)
         modelo->setColumnReadOnly(c, true);
     grRemesas = new ui::DbGrid(modelo, gl);
     grRemesas->setObjectName(QStringLiteral("grRemesas"));
-    grRemesas->setColumnWidth(0, 110);
-    grRemesas->setColumnWidth(1, 110);
-    grRemesas->setColumnWidth(2, 260);
-    grRemesas->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    grRemesas->setColumnWidth(4, 190);
     vl->addWidget(grRemesas, 1);
     raiz->addWidget(gl, 1);
 
@@ -453,13 +439,10 @@ void TfrmAltaRemesaBancaria::bGrabarClick()
         return;
     }
     const int marca = qryRemesas.fieldByName(QStringLiteral("MARCA")).index();
-    auto texto = [&](int fila, const char *campo) {
-        return qryRemesas.value(fila, qryRemesas.fieldByName(QLatin1String(campo)).index()).toString();
-    };
+    const int cuenta = qryRemesas.fieldByName(QStringLiteral("CUENTA_BANCARIA")).index();
     for (int i = 0; i < qryRemesas.recordCount(); ++i)
         if (qryRemesas.value(i, marca).toString() == QLatin1String("S"))
-            a.marcadas.append({qryRemesas.value(i, 0).toInt(),
-                               TextoBancoSucursal(texto(i, "CUENTA_AMERICA"), texto(i, "BANCO"), texto(i, "SUCURSAL"))});
+            a.marcadas.append({qryRemesas.value(i, 0).toInt(), qryRemesas.value(i, cuenta).toString().trimmed()});
     if (a.marcadas.isEmpty()) {
         MuestraMensaje(u8(kSinMarca), mtInformation, mbOK);
         return;

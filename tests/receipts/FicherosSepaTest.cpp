@@ -370,6 +370,8 @@ TEST_F(RemesasAgrupadasTest, SeparatingBanksGivesOneGroupPerCollectionBankAndNot
         auto w = abreAgrupadas();
         agrupaDesdeVentana(w, QStringLiteral("Si"), QStringLiteral("Se han incluido 3 recibos en las remesas"));
         EXPECT_EQ(w.rejilla(QStringLiteral("grTabla")).filas(), 2);
+        ASSERT_TRUE(w->qryDatos.locate(QStringLiteral("BANCO"), QStringLiteral("2100-0418")));
+        EXPECT_EQ(w.rejilla(QStringLiteral("grTabla2")).filas(), 2);  // its receipts below
     }
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = %1")
                           .arg(agrupada("2100-0418"))).toInt(), 2);
