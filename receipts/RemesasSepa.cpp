@@ -19,23 +19,26 @@ namespace {
 const char *const kPendiente =
     " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL AND CENTIMOS(V.EUROIMPORTE) > 0"
     " AND CENTIMOS(V.EUROIMPORTE) > CENTIMOS(V.AEUROIMPORTE)";
-const char *const kColumnasBloque =
-    "SELECT DISTINCT C.IBAN, C.CODIGO AS CODCUENTACOBRO, CO.CODIGO AS CODCOMUNIDAD, CO.NOMBRE, C.BANCO, C.SUCURSAL, "
-    "C.DC, C.CUENTA1, C.CUENTA2, C.CUENTA3, C.CUENTA, C.SUFIJO, CO.NIF, ";
-const char *const kBloquesRemesa =
-    "R.FECHACARGO FROM VOLUNTA V JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO "
-    "JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS "
+// One row per association and collection account among the pending receipts: the pairs are
+// found first (a narrow DISTINCT), then their account and association joined.
+const char *const kBloques =
+    "SELECT C.IBAN, C.CODIGO AS CODCUENTACOBRO, CO.CODIGO AS CODCOMUNIDAD, CO.NOMBRE, C.BANCO, C.SUCURSAL, C.DC, "
+    "C.CUENTA1, C.CUENTA2, C.CUENTA3, C.CUENTA, C.SUFIJO, CO.NIF, %1 AS FECHACARGO FROM (%2) B "
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = B.CUENTA JOIN COMUNIDAD CO ON CO.CODIGO = B.ASOCIACION "
+    "ORDER BY 3, 2";
+const char *const kParesRemesa =
+    "SELECT DISTINCT V.CODCOMUNIDAD AS ASOCIACION, V.CODCUENTACOBRO AS CUENTA FROM VOLUNTA V "
     "WHERE V.CODREMESAS = :CODIGO";
-const char *const kBloquesAgrupada =
-    "R.FECHACARGO FROM VOLUNTA V JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO "
-    "JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD JOIN REMESAS_BANCARIAS R ON R.CODIGO = V.CODREMESA_BANCARIA "
+const char *const kParesAgrupada =
+    "SELECT DISTINCT V.CODCOMUNIDAD AS ASOCIACION, V.CODCUENTACOBRO AS CUENTA FROM VOLUNTA V "
     "WHERE V.CODREMESA_BANCARIA = :CODIGO";
-const char *const kBloquesReenvio =
-    "R.FECHACARGO FROM REMESAS R JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD "
-    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = CO.CODCUENTACOBRO "
-    "JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS AND V.CODCOMUNIDAD = CO.CODIGO "
+// The re-sending: the association's current collection account, when a receipt is to go.
+const char *const kParesReenvio =
+    "SELECT FIRST 1 R.CODCOMUNIDAD AS ASOCIACION, CO.CODCUENTACOBRO AS CUENTA FROM REMESAS R "
+    "JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
     "WHERE R.CODREMESAS = :CODIGO AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
-const char *const kOrdenBloques = " ORDER BY 3, 2";
+const char *const kCargoRemesa = "(SELECT FECHACARGO FROM REMESAS WHERE CODREMESAS = :CODIGO)";
+const char *const kCargoAgrupada = "(SELECT FECHACARGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO)";
 const char *const kColumnasTransaccion =
     "SELECT V.REFRECIBO, V.EUROIMPORTE, V.AEUROIMPORTE, V.REFDOMICI, V.DCREFDOMI, V.BANCO, V.APEYNOM, V.IBAN, "
     "V.SUCURSAL, V.CUENTA1, V.CUENTA2, V.CUENTA3, CL.FECHA_MANDATO FROM VOLUNTA V "
@@ -48,18 +51,23 @@ const char *const kTransaccionesAgrupada =
     "AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODCUENTACOBRO = :CODCUENTACOBRO";
 const char *const kTransaccionesReenvio =
     "WHERE V.CODREMESAS = :CODIGO AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
-const char *const kOrdenTransacciones = " ORDER BY V.DEPARTAMENTO, V.CODRECAUDACION";
+const char *const kOrdenTransacciones = " ORDER BY V.CODRECAUDACION";
+// The amounts of every block at once, blocks in the order of the block query.
+const char *const kImportes =
+    "SELECT V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE FROM VOLUNTA V "
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
+    "WHERE %1 = :CODIGO%2 ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION";
 
 // The receipts the BIC check walks: the list the window shows.
 const char *const kBancosRemesa =
     "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND (TRIM(COALESCE(V.BANCO, '')) <> '' "
-    "OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') ORDER BY V.DEPARTAMENTO, V.CODRECAUDACION";
+    "OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') ORDER BY V.CODRECAUDACION";
 const char *const kBancosAgrupada =
     "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESA_BANCARIA = :CODIGO "
-    "ORDER BY V.DESCOMUNIDAD, V.DEPARTAMENTO, V.CODRECAUDACION";
+    "ORDER BY V.CODRECAUDACION";
 const char *const kBancosReenvio =
     "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND TRIM(COALESCE(V.BANCO, '')) <> '' "
-    "AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL ORDER BY V.DEPARTAMENTO, V.CODRECAUDACION";
+    "AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL ORDER BY V.CODRECAUDACION";
 
 const char *const kPresentadorAsociacion =
     "SELECT CO.PRESENTADOR_NOMBRE, CO.PRESENTADOR_NIF, CO.PRESENTADOR_SUFIJO FROM REMESAS R "
@@ -168,13 +176,11 @@ namespace {
 
 QString SqlBloques(SeleccionSepa s)
 {
-    QString sql = QLatin1String(kColumnasBloque);
-    switch (s) {
-    case SeleccionSepa::Remesa: sql += QLatin1String(kBloquesRemesa); break;
-    case SeleccionSepa::Agrupada: sql += QLatin1String(kBloquesAgrupada); break;
-    case SeleccionSepa::Reenvio: sql += QLatin1String(kBloquesReenvio); break;
-    }
-    return sql + QLatin1String(kPendiente) + QLatin1String(kOrdenBloques);
+    const char *pares = s == SeleccionSepa::Remesa ? kParesRemesa : s == SeleccionSepa::Agrupada ? kParesAgrupada
+                                                                                                : kParesReenvio;
+    return QString::fromLatin1(kBloques)
+        .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa),
+             QLatin1String(pares) + QLatin1String(kPendiente));
 }
 
 QString SqlTransacciones(SeleccionSepa s)
@@ -217,6 +223,33 @@ void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &b
                          FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
                          t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), Iban(t), concepto_});
         }
+    }
+}
+
+void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
+                                        const std::function<void(db::Currency importe)> &importe)
+{
+    if (seleccion_ == SeleccionSepa::Reenvio) {  // one block of a few receipts
+        OrigenSepa::recorreImportes(bloque, importe);
+        return;
+    }
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QString::fromLatin1(kImportes)
+                 .arg(QLatin1String(seleccion_ == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
+                      QLatin1String(kPendiente)));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    QVariant asociacion, cuenta;
+    bool primero = true;
+    for (; !q.eof(); q.next()) {
+        const QVariant a = q.field(0).value(), c = q.field(1).value();
+        if (primero || a != asociacion || c != cuenta) {
+            bloque();
+            asociacion = a;
+            cuenta = c;
+            primero = false;
+        }
+        importe(db::toCurrency(q.field(2).asDouble()) - db::toCurrency(q.field(3).asDouble()));
     }
 }
 

@@ -33,6 +33,9 @@ public:
 
     void recorre(const std::function<void(const BloqueSepa &)> &bloque,
                  const std::function<void(const TransaccionSepa &)> &transaccion) override;
+    // One narrow statement for every block's amounts.
+    void recorreImportes(const std::function<void()> &bloque,
+                         const std::function<void(db::Currency importe)> &importe) override;
 
     // The first bank code (of a domiciled receipt of the selection, paid or not, then of a
     // block's collection account) whose BIC is unknown; a receipt domiciled only outside

@@ -154,8 +154,6 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *owner)
     grRecibos = new ui::DbGrid(mr, gbRecibos);
     grRecibos->setObjectName(QStringLiteral("grRecibos"));
     grRecibos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grRecibos->showFooterSum(QStringLiteral("EUROIMPORTE"));
-    grRecibos->showFooterSum(QStringLiteral("AEUROIMPORTE"));
     v->addWidget(grRecibos);
     caja->addWidget(gbRecibos, 1);
 
@@ -243,7 +241,6 @@ void TfrmDiscoDomi::generadomiciliados_sepa_XML(const QString &textoconcepto)
         return;
     GeneraFicheroSepa(this, SeleccionSepa::Remesa, qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
                       textoconcepto);
-    RefrescaQuery(qryRecibos);
 }
 
 void TfrmDiscoDomi::Pagos()
