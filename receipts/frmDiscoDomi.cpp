@@ -313,9 +313,17 @@ void FicheroDomiciliados()
 
 // --- TfrmModSepa --------------------------------------------------------------------------
 
-namespace {
+namespace presentador_sepa {
 
-// Typed letters become capitals (the concept is no field of a row).
+ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const char *columna, int largo)
+{
+    auto *ed = new ui::DbEdit(ds, QLatin1String(columna), padre);
+    ed->setObjectName(QLatin1String(nombre));
+    ed->setUpperCase(true);
+    ed->setMaxLength(largo);
+    return ed;
+}
+
 void Mayusculas(QLineEdit *ed)
 {
     QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
@@ -325,7 +333,18 @@ void Mayusculas(QLineEdit *ed)
     });
 }
 
-}  // namespace
+bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos)
+{
+    for (const auto &[ed, texto] : campos)
+        if (ed->text().trimmed().isEmpty()) {
+            MuestraMensaje(QString::fromUtf8(texto), mtError, mbOK);
+            ed->setFocus();
+            return false;
+        }
+    return true;
+}
+
+}  // namespace presentador_sepa
 
 TfrmModSepa::TfrmModSepa(QWidget *owner)
     : ui::Window(owner, Qt::Dialog), qryComunidad(&dm->datos, &dm->transacion)
@@ -343,11 +362,7 @@ TfrmModSepa::TfrmModSepa(QWidget *owner)
     gp->setObjectName(QStringLiteral("gbPresentador"));
     auto *fp = new QFormLayout(gp);
     auto campo = [&](const char *nombre, const char *columna, int largo) {
-        auto *ed = new ui::DbEdit(&dsComunidad, QLatin1String(columna), gp);
-        ed->setObjectName(QLatin1String(nombre));
-        ed->setUpperCase(true);
-        ed->setMaxLength(largo);
-        return ed;
+        return presentador_sepa::Campo(&dsComunidad, gp, nombre, columna, largo);
     };
     edCif = campo("edCif", "PRESENTADOR_NIF", 9);
     edCif->setMaximumWidth(140);
@@ -365,7 +380,7 @@ TfrmModSepa::TfrmModSepa(QWidget *owner)
     edConcepto = new QLineEdit(gc);
     edConcepto->setObjectName(QStringLiteral("edConcepto"));
     edConcepto->setMaxLength(65);
-    Mayusculas(edConcepto);
+    presentador_sepa::Mayusculas(edConcepto);
     fc->addRow(QStringLiteral("Concepto"), edConcepto);
     raiz->addWidget(gc);
     const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
@@ -399,14 +414,9 @@ void TfrmModSepa::showEvent(QShowEvent *e)
 
 void TfrmModSepa::bAceptarClick()
 {
-    const std::pair<QLineEdit *, const char *> obligatorios[] = {
-        {edCif, kFaltaCif}, {edNombre, kFaltaNombre}, {edSufijo, kFaltaSufijo}, {edConcepto, kFaltaConcepto}};
-    for (const auto &[ed, texto] : obligatorios)
-        if (ed->text().trimmed().isEmpty()) {
-            MuestraMensaje(u8(texto), mtError, mbOK);
-            ed->setFocus();
-            return;
-        }
+    if (!presentador_sepa::Completos(
+            {{edCif, kFaltaCif}, {edNombre, kFaltaNombre}, {edSufijo, kFaltaSufijo}, {edConcepto, kFaltaConcepto}}))
+        return;
     if (qryComunidad.state() != db::DatasetState::Browse)
         qryComunidad.post();
     qryComunidad.applyUpdates();

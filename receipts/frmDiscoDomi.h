@@ -12,6 +12,8 @@
 //     ModalidadSepa(codComunidad, fechaEmision, concepto, acepta);
 #include <QDate>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 #include "core/wndMantenimientoSQL.h"
 #include "platform/report/QueryDataset.h"
@@ -19,6 +21,9 @@
 
 class QGroupBox;
 class QPushButton;
+namespace ui {
+class DbEdit;
+}
 
 class TfrmDiscoDomi : public TwndMantenimientoSQL {
     Q_OBJECT
@@ -88,6 +93,17 @@ private:
 };
 
 void FicheroDomiciliados();
+
+// The pieces both presenter dialogs (of a remittance and of a grouped remittance) share.
+namespace presentador_sepa {
+// A presenter field bound to its column: capitals, at most `largo` characters.
+ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const char *columna, int largo);
+// A plain field whose typed letters become capitals.
+void Mayusculas(QLineEdit *ed);
+// False, after the message of the first field left blank (error box, OK) and the focus on
+// it; true when all are filled.
+bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos);
+}  // namespace presentador_sepa
 
 void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concepto, bool &acepta);
 

@@ -82,15 +82,6 @@ const char *const kSinMarca = "Debe seleccionar alguna remesa";
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
-void Mayusculas(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const int cursor = ed->cursorPosition();
-        ed->setText(t.toUpper());
-        ed->setCursorPosition(cursor);
-    });
-}
-
 QDateEdit *Fecha(QWidget *parent, const char *nombre)
 {
     auto *d = new QDateEdit(QDate::currentDate(), parent);
@@ -333,7 +324,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);
     edTexto->setMinimumWidth(480);
-    Mayusculas(edTexto);
+    presentador_sepa::Mayusculas(edTexto);
     cbSeparar = new QComboBox(gd);
     cbSeparar->setObjectName(QStringLiteral("cbSeparar"));
     cbSeparar->addItems({QStringLiteral("Si"), QStringLiteral("No")});
@@ -485,11 +476,7 @@ TfrmPresentadorSepa::TfrmPresentadorSepa(QWidget *owner)
     gp->setObjectName(QStringLiteral("gbPresentador"));
     auto *fp = new QFormLayout(gp);
     auto campo = [&](const char *nombre, const char *columna, int largo) {
-        auto *ed = new ui::DbEdit(&dsEmpresa, QLatin1String(columna), gp);
-        ed->setObjectName(QLatin1String(nombre));
-        ed->setUpperCase(true);
-        ed->setMaxLength(largo);
-        return ed;
+        return presentador_sepa::Campo(&dsEmpresa, gp, nombre, columna, largo);
     };
     edCif = campo("edCif", "PRESENTADOR_NIF", 9);
     edCif->setMaximumWidth(140);
@@ -524,7 +511,7 @@ TfrmPresentadorSepa::TfrmPresentadorSepa(QWidget *owner)
     edConcepto = new QLineEdit(gc);
     edConcepto->setObjectName(QStringLiteral("edConcepto"));
     edConcepto->setMaxLength(140);
-    Mayusculas(edConcepto);
+    presentador_sepa::Mayusculas(edConcepto);
     fc->addRow(QStringLiteral("Concepto"), edConcepto);
     raiz->addWidget(gc);
     const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
@@ -565,19 +552,13 @@ void TfrmPresentadorSepa::showEvent(QShowEvent *e)
 
 void TfrmPresentadorSepa::bAceptarClick()
 {
-    const std::pair<QLineEdit *, const char *> obligatorios[] = {
-        {edCif, "Debe indicar el CIF del PresentadorSepa"},
-        {edNombre, "Debe indicar el NOMBRE del PresentadorSepa"},
-        {edBanco, "Debe indicar el BANCO receptor del fichero"},
-        {edSucursal, "Debe indicar la SUCURSAL receptora del PresentadorSepa"},
-        {edSufijo, "Debe indicar el SUFIJO del PresentadorSepa"},
-        {edConcepto, "Debe indicar el texto del concepto"}};
-    for (const auto &[ed, texto] : obligatorios)
-        if (ed->text().trimmed().isEmpty()) {
-            MuestraMensaje(u8(texto), mtError, mbOK);
-            ed->setFocus();
-            return;
-        }
+    if (!presentador_sepa::Completos({{edCif, "Debe indicar el CIF del PresentadorSepa"},
+                                      {edNombre, "Debe indicar el NOMBRE del PresentadorSepa"},
+                                      {edBanco, "Debe indicar el BANCO receptor del fichero"},
+                                      {edSucursal, "Debe indicar la SUCURSAL receptora del PresentadorSepa"},
+                                      {edSufijo, "Debe indicar el SUFIJO del PresentadorSepa"},
+                                      {edConcepto, "Debe indicar el texto del concepto"}}))
+        return;
     db::Query q(&dm->datos, &dm->transacion);
     q.setSql(QLatin1String(kPresentadorAgrupada));
     q.paramByName(QStringLiteral("NIF")).setValue(edCif->text().trimmed());

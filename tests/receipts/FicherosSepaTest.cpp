@@ -614,3 +614,51 @@ TEST_F(FicherosSepaTest, TheThreeLayoutsRender)
     EXPECT_TRUE(texto.contains(QStringLiteral("LIQUIDACIÓN DE LA REMESA"))) << qPrintable(texto);
     EXPECT_TRUE(texto.contains(QStringLiteral("BENITEZ RUIZ, LUIS"))) << qPrintable(texto);
 }
+
+TEST(ReglasFicherosSepa, TheGroupsOfAGroupingFollowTheBankTextsInTheirFirstOrder)
+{
+    const QList<RemesaMarcada> marcadas = {{1, QStringLiteral("2100-0418")},
+                                           {2, QStringLiteral("0049-1500 ")},
+                                           {3, QStringLiteral("2100-0418")}};
+    struct {
+        const char *nombre;
+        bool separar;
+        QList<RemesaMarcada> marcadas;
+        QStringList bancos;
+        QList<QList<int>> remesas;
+    } casos[] = {
+        {"separating banks gives one group a text", true, marcadas,
+         {QStringLiteral("2100-0418"), QStringLiteral("0049-1500")}, {{1, 3}, {2}}},
+        {"not separating mixes them as VARIOS", false, marcadas, {QStringLiteral("VARIOS")}, {{1, 2, 3}}},
+        {"not separating one bank keeps its text", false,
+         {{1, QStringLiteral("2100-0418")}, {3, QStringLiteral("2100-0418")}}, {QStringLiteral("2100-0418")}, {{1, 3}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QList<GrupoRemesas> g = GruposDeRemesas({QStringLiteral("MARZO"), {}, {}, c.separar, c.marcadas});
+        ASSERT_EQ(g.size(), c.bancos.size());
+        for (qsizetype i = 0; i < g.size(); ++i) {
+            EXPECT_EQ(g[i].banco, c.bancos[i]);
+            EXPECT_EQ(g[i].remesas, c.remesas[i]);
+        }
+    }
+}
+
+TEST(ReglasFicherosSepa, TheTextsAndDatesOfTheFileWindows)
+{
+    const BancoReceptor empresa{QStringLiteral("0049"), QStringLiteral("1500")};
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("2100-0418"), empresa).banco, QStringLiteral("2100"));
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("2100-0418"), empresa).sucursal, QStringLiteral("0418"));
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("varios"), empresa).sucursal, QStringLiteral("1500"));
+
+    const QDate hoy(2025, 3, 20);
+    EXPECT_EQ(FechaFirmaMandato(QDate(2021, 6, 15), hoy), QDate(2021, 6, 14));
+    EXPECT_EQ(FechaFirmaMandato(QDate(), hoy), hoy);
+    EXPECT_EQ(FechaFirmaMandato(QDate(1900, 4, 9), hoy), hoy);  // the day before is before 9 April 1900
+
+    EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QStringLiteral(" PEREZ, ANA ")),
+              QStringLiteral("1000000001...PEREZ, ANA"));
+    EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QString()),
+              QStringLiteral("1000000001...RECIBO NO ENCONTRADO EN LA BASE DE DATOS"));
+    EXPECT_EQ(MensajeDevoluciones({0, 3, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
+}
