@@ -14,11 +14,14 @@
 #include "LeeFicheroSepa.h"
 #include "core/Ajustes.h"
 #include "core/Tdm.h"
+#include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
+#include "core/mainform.h"
 #include "platform/db/Savepoint.h"
 #include "platform/ui/DatasetModel.h"
 #include "database/CicloTest.h"
 #include "receipts/RemesasSepa.h"
+#include "receipts/frmControlCaja.h"
 #include "receipts/frmDevoluciones.h"
 #include "receipts/frmDiscoDomi.h"
 #include "receipts/frmRemesaLiqui.h"
@@ -247,9 +250,21 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
     EXPECT_EQ(valor("SELECT PRESENTADOR_NOMBRE FROM COMUNIDAD WHERE CODIGO = 1").toString(),
               QStringLiteral("ADMINISTRACIONES DEL SUR SL"));
 
+    // The receipts control open on the association shows the collections afterwards.
+    Tmainform principal;
+    mainform = &principal;
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"),
+                  [](QDialog &d) { conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    AbreControlCaja();
+    auto *caja = qobject_cast<TfrmControlCaja *>(DameFormularioAbierto(QStringLiteral("frmControlCaja")));
+    ASSERT_TRUE(caja);
+
     guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
     guion.espera(QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
     w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    ASSERT_TRUE(caja->qryDatos.locate(QStringLiteral("CODRECAUDACION"), x.ana));
+    EXPECT_DOUBLE_EQ(caja->qryDatos.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble(), 42.5);
     const struct {
         int recibo;
         qint64 pagado;
@@ -265,6 +280,8 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
     guion.espera(QStringLiteral("La remesa ya ha sido aplicada"), mtConfirmation, mbOK, mrOk);
     w.pulsa(QStringLiteral("dxBarLargeButton8"));
     EXPECT_EQ(guion.pendientes(), 0);
+    caja->close();
+    mainform = nullptr;
 }
 
 // Each refusal stops before the save dialog (none is scripted: one would fail the test)
