@@ -39,6 +39,10 @@
 #include "receipts/frmEntregas.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
+#include "receipts/frmDevoluciones.h"
+#include "receipts/frmDiscoDomi.h"
+#include "receipts/frmRemesaLiqui.h"
+#include "receipts/frmRemesasBancarias.h"
 
 void EnlazaComandos()
 {
@@ -102,4 +106,9 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("PresupuestosAsociacion"), PresupuestosAsociacion);
     RegistraComando(QStringLiteral("FacturasHonorarios"), FacturasHonorarios);
     RegistraComando(QStringLiteral("RemesasHonorarios"), RemesasHonorarios);
+    RegistraComando(QStringLiteral("FicheroDomiciliados"), FicheroDomiciliados);
+    RegistraComando(QStringLiteral("RemesasBancarias"), RemesasBancarias);
+    RegistraComando(QStringLiteral("ReenvioDevueltos"), ReenvioDevueltos);
+    RegistraComando(QStringLiteral("RemesasLiquidacion"), RemesasLiquidacion);
+    RegistraCargaDevoluciones(CargaDevoluciones);
 }

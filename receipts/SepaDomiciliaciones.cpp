@@ -465,10 +465,10 @@ ResultadoSepa EscribeFicheroSepa(const QString &elegido, const CabeceraSepa &cab
     // First walk: the totals of the file and of every block, as written.
     std::vector<Totales> bloques;
     Totales fichero;
-    origen.recorre([&](const BloqueSepa &) { bloques.emplace_back(); },
-                   [&](const TransaccionSepa &t) {
-                       db::Currency importe;
-                       if (bloques.empty() || !importeEscrito(t, importe))
+    origen.recorreImportes([&] { bloques.emplace_back(); },
+                   [&](db::Currency bruto) {
+                       const db::Currency importe = bruto.roundedToCents();
+                       if (bloques.empty() || importe.value <= 0)
                            return;
                        ++bloques.back().transacciones;
                        bloques.back().suma += importe;

@@ -47,6 +47,14 @@ public:
     // transaction of that block. Must give the same rows each time it is walked.
     virtual void recorre(const std::function<void(const BloqueSepa &)> &bloque,
                          const std::function<void(const TransaccionSepa &)> &transaccion) = 0;
+    // The same walk for the totals: only where each block starts and each transaction's
+    // amount, in the same order. A source that can read just the amounts more cheaply
+    // overrides it; by default it is recorre.
+    virtual void recorreImportes(const std::function<void()> &bloque,
+                                 const std::function<void(db::Currency importe)> &importe)
+    {
+        recorre([&](const BloqueSepa &) { bloque(); }, [&](const TransaccionSepa &t) { importe(t.importe); });
+    }
 };
 
 struct ResultadoSepa {

@@ -156,15 +156,24 @@ TEST_F(CintaTest, CadaComandoAbreUnaVentanaHechaOEstaNoDisponible)
         EXPECT_TRUE(enCinta.contains(c) || c == QLatin1String("TraspasarCCC") || c == QLatin1String("AbrirEscaner"))
             << c.toStdString();
 
-    // A drop-down whose entries are all unavailable is itself unavailable.
+    // The direct-debit files' drop-down holds built windows.
     const auto *desplegable = w.findChild<QToolButton *>(QStringLiteral("bFicherosDomiciliados"));
     ASSERT_TRUE(desplegable);
-    EXPECT_FALSE(desplegable->isEnabled());
+    EXPECT_TRUE(desplegable->isEnabled());
     // The backstage view's scanner and users' items are built.
     for (const char *b : {"bEscanear", "bUsuarios", "bCambiar"})
         EXPECT_TRUE(w.findChild<QPushButton *>(QLatin1String(b))->isEnabled()) << b;
+}
 
-    // Once one entry is bound, its drop-down becomes available.
+// A drop-down whose entries are all unavailable is itself unavailable; once one entry is
+// bound, the drop-down becomes available and the other entries stay unavailable.
+TEST_F(CintaTest, UnDesplegableSinEntradasDisponiblesNoEstaDisponible)
+{
+    ModuloDatosPrueba m(false, false);
+    {
+        Tmainform w;
+        EXPECT_FALSE(w.findChild<QToolButton *>(QStringLiteral("bFicherosDomiciliados"))->isEnabled());
+    }
     RegistraComando(QStringLiteral("RemesasBancarias"), [] {});
     Tmainform otra;
     EXPECT_TRUE(otra.findChild<QToolButton *>(QStringLiteral("bFicherosDomiciliados"))->isEnabled());

@@ -59,6 +59,12 @@
 #include "receipts/frmEntregas.h"
 #include "receipts/frmGeneraRecibo.h"
 #include "receipts/frmRecibosSocio.h"
+#include "receipts/frmDevoluciones.h"
+#include "receipts/frmDiscoDomi.h"
+#include "receipts/frmRemesaLiqui.h"
+#include "receipts/frmRemesasBancarias.h"
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -391,6 +397,67 @@ int main(int argc, char **argv)
         });
         EntregasACuenta();
     }
+    // Direct-debit files: a remittance's file, grouped remittances, returns and re-sending.
+    UltimaComunidad = QStringLiteral("1");
+    auto eligeAsociacion = [&guion] {
+        guion.alAbrir(QStringLiteral("frmBuscaComu"),
+                      [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    };
+    eligeAsociacion();
+    guion.alAbrir(QStringLiteral("frmDiscoDomi"), [&guion](QDialog &d) {
+        captura(d, "fichero_domiciliados", QSize(1280, 800));
+        alAbrirCaptura(guion, "frmModSepa", "modalidad_sepa", QSize(640, 300));
+        prueba::conduce<TfrmDiscoDomi>(d).pulsa(QStringLiteral("bGenerarFichero"));
+        d.reject();
+    });
+    FicheroDomiciliados();
+    guion.alAbrir(QStringLiteral("frmRemesasBancarias"), [&guion](QDialog &d) {
+        auto w = prueba::conduce<TfrmRemesasBancarias>(d);
+        guion.alAbrir(QStringLiteral("frmAltaRemesaBancaria"), [&guion](QDialog &a) {
+            auto alta = prueba::conduce<TfrmAltaRemesaBancaria>(a);
+            alta->edCargo->setDate(QDate(2026, 12, 5));
+            alta.control(QStringLiteral("rbMarcar")).pulsa();
+            alta.control(QStringLiteral("edTexto")).teclea(QStringLiteral("DOMICILIACIONES DICIEMBRE 2026"));
+            captura(a, "alta_remesa_bancaria", QSize(1000, 600));
+            guion.esperaQueContenga(QStringLiteral("Se han incluido "));
+            alta.pulsa(QStringLiteral("bGrabar"));
+        });
+        w.pulsa(QStringLiteral("dxBarLargeButton1"));
+        captura(d, "remesas_bancarias", QSize(1280, 800));
+        alAbrirCaptura(guion, "frmPresentadorSepa", "presentador_sepa", QSize(720, 330));
+        w.pulsa(QStringLiteral("bGenerarFichero"));
+        d.reject();
+    });
+    RemesasBancarias();
+    {
+        // A bank's return report naming two receipts of El Olivar's third quarter.
+        const QString fichero = carpeta.fichero(QStringLiteral("devoluciones.xml"));
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(QStringLiteral("SELECT FIRST 2 V.REFRECIBO FROM VOLUNTA V JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS "
+                                "WHERE R.CODCOMUNIDAD = 1 AND R.FECHAEMISION = '01.07.2026' "
+                                "AND TRIM(COALESCE(V.BANCO, '')) <> '' ORDER BY V.CODRECAUDACION"));
+        q.open();
+        QByteArray informe = "<Document>\n";
+        for (; !q.eof(); q.next())
+            informe += "<OrgnlEndToEndId>" + q.field(0).asString().trimmed().toUtf8() + "</OrgnlEndToEndId>\n";
+        informe += "<OrgnlEndToEndId>1999999999</OrgnlEndToEndId>\n</Document>\n";
+        QFile f(fichero);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(informe);
+        f.close();
+        guion.alAbrir(QStringLiteral("frmDevoluciones"), [&guion](QDialog &d) {
+            captura(d, "devoluciones", QSize(760, 420));
+            guion.esperaQueContenga(QStringLiteral("las devoluciones se han aplicado correctamente"));
+            prueba::conduce<TfrmDevoluciones>(d).pulsa(QStringLiteral("btnAplica"));
+            d.reject();
+        });
+        CargaDevoluciones(fichero);
+    }
+    eligeAsociacion();
+    alAbrirCaptura(guion, "frmDiscoDevolucion", "reenvio_devueltos", QSize(1280, 800));
+    ReenvioDevueltos();
+    alAbrirCaptura(guion, "frmRemesaLiqui", "liquidaciones_remesas", QSize(1280, 800));
+    RemesasLiquidacion();
 
     principal.close();
     mainform = nullptr;

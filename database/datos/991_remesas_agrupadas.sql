@@ -1,0 +1,89 @@
+/* The grouped bank remittances: their collections are applied receipt by receipt of the
+   group, never of the whole remittance. */
+
+SET TERM ^ ;
+
+/* Applies the collections of a remittance's direct debits: every receipt that the SEPA
+   file writes (domiciled, not cancelled, with an amount above zero still pending, whose
+   collection account exists) is paid what it owes on the charge date, and each
+   collection account gets one movement for its receipts. The remittance is marked
+   applied first, and a second run is refused.
+   DEVOLUCION 'S' collects instead the returned receipts marked for re-sending (DEVUELTO
+   and MARCA 'S') of a remittance already applied; it leaves APLICADO_DOMI alone.
+   CODREMESA_BANCARIA, when given, narrows the collection to the receipts of that grouped
+   remittance: the grouped file holds exactly those, and a receipt made pending after
+   the grouping was never sent to the bank. */
+CREATE OR ALTER PROCEDURE DARCOBRODOMI (
+  CODREMESA INTEGER,
+  DEVOLUCION CHAR(1) = 'N',
+  CODREMESA_BANCARIA INTEGER = NULL)
+AS
+  DECLARE FECHA DATE;
+  DECLARE TEXTO VARCHAR(50);
+  DECLARE RECIBO INTEGER;
+  DECLARE CUENTA INTEGER;
+  DECLARE CUENTA_MVTO INTEGER;
+  DECLARE MVTO INTEGER;
+  DECLARE TOTAL DOUBLE PRECISION = 0;
+  DECLARE DEBIDO DOUBLE PRECISION;
+  DECLARE PAGADO DOUBLE PRECISION;
+  DECLARE BAJA DATE;
+  DECLARE PENDIENTE DOUBLE PRECISION;
+  DECLARE COBRO INTEGER;
+BEGIN
+  DEVOLUCION = COALESCE(DEVOLUCION, 'N');
+  SELECT COALESCE(FECHACARGO, CAST('TODAY' AS DATE)), TEXTOREMESA FROM REMESAS
+   WHERE CODREMESAS = :CODREMESA
+    INTO :FECHA, :TEXTO;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION E_REMESA_NO_EXISTE;
+  IF (DEVOLUCION <> 'S') THEN
+  BEGIN
+    UPDATE REMESAS SET APLICADO_DOMI = 'S'
+     WHERE CODREMESAS = :CODREMESA AND APLICADO_DOMI <> 'S';
+    IF (ROW_COUNT = 0) THEN
+      EXCEPTION E_REMESA_APLICADA;
+  END
+
+  FOR SELECT V.CODRECAUDACION, V.CODCUENTACOBRO
+        FROM VOLUNTA V
+        JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO
+        JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD
+       WHERE V.CODREMESAS = :CODREMESA
+         AND TRIM(COALESCE(V.BANCO, '')) <> ''
+         AND V.FECHABAJA IS NULL
+         AND CENTIMOS(V.EUROIMPORTE) > 0
+         AND CENTIMOS(V.EUROIMPORTE) > CENTIMOS(V.AEUROIMPORTE)
+         AND (:DEVOLUCION <> 'S' OR (V.DEVUELTO = 'S' AND V.MARCA = 'S'))
+         AND (:CODREMESA_BANCARIA IS NULL OR V.CODREMESA_BANCARIA = :CODREMESA_BANCARIA)
+       ORDER BY V.CODCUENTACOBRO, V.CODRECAUDACION
+        INTO :RECIBO, :CUENTA
+  DO
+  BEGIN
+    IF (CUENTA IS DISTINCT FROM CUENTA_MVTO) THEN
+    BEGIN
+      IF (MVTO IS NOT NULL) THEN
+        UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = :TOTAL / 100.0 WHERE CODIGO = :MVTO;
+      EXECUTE PROCEDURE GRABA_MOVIMIENTO_CUENTA :CUENTA, 'COBRO REMESA', 0, :FECHA,
+          SUBSTRING(:TEXTO FROM 1 FOR 40), :TEXTO, :CODREMESA, NULL
+        RETURNING_VALUES :MVTO;
+      CUENTA_MVTO = CUENTA;
+      TOTAL = 0;
+    END
+    SELECT EUROIMPORTE, AEUROIMPORTE, FECHABAJA FROM VOLUNTA
+     WHERE CODRECAUDACION = :RECIBO
+      WITH LOCK
+      INTO :DEBIDO, :PAGADO, :BAJA;
+    PENDIENTE = CENTIMOS(DEBIDO) - CENTIMOS(PAGADO);
+    IF (BAJA IS NULL AND PENDIENTE > 0) THEN
+    BEGIN
+      EXECUTE PROCEDURE REGISTRA_COBRO :RECIBO, :FECHA, :PENDIENTE / 100.0, 'N', :CUENTA, :MVTO
+        RETURNING_VALUES :COBRO;
+      TOTAL = TOTAL + PENDIENTE;
+    END
+  END
+  IF (MVTO IS NOT NULL) THEN
+    UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = :TOTAL / 100.0 WHERE CODIGO = :MVTO;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,461 @@
+#include "receipts/RemesasSepa.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "core/Tdm.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
+#include "platform/db/StoredProc.h"
+#include "receipts/ComandosRecibo.h"
+#include "receipts/Devoluciones.h"
+#include "receipts/Iban.h"
+
+namespace {
+
+// What DARCOBRODOMI collects, on VOLUNTA V.
+const char *const kPendiente =
+    " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL AND CENTIMOS(V.EUROIMPORTE) > 0"
+    " AND CENTIMOS(V.EUROIMPORTE) > CENTIMOS(V.AEUROIMPORTE)";
+// One row per association and collection account among the pending receipts: the pairs are
+// found first (a narrow DISTINCT), then their account and association joined.
+const char *const kBloques =
+    "SELECT C.IBAN, C.CODIGO AS CODCUENTACOBRO, CO.CODIGO AS CODCOMUNIDAD, CO.NOMBRE, C.BANCO, C.SUCURSAL, C.DC, "
+    "C.CUENTA1, C.CUENTA2, C.CUENTA3, C.CUENTA, C.SUFIJO, CO.NIF, %1 AS FECHACARGO FROM (%2) B "
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = B.CUENTA JOIN COMUNIDAD CO ON CO.CODIGO = B.ASOCIACION "
+    "ORDER BY 3, 2";
+const char *const kParesRemesa =
+    "SELECT DISTINCT V.CODCOMUNIDAD AS ASOCIACION, V.CODCUENTACOBRO AS CUENTA FROM VOLUNTA V "
+    "WHERE V.CODREMESAS = :CODIGO";
+const char *const kParesAgrupada =
+    "SELECT DISTINCT V.CODCOMUNIDAD AS ASOCIACION, V.CODCUENTACOBRO AS CUENTA FROM VOLUNTA V "
+    "WHERE V.CODREMESA_BANCARIA = :CODIGO";
+// The re-sending: the association's current collection account, when a receipt is to go.
+const char *const kParesReenvio =
+    "SELECT FIRST 1 R.CODCOMUNIDAD AS ASOCIACION, CO.CODCUENTACOBRO AS CUENTA FROM REMESAS R "
+    "JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
+    "WHERE R.CODREMESAS = :CODIGO AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
+const char *const kCargoRemesa = "(SELECT FECHACARGO FROM REMESAS WHERE CODREMESAS = :CODIGO)";
+const char *const kCargoAgrupada = "(SELECT FECHACARGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO)";
+const char *const kColumnasTransaccion =
+    "SELECT V.REFRECIBO, V.EUROIMPORTE, V.AEUROIMPORTE, V.REFDOMICI, V.DCREFDOMI, V.BANCO, V.APEYNOM, V.IBAN, "
+    "V.SUCURSAL, V.CUENTA1, V.CUENTA2, V.CUENTA3, CL.FECHA_MANDATO FROM VOLUNTA V "
+    "LEFT JOIN CLIENTES CL ON CL.CODIGO = V.CODCLIENTE ";
+const char *const kTransaccionesRemesa =
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO WHERE V.CODREMESAS = :CODIGO "
+    "AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODCUENTACOBRO = :CODCUENTACOBRO";
+const char *const kTransaccionesAgrupada =
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO WHERE V.CODREMESA_BANCARIA = :CODIGO "
+    "AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODCUENTACOBRO = :CODCUENTACOBRO";
+const char *const kTransaccionesReenvio =
+    "WHERE V.CODREMESAS = :CODIGO AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
+const char *const kOrdenTransacciones = " ORDER BY V.CODRECAUDACION";
+// The amounts of every block at once, blocks in the order of the block query.
+const char *const kImportes =
+    "SELECT V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE FROM VOLUNTA V "
+    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
+    "WHERE %1 = :CODIGO%2 ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION";
+
+// The receipts the BIC check walks: the list the window shows.
+const char *const kBancosRemesa =
+    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND (TRIM(COALESCE(V.BANCO, '')) <> '' "
+    "OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') ORDER BY V.CODRECAUDACION";
+const char *const kBancosAgrupada =
+    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESA_BANCARIA = :CODIGO "
+    "ORDER BY V.CODRECAUDACION";
+const char *const kBancosReenvio =
+    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND TRIM(COALESCE(V.BANCO, '')) <> '' "
+    "AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL ORDER BY V.CODRECAUDACION";
+
+const char *const kPresentadorAsociacion =
+    "SELECT CO.PRESENTADOR_NOMBRE, CO.PRESENTADOR_NIF, CO.PRESENTADOR_SUFIJO FROM REMESAS R "
+    "JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD WHERE R.CODREMESAS = :CODIGO";
+const char *const kPresentadorAgrupada =
+    "SELECT PRESENTADOR_NOMBRE, PRESENTADOR_NIF, PRESENTADOR_SUFIJO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO";
+
+const char *const kNuevaAgrupada =
+    "INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHAEMISION, FECHACARGO, APLICADO_DOMI, BANCO) "
+    "VALUES (:CODIGO, :TEXTO, :FECHAEMISION, :FECHACARGO, 'N', :BANCO)";
+// Only free receipts: one another grouping took stays in its group.
+const char *const kAgrupaRecibos =
+    "UPDATE VOLUNTA V SET V.CODREMESA_BANCARIA = :CODIGO WHERE V.CODREMESAS = :CODREMESAS "
+    "AND V.CODREMESA_BANCARIA IS NULL";
+const char *const kCuantosAgrupados = "SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = :CODIGO";
+
+const char *const kAgrupadaBloqueada =
+    "SELECT APLICADO_DOMI FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO WITH LOCK";
+const char *const kRemesasDeAgrupada =
+    "SELECT DISTINCT V.CODREMESAS FROM VOLUNTA V JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS "
+    "WHERE V.CODREMESA_BANCARIA = :CODIGO AND R.APLICADO_DOMI = 'N' ORDER BY V.CODREMESAS";
+const char *const kAgrupadaAplicada = "UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO";
+
+const char *const kReciboDevuelto =
+    "SELECT FIRST 1 CODRECAUDACION, APEYNOM, AEUROIMPORTE FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO "
+    "AND AEUROPRINCIPAL > 0 ORDER BY CODRECAUDACION";
+const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
+const char *const kMarcaDevuelto =
+    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
+    "WHERE CODRECAUDACION = :CODRECAUDACION";
+
+const char *const kNoEncontrado = "RECIBO NO ENCONTRADO EN LA BASE DE DATOS";
+
+using Entradas = std::initializer_list<std::pair<const char *, QVariant>>;
+
+void Prepara(db::Query &q, const QString &sql, Entradas entradas)
+{
+    q.setSql(sql);
+    for (const auto &[nombre, valor] : entradas)
+        q.paramByName(QLatin1String(nombre)).setValue(valor);
+}
+
+QVariant Valor(const QString &sql, Entradas entradas)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, sql, entradas);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+QVariant Valor(const char *sql, Entradas entradas) { return Valor(QString::fromLatin1(sql), entradas); }
+
+void Sentencia(const char *sql, Entradas entradas)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, QLatin1String(sql), entradas);
+    q.execSql();
+}
+
+QString Texto(db::Query &q, const char *campo) { return q.fieldByName(QLatin1String(campo)).asString().trimmed(); }
+
+QString Iban(db::Query &q)
+{
+    QString iban;
+    for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+        iban += Texto(q, c);
+    return iban;
+}
+
+struct ReciboDevuelto {
+    int codigo = 0;
+    QString nombre;
+    db::Currency pagado;
+};
+
+std::optional<ReciboDevuelto> BuscaDevuelto(const QString &referencia)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, QLatin1String(kReciboDevuelto), {{"REFRECIBO", referencia}});
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return ReciboDevuelto{q.field(0).asInteger(), Texto(q, "APEYNOM"), db::toCurrency(q.field(2).asDouble())};
+}
+
+}  // namespace
+
+// --- The selections -------------------------------------------------------------------
+
+OrigenSepaRemesas::OrigenSepaRemesas(SeleccionSepa seleccion, int codigo, const QString &concepto, Swift swift)
+    : seleccion_(seleccion), codigo_(codigo), concepto_(concepto.trimmed()), swift_(std::move(swift))
+{
+    if (!swift_)
+        swift_ = [](const QString &banco) { return DameSwift(banco); };
+}
+
+QString OrigenSepaRemesas::bic(const QString &banco)
+{
+    auto it = bics_.find(banco);
+    if (it == bics_.end())
+        it = bics_.insert(banco, swift_(banco).trimmed());
+    return *it;
+}
+
+namespace {
+
+QString SqlBloques(SeleccionSepa s)
+{
+    const char *pares = s == SeleccionSepa::Remesa ? kParesRemesa : s == SeleccionSepa::Agrupada ? kParesAgrupada
+                                                                                                : kParesReenvio;
+    return QString::fromLatin1(kBloques)
+        .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa),
+             QLatin1String(pares) + QLatin1String(kPendiente));
+}
+
+QString SqlTransacciones(SeleccionSepa s)
+{
+    QString sql = QLatin1String(kColumnasTransaccion);
+    switch (s) {
+    case SeleccionSepa::Remesa: sql += QLatin1String(kTransaccionesRemesa); break;
+    case SeleccionSepa::Agrupada: sql += QLatin1String(kTransaccionesAgrupada); break;
+    case SeleccionSepa::Reenvio: sql += QLatin1String(kTransaccionesReenvio); break;
+    }
+    return sql + QLatin1String(kPendiente) + QLatin1String(kOrdenTransacciones);
+}
+
+}  // namespace
+
+void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &bloque,
+                                const std::function<void(const TransaccionSepa &)> &transaccion)
+{
+    const QDate hoy = QDate::currentDate();
+    db::Query b(&dm->datos, &dm->transacion);
+    Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
+    b.open();
+    db::Query t(&dm->datos, &dm->transacion);
+    t.setSql(SqlTransacciones(seleccion_));
+    for (; !b.eof(); b.next()) {
+        bloque({Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), Iban(b),
+                bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))});
+        t.close();
+        t.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+        t.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(b.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
+        if (seleccion_ != SeleccionSepa::Reenvio)
+            t.paramByName(QStringLiteral("CODCUENTACOBRO")).setValue(b.fieldByName(QStringLiteral("CODCUENTACOBRO")).value());
+        t.open();
+        for (; !t.eof(); t.next()) {
+            const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
+            transaccion({Texto(t, "REFRECIBO"),
+                         db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
+                             db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
+                         Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
+                         FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
+                         t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), Iban(t), concepto_});
+        }
+    }
+}
+
+void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
+                                        const std::function<void(db::Currency importe)> &importe)
+{
+    if (seleccion_ == SeleccionSepa::Reenvio) {  // one block of a few receipts
+        OrigenSepa::recorreImportes(bloque, importe);
+        return;
+    }
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QString::fromLatin1(kImportes)
+                 .arg(QLatin1String(seleccion_ == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
+                      QLatin1String(kPendiente)));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    QVariant asociacion, cuenta;
+    bool primero = true;
+    for (; !q.eof(); q.next()) {
+        const QVariant a = q.field(0).value(), c = q.field(1).value();
+        if (primero || a != asociacion || c != cuenta) {
+            bloque();
+            asociacion = a;
+            cuenta = c;
+            primero = false;
+        }
+        importe(db::toCurrency(q.field(2).asDouble()) - db::toCurrency(q.field(3).asDouble()));
+    }
+}
+
+std::optional<QString> OrigenSepaRemesas::bancoSinSwift()
+{
+    const char *sql = seleccion_ == SeleccionSepa::Remesa     ? kBancosRemesa
+                      : seleccion_ == SeleccionSepa::Agrupada ? kBancosAgrupada
+                                                               : kBancosReenvio;
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, QLatin1String(sql), {{"CODIGO", codigo_}});
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString banco = Texto(q, "BANCO");
+        if (bic(banco).isEmpty())
+            return banco;
+    }
+    // The creditor's bank: an empty BIC there is refused as well.
+    db::Query b(&dm->datos, &dm->transacion);
+    Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
+    b.open();
+    for (; !b.eof(); b.next()) {
+        const QString banco = Texto(b, "BANCO");
+        if (bic(banco).isEmpty())
+            return banco;
+    }
+    return std::nullopt;
+}
+
+CabeceraSepa OrigenSepaRemesas::cabecera(const QDate &hoy) const
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, QLatin1String(seleccion_ == SeleccionSepa::Agrupada ? kPresentadorAgrupada : kPresentadorAsociacion),
+            {{"CODIGO", codigo_}});
+    q.open();
+    return {DameMsgId(), hoy, Texto(q, "PRESENTADOR_NOMBRE"),
+            IdentificadorAcreedor(Texto(q, "PRESENTADOR_SUFIJO"), Texto(q, "PRESENTADOR_NIF"))};
+}
+
+QString CondicionPendienteSepa() { return QString::fromLatin1(kPendiente); }
+
+QString AvisoSinSwift(const QString &banco)
+{
+    return QStringLiteral("No ha definido el Swift/Bic del banco ") + banco + QStringLiteral(" \r\n") +
+           QStringLiteral("deberá acceder a la pantalla de bancos e indicar \r\n") +
+           QStringLiteral("el Swift/Bic del banco ") + banco;
+}
+
+QDate FechaFirmaMandato(const QDate &fechaMandato, const QDate &hoy)
+{
+    const QDate d = fechaMandato.isValid() ? fechaMandato.addDays(-1) : QDate();
+    if (!d.isValid() || d < QDate(1900, 4, 9))
+        return hoy;
+    return d;
+}
+
+BancoReceptor BancoReceptorDeTexto(const QString &texto, const BancoReceptor &empresa)
+{
+    if (texto.trimmed().toUpper() == QLatin1String("VARIOS"))
+        return empresa;
+    return {texto.left(4), texto.mid(5, 4)};
+}
+
+// --- Grouping -------------------------------------------------------------------------
+
+QList<GrupoRemesas> GruposDeRemesas(const Agrupacion &a)
+{
+    QList<GrupoRemesas> grupos;
+    for (const RemesaMarcada &r : a.marcadas) {
+        const QString texto = r.bancoSucursal.trimmed();
+        auto it = std::find_if(grupos.begin(), grupos.end(), [&](const GrupoRemesas &g) { return g.banco == texto; });
+        if (it == grupos.end()) {
+            grupos.append({texto, {}});
+            it = std::prev(grupos.end());
+        }
+        it->remesas.append(r.codremesas);
+    }
+    if (a.separarBancos || grupos.size() <= 1)
+        return grupos;
+    GrupoRemesas todas{QStringLiteral("VARIOS"), {}};
+    for (const RemesaMarcada &r : a.marcadas)
+        todas.remesas.append(r.codremesas);
+    return {todas};
+}
+
+int AgrupaRemesas(const Agrupacion &a)
+{
+    const QList<GrupoRemesas> grupos = GruposDeRemesas(a);
+    int recibos = 0;
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        const QString agrupa = QLatin1String(kAgrupaRecibos) + QString::fromLatin1(kPendiente);
+        for (const GrupoRemesas &g : grupos) {
+            db::StoredProc sp(&dm->datos, &dm->transacion);
+            sp.setStoredProcName(QStringLiteral("SP_REMESASBANCARIAS"));
+            sp.execProc();
+            const int codigo = sp.paramByName(QStringLiteral("ID")).asInteger();
+            Sentencia(kNuevaAgrupada, {{"CODIGO", codigo}, {"TEXTO", a.texto.trimmed()}, {"FECHAEMISION", a.emision},
+                                       {"FECHACARGO", a.cargo}, {"BANCO", g.banco}});
+            for (int remesa : g.remesas) {
+                db::Query q(&dm->datos, &dm->transacion);
+                Prepara(q, agrupa, {{"CODIGO", codigo}, {"CODREMESAS", remesa}});
+                q.execSql();
+            }
+            recibos += Valor(kCuantosAgrupados, {{"CODIGO", codigo}}).toInt();
+        }
+        paso.release();
+    }
+    dm->transacion.commitRetaining();
+    return recibos;
+}
+
+bool PagaRemesaAgrupada(int codigoAgrupada)
+{
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        if (Valor(kAgrupadaBloqueada, {{"CODIGO", codigoAgrupada}}).toString().trimmed() == QLatin1String("S"))
+            return false;
+        db::Query remesas(&dm->datos, &dm->transacion);
+        Prepara(remesas, QLatin1String(kRemesasDeAgrupada), {{"CODIGO", codigoAgrupada}});
+        remesas.open();
+        remesas.fetchAll();
+        db::StoredProc sp(&dm->datos, &dm->transacion);
+        sp.setStoredProcName(QStringLiteral("DARCOBRODOMI"));
+        sp.prepare();
+        for (int i = 0; i < remesas.recordCount(); ++i) {
+            sp.paramByName(QStringLiteral("CODREMESA")).setValue(remesas.value(i, 0));
+            sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("N"));
+            sp.paramByName(QStringLiteral("CODREMESA_BANCARIA")).setValue(codigoAgrupada);
+            sp.execProc();
+        }
+        Sentencia(kAgrupadaAplicada, {{"CODIGO", codigoAgrupada}});
+        paso.release();
+    }
+    dm->transacion.commitRetaining();
+    return true;
+}
+
+QString TextoErrorRemesa(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e)) {
+        if (d->isLockConflict())
+            return QString::fromUtf8(kRemesaOcupada);
+        return d->text();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+// --- Returns --------------------------------------------------------------------------
+
+QString LineaDevolucion(const QString &referencia, const QString &nombre)
+{
+    const QString n = nombre.trimmed();
+    return referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
+}
+
+QStringList PreviaDevoluciones(const QString &fichero)
+{
+    QStringList lineas;
+    LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+        const std::optional<ReciboDevuelto> r = BuscaDevuelto(referencia);
+        lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString()));
+    });
+    return lineas;
+}
+
+ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos, const QDate &hoy)
+{
+    ResultadoDevoluciones r;
+    try {
+        LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+            const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
+            if (!recibo) {
+                ++r.noEncontradas;
+                return;
+            }
+            if (devueltos.contains(recibo->codigo))
+                return;
+            db::Savepoint paso(dm->datos, dm->transacion);
+            Sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo->codigo}});
+            db::StoredProc sp(&dm->datos, &dm->transacion);
+            sp.setStoredProcName(QStringLiteral("ELIMINACOBRO"));
+            sp.prepare();
+            sp.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo->codigo);
+            sp.paramByName(QStringLiteral("IFECHA")).setValue(hoy);
+            sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("S"));
+            sp.execProc();
+            const db::Currency ahora = db::toCurrency(Valor(kPagadoRecibo, {{"CODRECAUDACION", recibo->codigo}}).toDouble());
+            EscribeHistorico(recibo->codigo, hoy, QStringLiteral("Devolución recibo "), recibo->pagado - ahora, 0);
+            paso.release();
+            devueltos.insert(recibo->codigo);
+            ++r.aplicadas;
+        });
+    } catch (const db::DbError &e) {
+        r.error = e.isLockConflict() ? QString::fromUtf8(kReciboOcupado) : e.text();
+    } catch (const std::exception &e) {
+        r.error = QString::fromUtf8(e.what());
+    }
+    dm->transacion.commitRetaining();
+    return r;
+}
+
+QString MensajeDevoluciones(const ResultadoDevoluciones &r)
+{
+    if (r.aplicadas == 0)
+        return QStringLiteral("No se ha aplicado ninguna devolución");
+    return QStringLiteral("las devoluciones se han aplicado correctamente") + QStringLiteral(" Aplicadas: ") +
+           QString::number(r.aplicadas) + QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
+           QLatin1Char('.');
+}

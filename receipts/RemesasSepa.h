@@ -1,0 +1,140 @@
+#pragma once
+// The database side of the direct-debit files and of what follows them, kept apart from
+// the windows: the three selections a file is written from (one remittance, a grouped
+// bank remittance, the returned receipts of a remittance marked for re-sending), the
+// check that every bank involved has a BIC, the grouping of remittances, the collection
+// of a grouped remittance and the returns read from a bank's report. Everything runs on
+// the data module's shared transaction.
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "receipts/SepaDomiciliaciones.h"
+
+enum class SeleccionSepa {
+    Remesa,    // the domiciled receipts of one remittance, a block per association and account
+    Agrupada,  // the receipts of a grouped bank remittance (codigo: REMESAS_BANCARIAS.CODIGO)
+    Reenvio,   // a remittance's returned receipts marked 'S', under the association's current account
+};
+
+// The pending receipts of a selection in file order, as the writer takes them. Every
+// selection takes what DARCOBRODOMI collects: a bank code, not cancelled, above zero and
+// above what was paid (whole cents), a collection account that exists. The BIC is read
+// once per bank code; the mandate date comes with the receipt.
+class OrigenSepaRemesas : public OrigenSepa {
+public:
+    using Swift = std::function<QString(const QString &banco)>;
+    OrigenSepaRemesas(SeleccionSepa seleccion, int codigo, const QString &concepto, Swift swift = {});
+
+    void recorre(const std::function<void(const BloqueSepa &)> &bloque,
+                 const std::function<void(const TransaccionSepa &)> &transaccion) override;
+    // One narrow statement for every block's amounts.
+    void recorreImportes(const std::function<void()> &bloque,
+                         const std::function<void(db::Currency importe)> &importe) override;
+
+    // The first bank code (of a domiciled receipt of the selection, paid or not, then of a
+    // block's collection account) whose BIC is unknown; a receipt domiciled only outside
+    // the Spanish scheme gives an empty code. Nothing when every bank has its BIC.
+    std::optional<QString> bancoSinSwift();
+
+    // The group header: the presenter of the association (or of the grouped remittance).
+    CabeceraSepa cabecera(const QDate &hoy = QDate::currentDate()) const;
+
+private:
+    QString bic(const QString &banco);
+    SeleccionSepa seleccion_;
+    int codigo_;
+    QString concepto_;
+    Swift swift_;
+    QMap<QString, QString> bics_;
+};
+
+// The receipts a file takes, as a condition on VOLUNTA V (" AND ..."): what DARCOBRODOMI
+// collects.
+QString CondicionPendienteSepa();
+
+// The notice of a bank whose BIC is missing.
+QString AvisoSinSwift(const QString &banco);
+
+// The signature date written for a mandate: the day before the member's mandate date, or
+// today when there is none (or it is before 9 April 1900).
+QDate FechaFirmaMandato(const QDate &fechaMandato, const QDate &hoy = QDate::currentDate());
+
+// The receiving bank and branch the presenter dialog shows for a grouped remittance's
+// text: characters 1-4 and 6-9 of it, or the firm's stored ones for "VARIOS".
+struct BancoReceptor {
+    QString banco;
+    QString sucursal;
+};
+BancoReceptor BancoReceptorDeTexto(const QString &texto, const BancoReceptor &empresa);
+
+// --- Grouping -------------------------------------------------------------------------
+
+struct RemesaMarcada {
+    int codremesas = 0;
+    QString bancoSucursal;
+};
+
+struct Agrupacion {
+    QString texto;
+    QDate emision;
+    QDate cargo;
+    bool separarBancos = true;
+    QList<RemesaMarcada> marcadas;
+};
+
+// The groups a grouping makes: each distinct "Banco-Sucursal" text in order of first
+// appearance with its remittances, or (without separating) one group of them all whose
+// text is the only one or "VARIOS".
+struct GrupoRemesas {
+    QString banco;
+    QList<int> remesas;
+};
+QList<GrupoRemesas> GruposDeRemesas(const Agrupacion &a);
+
+// Inserts the grouped remittances and gives them the free pending domiciled receipts of
+// their remittances, all in one step committed at its end; the number of receipts they
+// took. On any error nothing stays written and the error is raised.
+int AgrupaRemesas(const Agrupacion &a);
+
+
+// Collects the grouped remittance's receipts: DARCOBRODOMI for each of its remittances
+// not yet applied, narrowed to the receipts of the group, and the group marked applied,
+// in one step committed at its end. False when it was applied already (nothing done).
+bool PagaRemesaAgrupada(int codigoAgrupada);
+
+inline constexpr const char *kRemesaOcupada = "La remesa está siendo modificada en otro puesto; inténtelo de nuevo";
+
+// The text shown for a lock held by another workstation, or the error's own text.
+QString TextoErrorRemesa(const std::exception &e);
+
+// --- Returns --------------------------------------------------------------------------
+
+// The preview line of a returned reference: the reference, "..." and the member's name,
+// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
+QString LineaDevolucion(const QString &referencia, const QString &nombre);
+
+// The preview: one line for each reference of the file, in file order.
+QStringList PreviaDevoluciones(const QString &fichero);
+
+struct ResultadoDevoluciones {
+    int aplicadas = 0;
+    int noEncontradas = 0;
+    QString error;  // empty when the whole file was applied
+};
+
+// Applies the returns of a file: for each reference whose paid receipt is found (and not
+// in `devueltos`, the receipts this window returned already), one step marks it
+// returned, removes its payment and writes its history row; the receipt joins
+// `devueltos`. An error undoes that receipt's step and ends the run; what was applied
+// before it is committed either way.
+ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
+                                         const QDate &hoy = QDate::currentDate());
+
+// The message that tells what an apply did.
+QString MensajeDevoluciones(const ResultadoDevoluciones &r);

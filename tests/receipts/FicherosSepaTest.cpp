@@ -1,0 +1,681 @@
+// The direct-debit file windows against a real database: the file of a remittance and
+// its collection, the refusals before the save dialog, grouped bank remittances, the
+// returns read from a bank's report and the re-sending of returned receipts.
+#include <QDialog>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "LeeFicheroSepa.h"
+#include "core/Ajustes.h"
+#include "core/Tdm.h"
+#include "core/frmBuscaComunidad.h"
+#include "core/frmMensajes.h"
+#include "core/mainform.h"
+#include "platform/db/Savepoint.h"
+#include "platform/ui/DatasetModel.h"
+#include "database/CicloTest.h"
+#include "receipts/RemesasSepa.h"
+#include "receipts/frmControlCaja.h"
+#include "receipts/frmDevoluciones.h"
+#include "receipts/frmDiscoDomi.h"
+#include "receipts/frmRemesaLiqui.h"
+#include "receipts/frmRemesasBancarias.h"
+#include "support/BasesDePrueba.h"
+#include "support/Guion.h"
+#include "support/ModuloDatosPrueba.h"
+#include "support/Ventana.h"
+
+using namespace prueba;
+using casos_sepa::compruebaTotales;
+using casos_sepa::validaEsquema;
+
+namespace {
+
+const QDate kEmision{2025, 3, 5};
+const QDate kCargo{2025, 3, 10};
+
+QByteArray lee(const QString &fichero)
+{
+    QFile f(fichero);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << fichero.toStdString();
+    return f.readAll();
+}
+
+// The file with what changes from run to run (message identifier, today) fixed.
+QByteArray SinFechas(QByteArray xml)
+{
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString hoyJunto = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QString t = QString::fromUtf8(xml);
+    t.replace(QRegularExpression(QStringLiteral("<MsgId>[^<]*</MsgId>")), QStringLiteral("<MsgId>MSGID</MsgId>"));
+    t.replace(hoy + QStringLiteral("T00:02:02"), QStringLiteral("HOYT00:02:02"));
+    t.replace(QStringLiteral("<PmtInfId>") + hoyJunto, QStringLiteral("<PmtInfId>HOY"));
+    return t.toUtf8();
+}
+
+}  // namespace
+
+// Association 1 (collection accounts 1, 2100-0418, and 2, 0049-1500) and association 2
+// (account 3, 0049-1500), the firm, the banks with their BIC, and remittances built
+// receipt by receipt.
+class FicherosSepaTest : public ::testing::Test {
+protected:
+    FicherosSepaTest()
+    {
+        ciclo::creaAsociacion(bd());
+        sql("INSERT INTO EMPRESA (CODIGO, NOMBRE, CIF) VALUES (1, 'ADMINISTRACIONES DEL SUR SL', 'B12345674')");
+        for (const char *banco : {"('2100', 'CAIXABANK', 'CAIXESBBXXX')", "('0182', 'BBVA', 'BBVAESMMXXX')",
+                                  "('0049', 'SANTANDER', 'BSCHESMMXXX')"})
+            sql(QStringLiteral("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO, SWIFT) VALUES ") + QLatin1String(banco));
+        sql("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
+            "CUENTA2, CUENTA3, SUFIJO, SALDO_INICIAL) VALUES (2, 1, 'ES07', '0049', '1500', '05', '1234567892', "
+            "'0512', '3456', '7892', '002', 0)");
+        sql("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, DIRSIGLA, DIR, DIRNUM, POB, CP, PROVINCIA, NIF, FECHAINICIO, "
+            "TIPOFACTURACION, TIPOLIQUIDACION, ORDENANZA, CODCUENTACOBRO, RETENCIONES) VALUES (2, "
+            "'PEÑA CULTURAL LA ALAMEDA', 'CL', 'ALAMEDA', '7', 'SEVILLA', '41002', 'SEVILLA', 'G41999995', "
+            "'01.01.2020', 3, 6, 'IMPORTE MANUAL', 3, 'N')");
+        sql("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
+            "CUENTA2, CUENTA3, SUFIJO, SALDO_INICIAL) VALUES (3, 2, 'ES79', '0049', '1500', '01', '2345678901', "
+            "'0123', '4567', '8901', '001', 0)");
+        sql("UPDATE CLIENTES SET FECHA_MANDATO = '15.06.2021', REFDOMICI = 'M' || CODIGO");
+        dm->transacion.commitRetaining();
+        RutaDatos = carpeta.ruta();
+        QDir().mkpath(carpeta.fichero(QStringLiteral("informes")));
+        for (const char *informe : {"aso_discobancario", "aso_discobancarioAgrupado", "aso_liquidacion"})
+            QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/data/informes/") + QLatin1String(informe) +
+                            QStringLiteral(".fr3"),
+                        carpeta.fichero(QStringLiteral("informes/")) + QLatin1String(informe) + QStringLiteral(".fr3"));
+    }
+
+    db::Database &bd() { return dm->datos; }
+    void sql(const QString &texto) { ciclo::sql(bd(), texto); }
+    void sql(const char *texto) { sql(QString::fromUtf8(texto)); }
+    QVariant valor(const QString &texto) { return ciclo::valor(bd(), texto); }
+    // As another workstation reads it: only what was committed.
+    QVariant durable(const QString &texto)
+    {
+        OtroPuesto otro(m.bases().ficheroDatos());
+        return ciclo::valor(otro.bd, texto);
+    }
+    qint64 centimosDurables(const QString &texto)
+    {
+        OtroPuesto otro(m.bases().ficheroDatos());
+        return ciclo::centimos(otro.bd, texto);
+    }
+
+    int remesa(int asociacion, const QString &texto, const QDate &cargo = kCargo)
+    {
+        const int r = ciclo::ejecuta(bd(), "CODREMESAS")->paramByName(QStringLiteral("CODIGO")).asInteger();
+        db::Query q(&bd());
+        q.setSql(QStringLiteral("INSERT INTO REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, FALTA, "
+                                "CODCOMUNIDAD, APLICADO_DOMI, NUMERORECIBOS) VALUES (:R, :T, :E, :C, :E, :A, 'N', 0)"));
+        q.paramByName(QStringLiteral("R")).setValue(r);
+        q.paramByName(QStringLiteral("T")).setValue(texto);
+        q.paramByName(QStringLiteral("E")).setValue(kEmision);
+        q.paramByName(QStringLiteral("C")).setValue(cargo);
+        q.paramByName(QStringLiteral("A")).setValue(asociacion);
+        q.execSql();
+        return r;
+    }
+    struct Recibo {
+        Recibo(int s, const QString &n, double i, int c = 1, const QString &b = QStringLiteral("2100"),
+               const QString &fuera = {}, int a = 1)
+            : socio(s), nombre(n), importe(i), cuenta(c), banco(b), cuentaAmerica(fuera), asociacion(a)
+        {
+        }
+        int socio;
+        QString nombre;
+        double importe;
+        int cuenta;
+        QString banco;
+        QString cuentaAmerica;
+        int asociacion;
+    };
+    // A receipt of the remittance; its key.
+    int recibo(int r, const Recibo &d)
+    {
+        static int numero = 0;
+        db::Query q(&bd());
+        q.setSql(QStringLiteral(
+            "INSERT INTO VOLUNTA (CODRECAUDACION, CODCLIENTE, APEYNOM, CODCOMUNIDAD, DESCOMUNIDAD, CODREMESAS, CODCUENTACOBRO, IBAN, "
+            "BANCO, SUCURSAL, DC, CUENTA, CUENTA1, CUENTA2, CUENTA3, CUENTA_AMERICA, EUROIMPORTE, EUROPRINCIPAL, "
+            "DEPARTAMENTO, REFDOMICI, FECHAEMISION, FECHACARGO) VALUES (:CODIGO, :SOCIO, :NOMBRE, :A, "
+            "(SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = :A), :R, :CUENTA, :IBAN, :BANCO, :SUCURSAL, '16', "
+            "'1234567890', '1612', '3456', '7890', :AMERICA, :IMPORTE, :IMPORTE, :NUMERO, :MANDATO, :E, :C)"));
+        const int codigo = valor(QStringLiteral("SELECT GEN_ID(GEN_VOLUNTA, 1) FROM RDB$DATABASE")).toInt();
+        q.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
+        const bool espanol = !d.banco.isEmpty();
+        q.paramByName(QStringLiteral("SOCIO")).setValue(d.socio);
+        q.paramByName(QStringLiteral("NOMBRE")).setValue(d.nombre);
+        q.paramByName(QStringLiteral("A")).setValue(d.asociacion);
+        q.paramByName(QStringLiteral("R")).setValue(r);
+        q.paramByName(QStringLiteral("CUENTA")).setValue(d.cuenta);
+        q.paramByName(QStringLiteral("IBAN")).setValue(espanol ? QStringLiteral("ES24") : QString());
+        q.paramByName(QStringLiteral("BANCO")).setValue(d.banco);
+        q.paramByName(QStringLiteral("SUCURSAL")).setValue(espanol ? QStringLiteral("3000") : QString());
+        q.paramByName(QStringLiteral("AMERICA")).setValue(d.cuentaAmerica);
+        q.paramByName(QStringLiteral("IMPORTE")).setValue(d.importe);
+        q.paramByName(QStringLiteral("NUMERO")).setValue(QString::number(++numero));
+        q.paramByName(QStringLiteral("MANDATO")).setValue(QStringLiteral("M%1").arg(d.socio));
+        q.paramByName(QStringLiteral("E")).setValue(kEmision);
+        q.paramByName(QStringLiteral("C")).setValue(kCargo);
+        q.execSql();
+        return codigo;
+    }
+    void cobra(int codigo, double importe)
+    {
+        ciclo::ejecuta(bd(), "DARCOBRO", {{"CODRECAUDACION", codigo}, {"FECHACOBRO", QDate(2025, 3, 1)},
+                                          {"EUROIMPORTE", ciclo::euros(importe)}, {"CODCUENTACLI", 1}});
+    }
+    QString referencia(int codigo)
+    {
+        return valor(QStringLiteral("SELECT REFRECIBO FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(codigo))
+            .toString()
+            .trimmed();
+    }
+    // The remittance of the first scenario: two collection accounts and every kind of
+    // receipt a file leaves out.
+    struct RemesaMixta {
+        int remesa = 0, ana = 0, luis = 0, baja = 0, pagado = 0, cero = 0, parcial = 0, sinCuenta = 0;
+    };
+    RemesaMixta remesaMixta()
+    {
+        RemesaMixta x;
+        x.remesa = remesa(1, QStringLiteral("CUOTAS MARZO 2025"));
+        x.ana = recibo(x.remesa, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
+        x.luis = recibo(x.remesa, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 42.5, 2, QStringLiteral("0182")});
+        x.baja = recibo(x.remesa, {101, QStringLiteral("DADO DE BAJA, PEDRO"), 25});
+        x.pagado = recibo(x.remesa, {102, QStringLiteral("PAGADO YA, MARTA"), 20});
+        x.cero = recibo(x.remesa, {101, QStringLiteral("SIN IMPORTE, JUAN"), 0});
+        x.parcial = recibo(x.remesa, {102, QStringLiteral("PEÑA ÍÑIGUEZ, JOSÉ"), 30});
+        x.sinCuenta = recibo(x.remesa, {101, QStringLiteral("SIN CUENTA, ROSA"), 15, 99});
+        sql(QStringLiteral("UPDATE VOLUNTA SET FECHABAJA = '01.03.2025' WHERE CODRECAUDACION = %1").arg(x.baja));
+        cobra(x.pagado, 20);
+        cobra(x.parcial, 10);
+        ciclo::ejecuta(bd(), "ACTUREMESAS", {{"ICODREMESAS", x.remesa}});
+        dm->transacion.commitRetaining();
+        return x;
+    }
+    // "Generar fichero" with the presenter's suffix and the concept typed.
+    void generaDesdeVentana(Ventana<TfrmDiscoDomi> &w, const QString &fichero)
+    {
+        guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
+            auto s = conduce<TfrmModSepa>(d);
+            s.campo(QStringLiteral("PRESENTADOR_SUFIJO")).reemplaza(QStringLiteral("000"));
+            s.control(QStringLiteral("edConcepto")).reemplaza(QStringLiteral("CUOTA Nº 5 & CÍA"));
+            s.pulsa(QStringLiteral("bAceptar"));
+        });
+        guion.fichero(fichero);
+        guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
+        w.pulsa(QStringLiteral("bGenerarFichero"));
+    }
+    Ventana<TfrmDiscoDomi> abreFichero(int asociacion = 1)
+    {
+        auto w = abre<TfrmDiscoDomi>();
+        w->cCodComunidad = asociacion;
+        w->Abre();
+        return w;
+    }
+
+    CarpetaTemporal carpeta;
+    ModuloDatosPrueba m;
+    Guion guion;
+};
+
+TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyThoseWritten)
+{
+    const RemesaMixta x = remesaMixta();
+    auto w = abreFichero();
+    ASSERT_EQ(w.rejilla(QStringLiteral("grRecibos")).filas(), 7);  // every domiciled receipt is listed
+    const QString fichero = carpeta.fichero(QStringLiteral("marzo"));
+    generaDesdeVentana(w, fichero);
+
+    const QString xml = fichero + QStringLiteral(".xml");
+    validaEsquema(xml);
+    const casos_sepa::Recuento r = compruebaTotales(xml);
+    EXPECT_EQ(r.transacciones, 3);
+    EXPECT_EQ(r.centimos, 4250 + 4250 + 2000);
+    const QByteArray bytes = lee(xml);
+    EXPECT_EQ(bytes.count("<PmtInf>"), 2);
+    for (int fuera : {x.baja, x.pagado, x.cero, x.sinCuenta})
+        EXPECT_FALSE(bytes.contains(referencia(fuera).toUtf8())) << fuera;
+    EXPECT_EQ(SinFechas(bytes), lee(casos_sepa::kDatosSepa + QStringLiteral("sepa_ventana_remesa.xml")));
+    // The presenter accepted stays in the association.
+    EXPECT_EQ(valor("SELECT PRESENTADOR_NOMBRE FROM COMUNIDAD WHERE CODIGO = 1").toString(),
+              QStringLiteral("ADMINISTRACIONES DEL SUR SL"));
+
+    // The receipts control open on the association shows the collections afterwards.
+    Tmainform principal;
+    mainform = &principal;
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"),
+                  [](QDialog &d) { conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    AbreControlCaja();
+    auto *caja = qobject_cast<TfrmControlCaja *>(DameFormularioAbierto(QStringLiteral("frmControlCaja")));
+    ASSERT_TRUE(caja);
+
+    guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
+    guion.espera(QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
+    w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    ASSERT_TRUE(caja->qryDatos.locate(QStringLiteral("CODRECAUDACION"), x.ana));
+    EXPECT_DOUBLE_EQ(caja->qryDatos.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble(), 42.5);
+    const struct {
+        int recibo;
+        qint64 pagado;
+    } pagos[] = {{x.ana, 4250}, {x.luis, 4250}, {x.parcial, 3000}, {x.baja, 0}, {x.pagado, 2000},
+                 {x.cero, 0}, {x.sinCuenta, 0}};
+    for (const auto &p : pagos)
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                                       .arg(p.recibo)), p.pagado) << p.recibo;
+    EXPECT_EQ(durable(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(x.remesa))
+                  .toString(), QStringLiteral("S"));
+    EXPECT_EQ(w->qryDatos.fieldByName(QStringLiteral("APLICADO_DOMI")).asString(), QStringLiteral("S"));
+
+    guion.espera(QStringLiteral("La remesa ya ha sido aplicada"), mtConfirmation, mbOK, mrOk);
+    w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    EXPECT_EQ(guion.pendientes(), 0);
+    caja->close();
+    mainform = nullptr;
+}
+
+// Each refusal stops before the save dialog (none is scripted: one would fail the test)
+// or, once the name is chosen, leaves no file behind.
+TEST_F(FicherosSepaTest, AFileThatCannotBeCompleteIsNeverWritten)
+{
+    const RemesaMixta x = remesaMixta();
+    const QString bloqueo = carpeta.fichero(QStringLiteral("no_carpeta"));
+    {
+        QFile f(bloqueo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Caso {
+        const char *nombre;
+        std::function<void()> prepara;
+        std::function<void()> espera;
+    } casos[] = {
+        {"a debtor bank without BIC", [&] { sql("UPDATE COMUN_BANCOS SET SWIFT = NULL WHERE CODBANCO = '0182'"); },
+         [&] {
+             guion.esperaQueContenga(QStringLiteral("No ha definido el Swift/Bic del banco 0182"));
+             guion.alAbrir(QStringLiteral("frmBancos"), [](QDialog &d) { d.reject(); });
+         }},
+        {"the creditor bank without BIC", [&] { sql("UPDATE COMUN_BANCOS SET SWIFT = '' WHERE CODBANCO = '0049'"); },
+         [&] {
+             guion.esperaQueContenga(QStringLiteral("No ha definido el Swift/Bic del banco 0049"));
+             guion.alAbrir(QStringLiteral("frmBancos"), [](QDialog &d) { d.reject(); });
+         }},
+        {"a receipt domiciled only abroad",
+         [&] { recibo(x.remesa, {101, QStringLiteral("EXTRANJERO, TOM"), 10, 1, {}, QStringLiteral("US12345")}); },
+         [&] {
+             guion.esperaQueContenga(QStringLiteral("No ha definido el Swift/Bic del banco  "));
+             guion.alAbrir(QStringLiteral("frmBancos"), [](QDialog &d) { d.reject(); });
+         }},
+        {"nothing left to write",
+         [&] { sql(QStringLiteral("UPDATE VOLUNTA SET AEUROIMPORTE = EUROIMPORTE WHERE CODREMESAS = %1").arg(x.remesa)); },
+         [&] {
+             guion.fichero(carpeta.fichero(QStringLiteral("vacio")));
+             guion.espera(QStringLiteral("No existen registros para esta consulta."));
+         }},
+        {"a folder that cannot exist", [] {},
+         [&] {
+             guion.fichero(bloqueo + QStringLiteral("/remesa"));
+             guion.esperaQueContenga(QStringLiteral("No se puede escribir el fichero"));
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db::Savepoint deshaz(dm->datos, dm->transacion);
+        c.prepara();
+        c.espera();
+        EXPECT_FALSE(GeneraFicheroSepa(nullptr, SeleccionSepa::Remesa, x.remesa, QStringLiteral("CUOTA")));
+        EXPECT_EQ(guion.pendientes(), 0);
+        deshaz.rollback();
+    }
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files), QStringList{QStringLiteral("no_carpeta")});  // and informes/
+}
+
+class RemesasAgrupadasTest : public FicherosSepaTest {
+protected:
+    RemesasAgrupadasTest()
+    {
+        r1 = remesa(1, QStringLiteral("CUOTAS ASOCIACION 1"));
+        ana = recibo(r1, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
+        luis = recibo(r1, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 42.5, 1, QStringLiteral("0182")});
+        r2 = remesa(2, QStringLiteral("CUOTAS PEÑA"));
+        eva = recibo(r2, {101, QStringLiteral("CORTES GIL, EVA"), 30, 3, QStringLiteral("0049"), {}, 2});
+        pagadoAntes = recibo(r2, {102, QStringLiteral("GARCIA LOPEZ, RAFAEL"), 18, 3, QStringLiteral("0049"), {}, 2});
+        cobra(pagadoAntes, 18);
+        dm->transacion.commitRetaining();
+    }
+    // "Nuevo": the dialog with the charge date, every remittance marked, the text.
+    void agrupaDesdeVentana(Ventana<TfrmRemesasBancarias> &w, const QString &separar, const QString &mensaje)
+    {
+        guion.alAbrir(QStringLiteral("frmAltaRemesaBancaria"), [=](QDialog &d) {
+            auto a = conduce<TfrmAltaRemesaBancaria>(d);
+            a->edCargo->setDate(kCargo);
+            EXPECT_EQ(a.rejilla(QStringLiteral("grRemesas")).filas(), 2);
+            a.control(QStringLiteral("rbMarcar")).pulsa();
+            a.control(QStringLiteral("edTexto")).teclea(QStringLiteral("domiciliaciones marzo"));
+            a.control(QStringLiteral("cbSeparar")).elige(separar);
+            a.pulsa(QStringLiteral("bGrabar"));
+        });
+        guion.espera(mensaje);
+        w.pulsa(QStringLiteral("dxBarLargeButton1"));
+    }
+    Ventana<TfrmRemesasBancarias> abreAgrupadas()
+    {
+        auto w = abre<TfrmRemesasBancarias>();
+        w->Abre();
+        return w;
+    }
+    int agrupada(const char *banco)
+    {
+        return durable(QStringLiteral("SELECT CODIGO FROM REMESAS_BANCARIAS WHERE BANCO = '%1'").arg(QLatin1String(banco)))
+            .toInt();
+    }
+    int r1 = 0, r2 = 0, ana = 0, luis = 0, eva = 0, pagadoAntes = 0;
+};
+
+TEST_F(RemesasAgrupadasTest, SeparatingBanksGivesOneGroupPerCollectionBankAndNotSeparatingOneVarios)
+{
+    {
+        auto w = abreAgrupadas();
+        agrupaDesdeVentana(w, QStringLiteral("Si"), QStringLiteral("Se han incluido 3 recibos en las remesas"));
+        EXPECT_EQ(w.rejilla(QStringLiteral("grTabla")).filas(), 2);
+        ASSERT_TRUE(w->qryDatos.locate(QStringLiteral("BANCO"), QStringLiteral("2100-0418")));
+        EXPECT_EQ(w.rejilla(QStringLiteral("grTabla2")).filas(), 2);  // its receipts below
+    }
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = %1")
+                          .arg(agrupada("2100-0418"))).toInt(), 2);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = %1")
+                          .arg(agrupada("0049-1500"))).toInt(), 1);
+
+    sql("DELETE FROM REMESAS_BANCARIAS");
+    dm->transacion.commitRetaining();
+    auto w = abreAgrupadas();
+    agrupaDesdeVentana(w, QStringLiteral("No"), QStringLiteral("Se han incluido 3 recibos en la remesa"));
+    const int varios = agrupada("VARIOS");
+    ASSERT_GT(varios, 0);
+    // The paid receipt stays out of the group.
+    EXPECT_TRUE(durable(QStringLiteral("SELECT CODREMESA_BANCARIA FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                            .arg(pagadoAntes)).isNull());
+
+    guion.alAbrir(QStringLiteral("frmPresentadorSepa"), [](QDialog &d) {
+        auto p = conduce<TfrmPresentadorSepa>(d);
+        EXPECT_EQ(p->edBanco->text(), QString());  // "VARIOS": the firm's stored bank, none yet
+        p.campo(QStringLiteral("PRESENTADOR_NIF")).reemplaza(QStringLiteral("B12345674"));
+        p.campo(QStringLiteral("PRESENTADOR_NOMBRE")).reemplaza(QStringLiteral("ADMINISTRACIONES DEL SUR SL"));
+        p.campo(QStringLiteral("PRESENTADOR_SUFIJO")).reemplaza(QStringLiteral("000"));
+        p->edBanco->setText(QStringLiteral("2100"));
+        p->edSucursal->setText(QStringLiteral("0418"));
+        p.pulsa(QStringLiteral("bAceptar"));
+    });
+    const QString fichero = carpeta.fichero(QStringLiteral("agrupada"));
+    guion.fichero(fichero);
+    guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+    validaEsquema(fichero + QStringLiteral(".xml"));
+    EXPECT_EQ(compruebaTotales(fichero + QStringLiteral(".xml")).centimos, 4250 + 4250 + 3000);
+    EXPECT_EQ(lee(fichero + QStringLiteral(".xml")).count("<PmtInf>"), 2);
+    EXPECT_EQ(valor("SELECT PRESENTADOR_BANCO FROM EMPRESA").toString(), QStringLiteral("2100"));
+}
+
+TEST_F(RemesasAgrupadasTest, PagosCollectsOnlyTheGroupedReceiptsOfTheRemittancesNotYetApplied)
+{
+    AgrupaRemesas({QStringLiteral("MARZO"), kEmision, kCargo, false, {{r1, QStringLiteral("2100-0418")},
+                                                                      {r2, QStringLiteral("0049-1500")}}});
+    const int varios = agrupada("VARIOS");
+    // r2 applied on its own before; a receipt of r1 made pending after the grouping.
+    ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", r2}, {"DEVOLUCION", QStringLiteral("N")}});
+    const int tarde = recibo(r1, {101, QStringLiteral("TARDIO, LUCAS"), 12});
+    dm->transacion.commitRetaining();
+
+    auto w = abreAgrupadas();
+    guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
+    guion.espera(QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
+    w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    for (int recibo : {ana, luis})
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                                       .arg(recibo)), 4250);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(tarde)), 0);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(eva)), 3000);
+    EXPECT_EQ(durable(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS_BANCARIAS WHERE CODIGO = %1").arg(varios))
+                  .toString(), QStringLiteral("S"));
+}
+
+TEST_F(RemesasAgrupadasTest, AnotherWorkstationsLockOrGroupingLeavesNothingHalfDone)
+{
+    AgrupaRemesas({QStringLiteral("MARZO"), kEmision, kCargo, false, {{r1, QStringLiteral("2100-0418")}}});
+    const int grupo = agrupada("2100-0418");
+    {
+        // A receipt of the group held by another workstation: nothing is applied.
+        OtroPuesto otro(m.bases().ficheroDatos());
+        ciclo::sql(otro.bd, QStringLiteral("UPDATE VOLUNTA SET MARCA = 'S' WHERE CODRECAUDACION = %1").arg(luis));
+        EXPECT_THROW(PagaRemesaAgrupada(grupo), db::DbError);
+        EXPECT_EQ(valor(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(r1)).toString(),
+                  QStringLiteral("N"));
+        EXPECT_EQ(ciclo::centimos(bd(), QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                                            .arg(ana)), 0);
+        // Its grouping of r2 committed first: ours takes none of r2's receipts.
+        ciclo::sql(otro.bd, QStringLiteral("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, APLICADO_DOMI, BANCO) "
+                                           "VALUES (900, 'OTRO PUESTO', 'N', '0049-1500')"));
+        ciclo::sql(otro.bd, QStringLiteral("UPDATE VOLUNTA SET CODREMESA_BANCARIA = 900 WHERE CODREMESAS = %1").arg(r2));
+        otro.tr.commit();
+    }
+    EXPECT_EQ(AgrupaRemesas({QStringLiteral("ABRIL"), kEmision, kCargo, true, {{r2, QStringLiteral("0049-1500")}}}), 0);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = 900")).toInt(), 2);
+}
+
+TEST_F(RemesasAgrupadasTest, OpeningThePurgeSparesARemittanceStillBeingFilled)
+{
+    const int llenandose = remesa(1, QStringLiteral("LLENANDOSE"));
+    sql(QStringLiteral("UPDATE REMESAS SET NUMERORECIBOS = NULL, FALTA = 'TODAY' WHERE CODREMESAS = %1").arg(llenandose));
+    const int vacia = remesa(1, QStringLiteral("VACIA"));
+    dm->transacion.commitRetaining();
+    {
+        auto w = abreAgrupadas();
+        w.cierra();
+    }
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = %1").arg(llenandose)).toInt(), 1);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = %1").arg(vacia)).toInt(), 0);
+}
+
+class DevolucionesFicheroTest : public FicherosSepaTest {
+protected:
+    DevolucionesFicheroTest()
+    {
+        r = remesa(1, QStringLiteral("CUOTAS MARZO"));
+        ana = recibo(r, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
+        luis = recibo(r, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 30, 1, QStringLiteral("0182")});
+        cobra(ana, 42.5);
+        cobra(luis, 30);
+        dm->transacion.commitRetaining();
+        fichero = carpeta.fichero(QStringLiteral("devoluciones.xml"));
+        QFile f(fichero);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId> %1 </OrgnlEndToEndId>\n"
+                               "<OrgnlEndToEndId>9999999999</OrgnlEndToEndId>\n"
+                               "<OrgnlEndToEndId>%2</OrgnlEndToEndId>\n</Document>\n")
+                    .arg(referencia(ana), referencia(luis)).toUtf8());
+    }
+    int historicos()
+    {
+        return durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE MOVIMIENTO = 'Devolución recibo ' "
+                                      "AND CODRECAUDACION IN (%1, %2)").arg(ana).arg(luis)).toInt();
+    }
+    int r = 0, ana = 0, luis = 0;
+    QString fichero;
+};
+
+TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
+{
+    {
+        auto w = abre<TfrmDevoluciones>();
+        w->Fichero = fichero;
+        w->Previa();
+        EXPECT_EQ(w->libro->toPlainText(),
+                  referencia(ana) + QStringLiteral("...ALONSO PEREZ, ANA\n9999999999...RECIBO NO ENCONTRADO EN LA BASE "
+                                                   "DE DATOS\n") + referencia(luis) + QStringLiteral("...BENITEZ RUIZ, LUIS"));
+        guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+        w.pulsa(QStringLiteral("btnAplica"));
+        EXPECT_FALSE(w->btnAplica->isEnabled());
+    }
+    for (int recibo : {ana, luis}) {
+        EXPECT_EQ(durable(QStringLiteral("SELECT DEVUELTO FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo)).toString(),
+                  QStringLiteral("S"));
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo)), 0);
+    }
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT IMPORTE FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1").arg(luis)),
+              3000);
+    EXPECT_EQ(historicos(), 2);
+
+    // The same file again in a new window: nothing left to return.
+    auto otra = abre<TfrmDevoluciones>();
+    otra->Fichero = fichero;
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución"));
+    otra.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(historicos(), 2);
+}
+
+TEST_F(DevolucionesFicheroTest, AFailureKeepsTheReturnsBeforeItAndARetryAppliesTheRest)
+{
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    {
+        OtroPuesto otro(m.bases().ficheroDatos());
+        ciclo::sql(otro.bd, QStringLiteral("UPDATE VOLUNTA SET MARCA = 'S' WHERE CODRECAUDACION = %1").arg(luis));
+        guion.esperaQueContenga(QStringLiteral("Devoluciones aplicadas: 1."));
+        w.pulsa(QStringLiteral("btnAplica"));
+        EXPECT_TRUE(w->btnAplica->isEnabled());
+    }
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(durable(QStringLiteral("SELECT DEVUELTO FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(luis)).toString(),
+              QStringLiteral("N"));
+    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 2."));
+    w.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(historicos(), 2);
+}
+
+TEST_F(FicherosSepaTest, TheResendingFileTakesTheTickedReturnsUnderTheCurrentCollectionAccount)
+{
+    const int r = remesa(1, QStringLiteral("CUOTAS MARZO"));
+    const int ana = recibo(r, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
+    const int luis = recibo(r, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 30, 1, QStringLiteral("0182")});
+    const int baja = recibo(r, {101, QStringLiteral("DADO DE BAJA, PEDRO"), 25});
+    sql(QStringLiteral("UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = '20.03.2025', MOTIVODEVOLUCION = "
+                       "'Incorriente' WHERE CODREMESAS = %1").arg(r));
+    sql(QStringLiteral("UPDATE VOLUNTA SET FECHABAJA = '21.03.2025' WHERE CODRECAUDACION = %1").arg(baja));
+    sql("UPDATE COMUNIDAD SET CODCUENTACOBRO = 2 WHERE CODIGO = 1");
+    dm->transacion.commitRetaining();
+
+    auto w = abre<TfrmDiscoDevolucion>();
+    w->cCodComunidad = 1;
+    w->Abre();
+    auto rejilla = w.rejilla(QStringLiteral("grRecibos"));
+    ASSERT_EQ(rejilla.filas(), 2);
+    ASSERT_TRUE(w->qryRecibos.locate(QStringLiteral("CODRECAUDACION"), luis));
+    auto *g = w->grRecibos;
+    g->model()->setData(g->model()->index(w->qryRecibos.recNo(), 7), Qt::Unchecked, Qt::CheckStateRole);
+
+    const QString texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("dxBarLargeButton9")); });
+    EXPECT_TRUE(texto.contains(QStringLiteral("ALONSO PEREZ, ANA"))) << qPrintable(texto);
+    EXPECT_FALSE(texto.contains(QStringLiteral("BENITEZ"))) << qPrintable(texto);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MARCA FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(luis)).toString(),
+              QStringLiteral("N"));
+    EXPECT_EQ(rejilla.filas(), 2);
+
+    guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
+        auto s = conduce<TfrmModSepa>(d);
+        s.campo(QStringLiteral("PRESENTADOR_SUFIJO")).reemplaza(QStringLiteral("000"));
+        s.pulsa(QStringLiteral("bAceptar"));
+    });
+    const QString fichero = carpeta.fichero(QStringLiteral("reenvio"));
+    guion.fichero(fichero);
+    guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+    const QString xml = fichero + QStringLiteral(".xml");
+    validaEsquema(xml);
+    const QByteArray bytes = lee(xml);
+    EXPECT_EQ(compruebaTotales(xml).transacciones, 1);
+    EXPECT_TRUE(bytes.contains(referencia(ana).toUtf8()));
+    EXPECT_TRUE(bytes.contains("<IBAN>ES0700491500051234567892</IBAN>")) << bytes.constData();
+}
+
+TEST_F(FicherosSepaTest, TheThreeLayoutsRender)
+{
+    const RemesaMixta x = remesaMixta();
+    {
+        auto w = abreFichero();
+        const QString texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("dxBarLargeButton9")); });
+        EXPECT_TRUE(texto.contains(QStringLiteral("CUOTAS MARZO 2025"))) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("PEÑA ÍÑIGUEZ, JOSÉ"))) << qPrintable(texto);
+    }
+    {
+        AgrupaRemesas({QStringLiteral("DOMICILIACIONES MARZO"), kEmision, kCargo, true,
+                       {{x.remesa, QStringLiteral("2100-0418")}}});
+        auto w = abre<TfrmRemesasBancarias>();
+        w->Abre();
+        const QString texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("dxBarLargeButton9")); });
+        EXPECT_TRUE(texto.contains(QStringLiteral("DOMICILIACIONES MARZO"))) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("ALONSO PEREZ, ANA"))) << qPrintable(texto);
+        EXPECT_EQ(w->semaforo, 0);
+    }
+    auto w = abre<TfrmRemesaLiqui>();
+    w->Abre();
+    const QString texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("dxBarLargeButton9")); });
+    EXPECT_TRUE(texto.contains(QStringLiteral("LIQUIDACIÓN DE LA REMESA"))) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("BENITEZ RUIZ, LUIS"))) << qPrintable(texto);
+}
+
+TEST(ReglasFicherosSepa, TheGroupsOfAGroupingFollowTheBankTextsInTheirFirstOrder)
+{
+    const QList<RemesaMarcada> marcadas = {{1, QStringLiteral("2100-0418")},
+                                           {2, QStringLiteral("0049-1500 ")},
+                                           {3, QStringLiteral("2100-0418")}};
+    struct {
+        const char *nombre;
+        bool separar;
+        QList<RemesaMarcada> marcadas;
+        QStringList bancos;
+        QList<QList<int>> remesas;
+    } casos[] = {
+        {"separating banks gives one group a text", true, marcadas,
+         {QStringLiteral("2100-0418"), QStringLiteral("0049-1500")}, {{1, 3}, {2}}},
+        {"not separating mixes them as VARIOS", false, marcadas, {QStringLiteral("VARIOS")}, {{1, 2, 3}}},
+        {"not separating one bank keeps its text", false,
+         {{1, QStringLiteral("2100-0418")}, {3, QStringLiteral("2100-0418")}}, {QStringLiteral("2100-0418")}, {{1, 3}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QList<GrupoRemesas> g = GruposDeRemesas({QStringLiteral("MARZO"), {}, {}, c.separar, c.marcadas});
+        ASSERT_EQ(g.size(), c.bancos.size());
+        for (qsizetype i = 0; i < g.size(); ++i) {
+            EXPECT_EQ(g[i].banco, c.bancos[i]);
+            EXPECT_EQ(g[i].remesas, c.remesas[i]);
+        }
+    }
+}
+
+TEST(ReglasFicherosSepa, TheTextsAndDatesOfTheFileWindows)
+{
+    const BancoReceptor empresa{QStringLiteral("0049"), QStringLiteral("1500")};
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("2100-0418"), empresa).banco, QStringLiteral("2100"));
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("2100-0418"), empresa).sucursal, QStringLiteral("0418"));
+    EXPECT_EQ(BancoReceptorDeTexto(QStringLiteral("varios"), empresa).sucursal, QStringLiteral("1500"));
+
+    const QDate hoy(2025, 3, 20);
+    EXPECT_EQ(FechaFirmaMandato(QDate(2021, 6, 15), hoy), QDate(2021, 6, 14));
+    EXPECT_EQ(FechaFirmaMandato(QDate(), hoy), hoy);
+    EXPECT_EQ(FechaFirmaMandato(QDate(1900, 4, 9), hoy), hoy);  // the day before is before 9 April 1900
+
+    EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QStringLiteral(" PEREZ, ANA ")),
+              QStringLiteral("1000000001...PEREZ, ANA"));
+    EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QString()),
+              QStringLiteral("1000000001...RECIBO NO ENCONTRADO EN LA BASE DE DATOS"));
+    EXPECT_EQ(MensajeDevoluciones({0, 3, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
+}
