@@ -29,6 +29,8 @@
 #include "members/frmTiposVisitas.h"
 #include "members/frmlistadoasambleas.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmCSB43.h"
+#include "receipts/frmConfigura57.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDarcobro.h"
@@ -94,4 +96,6 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
+    RegistraComando(QStringLiteral("FicherosCSB43"), FicherosCSB43);
+    RegistraComando(QStringLiteral("ConfiguraCSB57"), ConfiguraCSB57);
 }
