@@ -35,6 +35,7 @@
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDarcobro.h"
 #include "receipts/frmDomiciliados.h"
+#include "receipts/frmListadosRecibos.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 
@@ -98,4 +99,8 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
     RegistraComando(QStringLiteral("FicherosCSB43"), FicherosCSB43);
     RegistraComando(QStringLiteral("ConfiguraCSB57"), ConfiguraCSB57);
+    RegistraComando(QStringLiteral("InformeRecibos"), InformeRecibos);
+    RegistraComando(QStringLiteral("InformeRecibosPendientes"), InformeRecibosPendientes);
+    RegistraComando(QStringLiteral("MostrarInformeRecibosBaja"), MostrarInformeRecibosBaja);
+    RegistraComando(QStringLiteral("InformeRecibosCobrados"), InformeRecibosCobrados);
 }
