@@ -51,11 +51,12 @@ TfrmCSB43::TfrmCSB43(QWidget *owner)
     };
     bImportar = item("bImportar", "Importar desde bancos", "document-import");
     bEliminar = item("bEliminar", "Eliminar el fichero", "edit-delete");
-    bCambiar = item("bCambiar", "Cambiar asociacion", "system-switch-user");
-    bContabilizar = item("bContabilizar", "Contabiliza el fichero", "view-financial-transfer");
+    bCambiar = item("bCambiar", "Cambiar asociacion", "system-users");
+    bContabilizar = item("bContabilizar", "Contabiliza el fichero", "view-bank");
     bExcel = item("bExcel", "Exportar a excel", "x-office-spreadsheet");
     bHtml = item("bHtml", "Exportar a html", "text-html");
     bCerrar = item("bCerrar", "Cerrar", "window-close");
+    auto *v = new QVBoxLayout(this);  // before the toolbar, which goes above it
     menu->place(menu->addToolBar(QStringLiteral("dxBarManager1Bar1")),
                 {bImportar, bEliminar, bCambiar, bContabilizar, bExcel, bHtml, bCerrar});
 
@@ -90,8 +91,7 @@ TfrmCSB43::TfrmCSB43(QWidget *owner)
     for (ui::DbGrid *g : {grCabecera, grDetalle})
         g->horizontalHeader()->setMinimumSectionSize(90);
 
-    auto *v = new QVBoxLayout(this);
-    v->setMenuBar(nullptr);
+
     auto *partes = new QSplitter(Qt::Vertical, this);
     partes->addWidget(grCabecera);
     partes->addWidget(grDetalle);

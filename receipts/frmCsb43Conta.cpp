@@ -94,14 +94,15 @@ TfrmCsb43Conta::TfrmCsb43Conta(int codCabecera, int codComunidad_, int codCuenta
     bEntregas = item("bEntregas", "Entregas a cuenta", "wallet-open");
     bRecibos = item("bRecibos", "Gestion de recibos", "view-list-details");
     bFicheros = item("bFicheros", "Ficheros bancarios", "document-export");
-    bContabilizar = item("bContabilizar", "Contabilizar", "view-financial-transfer");
+    bContabilizar = item("bContabilizar", "Contabilizar", "dialog-ok-apply");
     bSalir = item("bSalir", "Salir", "application-exit");
     // Their windows are not part of this program yet.
     bEntregas->setEnabled(false);
     bFicheros->setEnabled(false);
+    auto *v = new QVBoxLayout(this);  // before the toolbar, which goes above it
     menu->place(menu->addToolBar(QStringLiteral("dxBarManager1Bar1")), {bEntregas, bRecibos, bFicheros, bContabilizar, bSalir});
 
-    auto *v = new QVBoxLayout(this);
+
     auto *ayuda = new QLabel(QStringLiteral("Ayuda:\n1.   Desmarque la primera columna del movimiento que no desee contabilizar.\n"
                                             "2.   Asigne la cuenta en la columna \"Cuenta Contable\"."),
                              this);
@@ -121,9 +122,9 @@ TfrmCsb43Conta::TfrmCsb43Conta(int codCabecera, int codComunidad_, int codCuenta
     grDetalle = new ui::DbGrid(m, this);
     grDetalle->setObjectName(QStringLiteral("grDetalle"));
     grDetalle->setItemDelegateForColumn(cuenta, new DelegadoCuenta(qryCuentas, grDetalle));
-    grDetalle->horizontalHeader()->setMinimumSectionSize(95);
+    grDetalle->horizontalHeader()->setMinimumSectionSize(125);
     grDetalle->setColumnWidth(cuenta, 130);
-    grDetalle->setColumnWidth(3, 380);
+    grDetalle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);  // the concept takes what is left
     v->addWidget(grDetalle, 1);
 
     ui::onClick(bRecibos, [] { AbreControlCaja(); });
