@@ -5,7 +5,11 @@
 // - the posting (an expense or income per movement and its payment through DARCOBROGASTO)
 //   against 100,000 inserts of the same GASTOSINGRESOS rows; target within 6x, and the
 //   time per movement at 10,000 and at 100,000 within 1.3x of each other.
-// Times and the process's peak memory are reported as counters.
+// Times and the process's peak memory are reported as counters. Measured on a loaded
+// 8-core machine (load 10 to 13), release build: the load 1.22x and 1.32x (4.8 to 5.9 s
+// against 4.2 to 4.5 s; one earlier run 1.74x, when the bare loop ran at 2.7 s), peak 55 MiB;
+// the posting 3.6x at 10,000 and 3.7x at 100,000, 186 and 187 us a movement (1.01x), peak
+// 58 and 78 MiB.
 #include <benchmark/benchmark.h>
 
 #include <QDate>

@@ -1,6 +1,9 @@
 // "Informe de Recibos" over 50,000 receipts (about 1,300 pages) to PDF: its statement and
 // layout on the database, against the same rows from a TableDataset through the same
 // layout. Target: within 1.3x. Times and the process's peak memory as counters.
+// Measured (loaded 8-core machine): 5.5x without the index on association and member name,
+// 3.1x with it (11.8 s against 3.9 s; reading the statement's rows alone takes 1.0 s), peak
+// 290 MiB: the target is not met; the time goes in walking the query's rows in the report.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
