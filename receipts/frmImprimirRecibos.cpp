@@ -85,6 +85,7 @@ TfrmImprimirRecibos::TfrmImprimirRecibos(int codRemesa, QWidget *owner)
     cbOrden->installEventFilter(this);
     cbFormato->installEventFilter(this);
     setMinimumWidth(460);
+    ui::centerOnScreen(this);
     chkSolo->setFocus();
 }
 

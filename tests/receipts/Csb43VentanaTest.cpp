@@ -325,3 +325,29 @@ TEST_F(Csb43VentanaTest, SeExportanLosMovimientosYSeEliminaElSoporte)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Csb43VentanaTest, OtraAsociacionTieneSusPropiosExtractos)
+{
+    sql(bd(), "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, DIRSIGLA, DIR, TIPOFACTURACION, TIPOLIQUIDACION, RETENCIONES) "
+              "VALUES (2, 'CLUB NAUTICO', 'CL', 'PUERTO', 3, 6, 'N')");
+    dm->transacion.commitRetaining();
+    CargaFicheroCsb43(kDosCuentas, 1);
+    auto w = Ventana();
+    EXPECT_EQ(w->qryCabecera.recordCount(), 2);
+    UltimaComunidad = "2";
+    guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
+    w.pulsa("bCambiar");
+    EXPECT_EQ(w->windowTitle(), "Ficheros CSB 43 de la comunidad CLUB NAUTICO");
+    EXPECT_EQ(w->qryCabecera.recordCount(), 0);
+    guion.espera("Antes debe cargar el soporte", mtWarning, mbOK, mrOk);
+    w.pulsa("bContabilizar");
+    guion.fichero(kDosCuentas);
+    w.pulsa("bImportar");
+    EXPECT_EQ(w->qryCabecera.recordCount(), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA WHERE CODCOMUNIDAD = 2"), 2);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+}  // namespace
