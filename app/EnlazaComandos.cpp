@@ -32,11 +32,14 @@
 #include "members/frmTiposVisitas.h"
 #include "members/frmlistadoasambleas.h"
 #include "receipts/frmBancos.h"
+#include "receipts/frmCSB43.h"
+#include "receipts/frmConfigura57.h"
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmCuentasCli.h"
 #include "receipts/frmDarcobro.h"
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmEntregas.h"
+#include "receipts/frmListadosRecibos.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
 #include "receipts/frmDevoluciones.h"
@@ -111,4 +114,10 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ReenvioDevueltos"), ReenvioDevueltos);
     RegistraComando(QStringLiteral("RemesasLiquidacion"), RemesasLiquidacion);
     RegistraCargaDevoluciones(CargaDevoluciones);
+    RegistraComando(QStringLiteral("FicherosCSB43"), FicherosCSB43);
+    RegistraComando(QStringLiteral("ConfiguraCSB57"), ConfiguraCSB57);
+    RegistraComando(QStringLiteral("InformeRecibos"), InformeRecibos);
+    RegistraComando(QStringLiteral("InformeRecibosPendientes"), InformeRecibosPendientes);
+    RegistraComando(QStringLiteral("MostrarInformeRecibosBaja"), MostrarInformeRecibosBaja);
+    RegistraComando(QStringLiteral("InformeRecibosCobrados"), InformeRecibosCobrados);
 }

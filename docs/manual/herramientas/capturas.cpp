@@ -65,6 +65,10 @@
 #include "receipts/frmRemesasBancarias.h"
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include "receipts/SoporteCsb43.h"
+#include "receipts/frmCSB43.h"
+#include "receipts/frmConfigura57.h"
+#include "receipts/frmListadosRecibos.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -354,6 +358,17 @@ int main(int argc, char **argv)
     ListadoGastosIngresos(false);
     alAbrirCaptura(guion, "frmListadoFacturaHonorario", "listado_facturas_honorarios", QSize(560, 280));
     ListadoFacturasHonorarios();
+    // CSB 43 statements, CSB 57 settings, bulk receipt printing and the receipt listings.
+    CargaFicheroCsb43(QStringLiteral(ASOC_DIR_FUENTES "/tests/receipts/datos/csb43_dos_cuentas.txt"), 1);
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmCSB43", "ficheros_csb43", QSize(1280, 800));
+    FicherosCSB43();
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmConfigura57", "configura_csb57", QSize(800, 280));
+    ConfiguraCSB57();
+    alAbrirCaptura(guion, "frmListadoRecibos", "informe_recibos", QSize(540, 360));
+    InformeRecibos();
 
     // The receipts of one member with a one-off receipt, and the payments on account.
     {

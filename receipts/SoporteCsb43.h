@@ -1,0 +1,63 @@
+#pragma once
+// Storing a CSB 43 statement for an association and posting its movements as the
+// association's expenses and incomes. Both complete or write nothing.
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/db/Currency.h"
+
+namespace db {
+class Database;
+class Transaction;
+}  // namespace db
+
+// What a load stored.
+struct CargaCsb43 {
+    int cabeceras = 0;
+    int movimientos = 0;
+};
+
+// Reads the file once to find format errors (ErrorCsb43, nothing stored), then stores every
+// header (CSB43_CABECERA) and movement (CSB43_DETALLE, CONTABILIZAR 'S') for the association
+// in one step of the shared transaction and commit-retains once. A database error leaves
+// none of the file's rows. `avance` gets the movements stored so far now and then. On the
+// data module's connection unless another is given.
+CargaCsb43 CargaFicheroCsb43(const QString &fichero, int codComunidad,
+                             const std::function<void(int movimientos)> &avance = {});
+CargaCsb43 CargaFicheroCsb43(db::Database &bd, db::Transaction &tr, const QString &fichero, int codComunidad,
+                             const std::function<void(int movimientos)> &avance = {});
+
+// A movement to post, as the posting window holds it.
+struct MovimientoContaCsb43 {
+    QDate fechaOperacion;
+    QDate fechaValor;
+    QString desConcepto;
+    QString numDoc;
+    QString cuentaConta;
+    db::Currency importeDebe;
+    db::Currency importeHaber;
+};
+
+// The header was posted before (by this or another workstation).
+class ErrorYaContabilizado : public std::runtime_error {
+public:
+    ErrorYaContabilizado();  // "El soporte ya ha sido contabilizado"
+};
+
+// Posts the movements of header `codCabecera` in order: each one a paid expense ("GASTO",
+// its debit) or a collected income ("INGRESO", its credit) of the association, entered on
+// the operation date and paid on the value date through the collection account
+// (DARCOBROGASTO); then the header is posted and the shared transaction commit-retained.
+// The header is marked first, so a header posted meanwhile stops it with
+// ErrorYaContabilizado, and one being posted by another workstation with the database's
+// lock conflict (db::DbError). Any failure leaves nothing written. `avance` is called after
+// each movement, inside the step.
+void ContabilizaSoporteCsb43(int codCabecera, int codComunidad, int codCuentaCobro,
+                             const std::vector<MovimientoContaCsb43> &movimientos,
+                             const std::function<void(int hechos)> &avance = {});
+void ContabilizaSoporteCsb43(db::Database &bd, db::Transaction &tr, int codCabecera, int codComunidad, int codCuentaCobro,
+                             const std::vector<MovimientoContaCsb43> &movimientos,
+                             const std::function<void(int hechos)> &avance = {});
