@@ -15,10 +15,12 @@
 
 namespace {
 
-// What DARCOBRODOMI collects, on VOLUNTA V.
+// What DARCOBRODOMI collects, on VOLUNTA V. The whole cents are CENTIMOS written out: a
+// stored function called three times a row was most of the time of a large remittance.
 const char *const kPendiente =
-    " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL AND CENTIMOS(V.EUROIMPORTE) > 0"
-    " AND CENTIMOS(V.EUROIMPORTE) > CENTIMOS(V.AEUROIMPORTE)";
+    " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL"
+    " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > 0"
+    " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0)";
 // One row per association and collection account among the pending receipts: the pairs are
 // found first (a narrow DISTINCT), then their account and association joined.
 const char *const kBloques =

@@ -17,6 +17,8 @@
 #include "platform/ui/Toolbar.h"
 #include "receipts/SoporteCsb43.h"
 #include "receipts/frmControlCaja.h"
+#include "receipts/frmDiscoDomi.h"
+#include "receipts/frmEntregas.h"
 
 namespace {
 
@@ -96,9 +98,6 @@ TfrmCsb43Conta::TfrmCsb43Conta(int codCabecera, int codComunidad_, int codCuenta
     bFicheros = item("bFicheros", "Ficheros bancarios", "document-export");
     bContabilizar = item("bContabilizar", "Contabilizar", "dialog-ok-apply");
     bSalir = item("bSalir", "Salir", "application-exit");
-    // Their windows are not part of this program yet.
-    bEntregas->setEnabled(false);
-    bFicheros->setEnabled(false);
     auto *v = new QVBoxLayout(this);  // before the toolbar, which goes above it
     menu->place(menu->addToolBar(QStringLiteral("dxBarManager1Bar1")), {bEntregas, bRecibos, bFicheros, bContabilizar, bSalir});
 
@@ -127,7 +126,9 @@ TfrmCsb43Conta::TfrmCsb43Conta(int codCabecera, int codComunidad_, int codCuenta
     grDetalle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);  // the concept takes what is left
     v->addWidget(grDetalle, 1);
 
+    ui::onClick(bEntregas, [] { EntregasACuenta(); });
     ui::onClick(bRecibos, [] { AbreControlCaja(); });
+    ui::onClick(bFicheros, [] { FicheroDomiciliados(); });
     ui::onClick(bContabilizar, [this] { bContabilizarClick(); });
     ui::onClick(bSalir, [this] { close(); });
 }

@@ -189,8 +189,8 @@ TEST_F(Csb43VentanaTest, ElSoporteSeContabilizaComoGastosEIngresosPagados)
     ASSERT_TRUE(w->qryCabecera.locate("CODIGO", a));
     guion.alAbrir("frmCsb43Conta", [&](QDialog &d) {
         auto c = prueba::conduce<TfrmCsb43Conta>(d);
-        EXPECT_FALSE(c.habilitado("bEntregas"));
-        EXPECT_FALSE(c.habilitado("bFicheros"));
+        EXPECT_TRUE(c.habilitado("bEntregas"));
+        EXPECT_TRUE(c.habilitado("bFicheros"));
         db::Query &q = c->qryDetalle;
         ASSERT_EQ(q.recordCount(), 3);
         auto pon = [&](int fila, const char *campo, const char *valor) {
