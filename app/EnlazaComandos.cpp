@@ -14,6 +14,7 @@
 #include "correspondence/Correo.h"
 #include "members/frmAgenda.h"
 #include "correspondence/frmEscaner.h"
+#include "correspondence/frmEtiquetas.h"
 #include "members/frmAsociacion.h"
 #include "members/frmConfiguraAgenda.h"
 #include "members/frmContactos.h"
@@ -53,6 +54,7 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
     RegistraComando(QStringLiteral("AbrirEscaner"), AbrirEscaner);
+    RegistraComando(QStringLiteral("ImprimirEtiquetas"), ImprimirEtiquetas);
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
         QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
         SeleccionaBancoSucursal(banco, sucursal);

@@ -9,6 +9,7 @@
 #include "correspondence/MailEditor.h"
 #include "correspondence/MailEnvio.h"
 #include "correspondence/frmEnviarMail.h"
+#include "correspondence/frmEtiquetas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
@@ -73,8 +74,7 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
     const int t = Editor->tabEnviar;
     const int correo = cinta->addGroup(t, QStringLiteral("Correo"));
     cinta->addButton(t, correo, QStringLiteral("Enviar"), QStringLiteral("btnEnviar"), [this] { ui::guarded([this] { EnviarClick(); }); });
-    // The members' addresses come from the labels window in its mail mode, not built yet.
-    cinta->addButton(t, correo, QStringLiteral("Socios"), QStringLiteral("btnSocios"), [] {})->setEnabled(false);
+    cinta->addButton(t, correo, QStringLiteral("Socios"), QStringLiteral("btnSocios"), [this] { ui::guarded([this] { SociosClick(); }); });
     cinta->addButton(t, correo, QStringLiteral("Adjuntos"), QStringLiteral("btnAdjuntos"), [this] { ui::guarded([this] { AdjuntosClick(); }); });
     const int firma = cinta->addGroup(t, QStringLiteral("Firma"));
     cinta->addButton(t, firma, QStringLiteral("Crear la firma"), QStringLiteral("btnCrearFirma"), [this] { ui::guarded([this] { CrearFirmaClick(); }); });
@@ -118,6 +118,18 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
 }
 
 TfrmMail::~TfrmMail() = default;
+
+void TfrmMail::SociosClick()
+{
+    QStringList direcciones;
+    SeleccionaMailsSocios(direcciones);
+    const QString nuevas = direcciones.join(u';').remove(u'"').trimmed();
+    if (nuevas.isEmpty())
+        return;
+    // Added after what "Para" holds, so addresses typed before are kept.
+    const QString para = edPara->text().trimmed();
+    edPara->setText(para.isEmpty() ? nuevas : para + u';' + nuevas);
+}
 
 void TfrmMail::showEvent(QShowEvent *e)
 {

@@ -43,6 +43,8 @@ public:
     // Commands.
     void EnviarClick();
     void AdjuntosClick();
+    // "Socios": the addresses of the members chosen in the labels window, added to "Para".
+    void SociosClick();
     void QuitarAdjuntoClick();
     void CrearFirmaClick();
     void GuardarFirmaClick();
