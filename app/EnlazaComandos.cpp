@@ -14,6 +14,7 @@
 #include "correspondence/Correo.h"
 #include "members/frmAgenda.h"
 #include "correspondence/frmEscaner.h"
+#include "correspondence/frmEnvios.h"
 #include "correspondence/frmEtiquetas.h"
 #include "members/frmAsociacion.h"
 #include "members/frmConfiguraAgenda.h"
@@ -55,6 +56,7 @@ void EnlazaComandos()
     RegistraExportacionMail();
     RegistraComando(QStringLiteral("AbrirEscaner"), AbrirEscaner);
     RegistraComando(QStringLiteral("ImprimirEtiquetas"), ImprimirEtiquetas);
+    RegistraComando(QStringLiteral("EnvioMasivoSMS"), EnvioMasivoSMS);
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
         QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
         SeleccionaBancoSucursal(banco, sucursal);
