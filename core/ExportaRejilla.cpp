@@ -1,6 +1,7 @@
 #include "core/ExportaRejilla.h"
 
 #include <exception>
+#include <functional>
 
 #include "core/RutinasFicheros.h"
 #include "core/frmMensajes.h"
@@ -8,15 +9,20 @@
 #include "platform/ui/GridExport.h"
 #include "platform/ui/Interaction.h"
 
-bool ExportaRejillaExcel(ui::DbGrid &grid, bool conColumnasOcultas)
+namespace {
+
+// Writes the grid to a new temporary file of that extension and opens it; each failure
+// shown, false then.
+bool ExportaYAbre(ui::DbGrid &grid, bool conColumnasOcultas, const QString &extension,
+                  const std::function<void(ui::DbGrid &, const QString &, bool)> &escribe, const QString &sinPrograma)
 {
-    const QString fichero = DameFicheroTemporal(QStringLiteral("xlsx"));
+    const QString fichero = DameFicheroTemporal(extension);
     if (fichero.isEmpty()) {
         MuestraMensaje(QStringLiteral("No se ha podido crear un fichero temporal"), mtError, mbOK);
         return false;
     }
     try {
-        ui::exportGridXlsx(grid, fichero, conColumnasOcultas);
+        escribe(grid, fichero, conColumnasOcultas);
     } catch (const db::DbError &e) {
         MuestraMensaje(e.text(), mtError, mbOK);
         return false;
@@ -25,8 +31,22 @@ bool ExportaRejillaExcel(ui::DbGrid &grid, bool conColumnasOcultas)
         return false;
     }
     if (!ui::openWithDesktop(fichero)) {
-        MuestraMensaje(QStringLiteral("No se ha podido iniciar, debe tener instalado Microsoft Excel."), mtInformation, mbOK);
+        MuestraMensaje(sinPrograma, mtInformation, mbOK);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ExportaRejillaExcel(ui::DbGrid &grid, bool conColumnasOcultas)
+{
+    return ExportaYAbre(grid, conColumnasOcultas, QStringLiteral("xlsx"), ui::exportGridXlsx,
+                        QStringLiteral("No se ha podido iniciar, debe tener instalado Microsoft Excel."));
+}
+
+bool ExportaRejillaHtml(ui::DbGrid &grid, bool conColumnasOcultas)
+{
+    return ExportaYAbre(grid, conColumnasOcultas, QStringLiteral("html"), ui::exportGridHtml,
+                        QStringLiteral("No se ha podido abrir el fichero generado"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "Exportar a Excel" of the list windows: a grid to a spreadsheet opened with the desktop's
-// program for it.
+// "Exportar a Excel" / "Exportar a html" of the list windows: a grid to a spreadsheet or an
+// HTML page opened with the desktop's program for it.
 namespace ui {
 class DbGrid;
 }
@@ -11,3 +11,7 @@ class DbGrid;
 // when it cannot be opened, "No se ha podido iniciar, debe tener instalado Microsoft
 // Excel."; false in both cases.
 bool ExportaRejillaExcel(ui::DbGrid &grid, bool conColumnasOcultas = false);
+
+// The same as an HTML page (".html"); when it cannot be opened, "No se ha podido abrir el
+// fichero generado".
+bool ExportaRejillaHtml(ui::DbGrid &grid, bool conColumnasOcultas = false);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/ListasClaves.h"
+#include "receipts/frmImprimirRecibos.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
@@ -193,7 +194,6 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     pmImprimir->setObjectName(QStringLiteral("pmImprimir"));
     mImprimirRecibos = pmImprimir->addAction(QStringLiteral("Imprimir Recibos ( forma masiva )"));
     mImprimirRecibos->setObjectName(QStringLiteral("mImprimirRecibos"));
-    mImprimirRecibos->setEnabled(false);  // the bulk receipt printing is not built yet
     mImprimirRemesa = pmImprimir->addAction(QStringLiteral("Imprimir Remesa"));
     mImprimirRemesa->setObjectName(QStringLiteral("mImprimirRemesa"));
     pmMail = new QMenu(this);
@@ -289,6 +289,10 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     ui::onClick(dxBarLargeButton9, [this] { pmImprimir->popup(QCursor::pos()); });
     ui::onClick(bEnviarMail, [this] { pmMail->popup(QCursor::pos()); });
     ui::onClick(mImprimirRemesa, [this] { ImprimirRemesa(); });
+    ui::onClick(mImprimirRecibos, [this] {
+        if (qryDatos.isOpen() && !qryDatos.isEmpty())
+            ImprimirRecibosRemesa(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger());
+    });
 }
 
 void TfrmRemesa::FormShow()

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/Formats.h"
 
 namespace ui {
 namespace {
@@ -27,9 +28,57 @@ struct ExportColumn {
     QByteArray caption;
     int field = -1;  // index in the query's rows
     DatasetModel::Format format = DatasetModel::Text;
+    int decimals = 0;
     lxw_format *cellFormat = nullptr;
     double width = 10;
 };
+
+// The columns a grid shows, in its order (the hidden ones too when withHidden).
+std::vector<ExportColumn> gridColumns(DbGrid &grid, bool open, bool withHidden)
+{
+    DatasetModel *model = grid.datasetModel();
+    std::vector<ExportColumn> columns;
+    const QHeaderView *header = grid.horizontalHeader();
+    const int count = model ? model->columnCount() : 0;
+    for (int visual = 0; visual < count; ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || (header->isSectionHidden(logical) && !withHidden))
+            continue;
+        ExportColumn c;
+        c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
+        c.field = open ? model->columnFieldIndex(logical) : -1;
+        c.format = model->columnFormat(logical);
+        c.decimals = model->columnDecimals(logical);
+        const int pixels = header->isSectionHidden(logical) ? header->defaultSectionSize() : grid.columnWidth(logical);
+        c.width = std::clamp(pixels / 7.0, 4.0, 80.0);
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
+// Every row of the grid's query read; the query when open.
+db::Query *readAll(DbGrid &grid)
+{
+    DatasetModel *model = grid.datasetModel();
+    db::Query *q = model ? model->query() : nullptr;
+    if (!q || !q->isOpen())
+        return nullptr;
+    if (!q->allFetched())
+        q->fetchAll();
+    return q;
+}
+
+// Moves the written part file to its name; a failure removes it.
+void finish(const QString &part, const QString &file)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                            std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
+    if (ec) {
+        QFile::remove(part);
+        cannotWrite(file);
+    }
+}
 
 QByteArray numberFormat(int decimals)
 {
@@ -76,11 +125,8 @@ private:
 
 void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
 {
-    DatasetModel *model = grid.datasetModel();
-    db::Query *q = model ? model->query() : nullptr;
-    const bool open = q && q->isOpen();
-    if (open && !q->allFetched())
-        q->fetchAll();
+    db::Query *q = readAll(grid);
+    const bool open = q != nullptr;
     const int rows = open ? q->recordCount() : 0;
 
     const QString part = file + QStringLiteral(".part");
@@ -97,22 +143,13 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
     lxw_format *dateTime = workbook_add_format(wb.get());
     format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
 
-    std::vector<ExportColumn> columns;
-    const QHeaderView *header = grid.horizontalHeader();
-    const int count = model ? model->columnCount() : 0;
-    for (int visual = 0; visual < count; ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (logical < 0 || (header->isSectionHidden(logical) && !withHidden))
-            continue;
-        ExportColumn c;
-        c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
-        c.field = open ? model->columnFieldIndex(logical) : -1;
-        c.format = model->columnFormat(logical);
+    std::vector<ExportColumn> columns = gridColumns(grid, open, withHidden);
+    for (ExportColumn &c : columns) {
         switch (c.format) {
         case DatasetModel::Number:
         case DatasetModel::Money: {
             c.cellFormat = workbook_add_format(wb.get());
-            const QByteArray f = numberFormat(model->columnDecimals(logical));
+            const QByteArray f = numberFormat(c.decimals);
             format_set_num_format(c.cellFormat, f.constData());
             break;
         }
@@ -120,9 +157,6 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
         case DatasetModel::DateTime: c.cellFormat = dateTime; break;
         default: break;
         }
-        const int pixels = header->isSectionHidden(logical) ? header->defaultSectionSize() : grid.columnWidth(logical);
-        c.width = std::clamp(pixels / 7.0, 4.0, 80.0);
-        columns.push_back(std::move(c));
     }
 
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -176,13 +210,65 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
     }
     if (!wb.close())
         cannotWrite(file);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                            std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
-    if (ec) {
+    finish(part, file);
+}
+
+void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden)
+{
+    db::Query *q = readAll(grid);
+    const int rows = q ? q->recordCount() : 0;
+    const std::vector<ExportColumn> columns = gridColumns(grid, q != nullptr, withHidden);
+    const QString part = file + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        cannotWrite(file);
+    QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title></title>\n"
+                      "<style>table{border-collapse:collapse;font-family:sans-serif;font-size:10pt}"
+                      "th,td{border:1px solid #c8c8c8;padding:2px 6px}th{background:#e4e4e4}"
+                      "td.n{text-align:right}</style></head><body>\n<table>\n<tr>";
+    for (const ExportColumn &c : columns)
+        html += "<th>" + QString::fromUtf8(c.caption).toHtmlEscaped().toUtf8() + "</th>";
+    html += "</tr>\n";
+    for (int r = 0; r < rows; ++r) {
+        html += "<tr>";
+        for (const ExportColumn &c : columns) {
+            const QVariant v = c.field < 0 ? QVariant() : q->value(r, c.field);
+            QString text;
+            bool number = false;
+            if (v.isValid() && !v.isNull()) {
+                switch (c.format) {
+                case DatasetModel::Number:
+                case DatasetModel::Money: {
+                    bool ok = false;
+                    const double n = v.toDouble(&ok);
+                    number = ok;
+                    text = ok ? formatNumber(n, c.decimals) : db::value::toString(v);
+                    break;
+                }
+                case DatasetModel::Date: text = formatDate(db::value::toDateTime(v).date()); break;
+                case DatasetModel::DateTime: text = formatDateTime(db::value::toDateTime(v)); break;
+                case DatasetModel::Integer: number = true; text = db::value::toString(v); break;
+                default: text = db::value::toString(v); break;
+                }
+            }
+            html += number ? "<td class=\"n\">" : "<td>";
+            html += text.toHtmlEscaped().toUtf8() + "</td>";
+        }
+        html += "</tr>\n";
+        if (html.size() > (1 << 16)) {  // rows go out as they are made: memory stays flat
+            if (out.write(html) != html.size())
+                cannotWrite(file);
+            html.clear();
+        }
+    }
+    html += "</table>\n</body></html>\n";
+    if (out.write(html) != html.size() || !out.flush()) {
+        out.close();
         QFile::remove(part);
         cannotWrite(file);
     }
+    out.close();
+    finish(part, file);
 }
 
 }  // namespace ui

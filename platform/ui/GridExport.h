@@ -1,5 +1,5 @@
 #pragma once
-// A grid's rows written to a spreadsheet file (.xlsx).
+// A grid's rows written to a spreadsheet file (.xlsx) or to an HTML table.
 #include <QString>
 
 namespace ui {
@@ -14,5 +14,10 @@ class DbGrid;
 // no file. Throws std::runtime_error (Spanish text) when it cannot be written, and
 // db::DbError when the rows cannot be read.
 void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden = false);
+
+// The same rows and columns as one HTML table (UTF-8): the captions as its header, numbers
+// and dates in the program's formats. Written beside its name and renamed when complete;
+// the same errors.
+void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden = false);
 
 }  // namespace ui

@@ -319,7 +319,7 @@ TEST_F(RemesasTest, TheRemittancePrintoutListsItsReceipts)
                             carpeta.path() + QStringLiteral("/informes/aso_Padron.fr3")));
     remesaDe({101, 103});
     auto w = Abre();
-    EXPECT_FALSE(w->mImprimirRecibos->isEnabled());
+    EXPECT_TRUE(w->mImprimirRecibos->isEnabled());
     EXPECT_FALSE(w.habilitado("bEnviarMail"));
     const QString texto = guion.textoDelPrevio([&] { w.pulsa("mImprimirRemesa"); });
     EXPECT_TRUE(texto.contains("ALONSO PEREZ, ANA")) << qPrintable(texto);

@@ -2,6 +2,7 @@
 // not read), the columns in the order the grid shows them, hidden ones only when asked, and
 // numbers, dates and texts as such.
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <memory>
@@ -91,6 +92,29 @@ TEST_F(ExportacionRejilla, AFailedWriteLeavesNoFileAndSaysWhy)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("No se puede escribir el fichero \"%1\"").arg(imposible));
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The HTML table: every row, the grid's columns, numbers and dates as the program shows
+// them, and the texts escaped.
+TEST_F(ExportacionRejilla, TheHtmlTableHoldsEveryRowInTheProgramsFormats)
+{
+    bd.ejecuta("UPDATE PRUEBA_FICHAS SET NOMBRE = 'A&B <i>' WHERE CODIGO = 3");
+    qryDatos.close();
+    qryDatos.open();
+    grid->setColumnHidden(4, true);  // Tipo hidden
+    const QString html = dir.filePath("rejilla.html");
+    ui::exportGridHtml(*grid, html);
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(texto.count("<tr>"), 8);
+    EXPECT_TRUE(texto.contains("<tr><th>Código</th><th>Nombre</th><th>Importe</th><th>Fecha</th></tr>")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("<tr><td class=\"n\">1</td><td>Ficha 1</td><td class=\"n\">1.000,25</td><td>01/02/2024</td></tr>"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("<td>A&amp;B &lt;i&gt;</td>"));
+    EXPECT_TRUE(texto.contains("<td class=\"n\">7.001,75</td><td></td></tr>"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"rejilla.html"});
+    EXPECT_THROW(ui::exportGridHtml(*grid, dir.filePath("no/existe/rejilla.html")), std::runtime_error);
 }
 
 TEST_F(ExportacionRejilla, AClosedQueryGivesTheCaptionsAlone)
