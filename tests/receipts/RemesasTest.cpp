@@ -320,7 +320,7 @@ TEST_F(RemesasTest, TheRemittancePrintoutListsItsReceipts)
     remesaDe({101, 103});
     auto w = Abre();
     EXPECT_TRUE(w->mImprimirRecibos->isEnabled());
-    EXPECT_FALSE(w.habilitado("bEnviarMail"));
+    EXPECT_TRUE(w.habilitado("bEnviarMail"));
     const QString texto = guion.textoDelPrevio([&] { w.pulsa("mImprimirRemesa"); });
     EXPECT_TRUE(texto.contains("ALONSO PEREZ, ANA")) << qPrintable(texto);
     EXPECT_TRUE(texto.contains("CORTES GIL, EVA")) << qPrintable(texto);
