@@ -23,6 +23,8 @@
 #include "correspondence/MailEnvio.h"
 #include "correspondence/frmEnviarMail.h"
 #include "platform/db/Query.h"
+#include "platform/report/QueryDataset.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Ribbon.h"
@@ -41,11 +43,41 @@ const char *const kRecibos =
     "SELECT V.CODREMESAS, V.CODRECAUDACION, C.MAIL, V.BANCO FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
     "WHERE V.CODREMESAS = :CODREMESAS AND C.MAIL LIKE '%@%'";
 const char *const kNoDomiciliado = " AND (V.BANCO IS NULL OR V.BANCO = '')";
+const char *const kLiquidacion =
+    "SELECT D.DESGASTO, D.CUENTACONTABLE, D.GRUPO, D.FECHA, D.DESCONCEPTO, D.IMPORTE, CC.DESCRIPCION AS DESCUENTA "
+    "FROM REMESA_COMUNIDAD_CONCEPTOS_DET D JOIN CONTA_CUENTAS CC ON CC.CUENTA = D.CUENTACONTABLE "
+    "WHERE D.CODREMESAS = :CODREMESAS ORDER BY D.GRUPO, D.FECHA, D.CUENTACONTABLE";
+const char *const kReciboLiquidacion =
+    "SELECT V.CODRECAUDACION, V.REFRECIBO, V.APEYNOM, V.DESCOMUNIDAD, V.FECHAEMISION, V.EUROIMPORTE, R.TEXTOREMESA "
+    "FROM VOLUNTA V LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS WHERE V.CODRECAUDACION = :CODRECAUDACION";
+
+// The liquidation of a remittance, under the receipt's file name: the receipt on top, the
+// remittance's detail lines by group, date and account.
+void ExportaLiquidacionPdf(int codRemesa, int codRecaudacion, const QString &pdf)
+{
+    db::Query lineas(&dm->datos, &dm->transacion), recibo(&dm->datos, &dm->transacion),
+        empresa(&dm->datos, &dm->transacion);
+    lineas.setSql(QLatin1String(kLiquidacion));
+    lineas.paramByName(QStringLiteral("CODREMESAS")).setValue(codRemesa);
+    lineas.open();
+    recibo.setSql(QLatin1String(kReciboLiquidacion));
+    recibo.paramByName(QStringLiteral("CODRECAUDACION")).setValue(codRecaudacion);
+    recibo.open();
+    empresa.setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+    empresa.open();
+    report::QueryDataset fsLiquidacion(&lineas), fsRecibo(&recibo), fsEmpresa(&empresa);
+    report::Report informe;
+    informe.setDataset(QStringLiteral("fsLiquidacion"), &fsLiquidacion);
+    informe.setDataset(QStringLiteral("fsRecibo"), &fsRecibo);
+    informe.setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa);
+    informe.loadFromFile(FicheroInforme(QStringLiteral("liquidacion_1")));
+    informe.exportTo(QStringLiteral("pdf"), pdf);
+}
 
 }  // namespace
 
 TfrmEnvioRecibos::TfrmEnvioRecibos(bool liquidacion, QWidget *owner)
-    : ui::Window(owner), qryCuentas(std::make_unique<db::Query>(&dm->datos))
+    : ui::Window(owner), qryCuentas(std::make_unique<db::Query>(&dm->datos)), liquidacion_(liquidacion)
 {
     setObjectName(QStringLiteral("frmEnvioRecibos"));
     setWindowTitle(QStringLiteral("Envío de recibos/facturas por mail"));
@@ -223,7 +255,8 @@ void TfrmEnvioRecibos::EnviarClick()
             cuenta.contrasenaLegible = true;
         }
     }
-    const QString modelo = ModeloFormatoRecibo(cbFormato->currentText());
+    const QString modelo =
+        liquidacion_ ? QStringLiteral("liquidacion_1") : ModeloFormatoRecibo(cbFormato->currentText());
     CuerpoCorreo cuerpo;
     if (!escritorio) {
         const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
@@ -255,6 +288,8 @@ void TfrmEnvioRecibos::EnviarClick()
             q.fetchAll();
             for (q.first(); !q.eof(); q.next()) {
                 const int cod = q.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger();
+                if (liquidacion_)
+                    ExportaLiquidacionPdf(remesa, cod, RutaEnDatos({QStringLiteral("documento_%1.pdf").arg(cod)}));
                 const QString pdf = DocumentoRecibo(cod, modelo);
                 bool todos = true;
                 for (const QString &d : DivideDestinatarios(q.fieldByName(QStringLiteral("MAIL")).asString())) {

@@ -48,7 +48,8 @@ public:
     void CuentaCorreos();
     void AbreCuentas();
     // Writes the receipt's PDF as formato_recibo says ("copiarecibo": the detailed listing;
-    // any other: that receipt layout) and returns its path.
+    // "liquidacion_1": nothing, the caller has written the liquidation; any other: that
+    // receipt layout) and returns its path.
     static QString DocumentoRecibo(int codRecaudacion, const QString &formato_recibo);
 
     void EnviarClick();
@@ -61,6 +62,7 @@ protected:
 
 private:
     QList<int> remesas_;
+    bool liquidacion_;
     bool enviando_ = false;
 };
 

@@ -193,3 +193,36 @@ TEST_F(EnvioRecibos, LasVentanasSeVenEnteras)
     EXPECT_EQ(prueba::textosCortados(s.get()), QStringList());
     prueba::guardaCaptura(s.get(), QStringLiteral("selecremesas"));
 }
+
+TEST_F(EnvioRecibos, EnModoLiquidacionCadaMensajeLlevaLaLiquidacionDeSuRemesa)
+{
+    m.ejecuta(QStringLiteral("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (1, '6220001', 'REPARACIONES')"));
+    m.ejecuta(QStringLiteral("INSERT INTO REMESA_COMUNIDAD_CONCEPTOS_DET (CODIGO, CODREMESAS, CODCOMUNIDAD, GRUPO, FECHA, "
+                             "DESCONCEPTO, DESGASTO, CUENTACONTABLE, IMPORTE) VALUES (1, 702, 502, 'MANTENIMIENTO', "
+                             "'05.01.2026', 'ASCENSOR', 'REVISION ANUAL', '6220001', 123.45)"));
+    auto w = prueba::abre<TfrmEnvioRecibos>(true);
+    w->PonRemesas({QStringLiteral("702")});
+    w->CuentaCorreos();
+    w->AbreCuentas();
+    EXPECT_FALSE(w->cbFormato->isVisible());
+    EXPECT_EQ(w->chkNoDomiciliados->text(), QStringLiteral("Enviar por mail solo las liquidaciones no domiciliadas "));
+    w->edAsunto->setText(QStringLiteral("Liquidación"));
+    eligePrograma(false);
+    w.pulsa(QStringLiteral("btnEnviar"));
+    ASSERT_EQ(servidor.recibidos().size(), 1);
+    const QString texto = TextoPdf(dir.fichero(QStringLiteral("documento_9104.pdf")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("REVISION ANUAL"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("123,45"))) << texto.toStdString();
+}
+
+TEST_F(EnvioRecibos, UnServidorQueNoRespondeSeAvisaUnaVezEnTodoElEnvio)
+{
+    qputenv("ZORBELINK_SMTP_PUERTO", "1");
+    auto w = abre({QStringLiteral("701")});
+    w->edAsunto->setText(QStringLiteral("Recibo de enero"));
+    eligePrograma(false);
+    guion.esperaQueContenga(QStringLiteral("Error al conectar con servidor SMTP: "));
+    w.pulsa(QStringLiteral("btnEnviar"));
+    EXPECT_EQ(w->lbEnviados->text(), QStringLiteral("Correos enviados: 0"));
+    EXPECT_EQ(w->Envio->Lineas().size(), 5);
+}
