@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -22,6 +21,7 @@
 #include "correspondence/MailEditor.h"
 #include "correspondence/MailEnvio.h"
 #include "correspondence/frmEnviarMail.h"
+#include "correspondence/frmMail.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/report/Report.h"
@@ -34,8 +34,6 @@
 namespace {
 
 const char *const kFirma = "firma_asociaciones.html";
-const char *const kCuerpoSmtp = "pivu.html";
-const char *const kCarpetaSmtp = "pivu_files";
 const char *const kCuenta =
     "SELECT COUNT(*) FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
     "WHERE V.CODREMESAS IN (%1) AND C.MAIL LIKE '%@%'";
@@ -243,29 +241,12 @@ void TfrmEnvioRecibos::EnviarClick()
             return;
         }
         cuenta = CuentaMailActual(*qryCuentas);
-        if (!cuenta.contrasenaLegible) {
-            QInputDialog d(this);
-            d.setObjectName(QStringLiteral("dlgContrasenaMail"));
-            d.setWindowTitle(QStringLiteral("Contraseña de la cuenta"));
-            d.setLabelText(QStringLiteral("Contraseña de %1").arg(cuenta.mail.trimmed()));
-            d.setTextEchoMode(QLineEdit::Password);
-            if (ui::runModal(d) != QDialog::Accepted)
-                return;
-            cuenta.contrasena = d.textValue();
-            cuenta.contrasenaLegible = true;
-        }
+        if (!cuenta.contrasenaLegible && !PideContrasenaMail(this, cuenta))
+            return;
     }
     const QString modelo =
         liquidacion_ ? QStringLiteral("liquidacion_1") : ModeloFormatoRecibo(cbFormato->currentText());
-    CuerpoCorreo cuerpo;
-    if (!escritorio) {
-        const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
-        GuardaHtmlConImagenes(*Editor->reCuerpo->document(), fichero);
-        QFile f(fichero);
-        const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        cuerpo = PreparaCuerpo(Editor->reCuerpo->toPlainText(), html, QLatin1String(kCarpetaSmtp),
-                               RutaEnDatos({QLatin1String(kCarpetaSmtp)}));
-    }
+    const CuerpoCorreo cuerpo = escritorio ? CuerpoCorreo() : CuerpoSmtp(*Editor->reCuerpo);
     // A failed connection is told once for the whole run.
     bool avisado = false;
     auto aviso = [&avisado](const QString &error) {

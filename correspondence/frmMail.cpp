@@ -221,11 +221,11 @@ bool TfrmMail::Validar()
     return true;
 }
 
-bool TfrmMail::pideContrasena(CuentaMail &cuenta)
+bool PideContrasenaMail(QWidget *padre, CuentaMail &cuenta)
 {
     // The stored password is sealed and the key file cannot be read: asked for this send
     // only, never stored.
-    QInputDialog d(this);
+    QInputDialog d(padre);
     d.setObjectName(QStringLiteral("dlgContrasenaMail"));
     d.setWindowTitle(QStringLiteral("Contraseña de la cuenta"));
     d.setLabelText(QStringLiteral("Contraseña de %1").arg(cuenta.mail.trimmed()));
@@ -234,6 +234,15 @@ bool TfrmMail::pideContrasena(CuentaMail &cuenta)
     cuenta.contrasena = d.textValue();
     cuenta.contrasenaLegible = true;
     return true;
+}
+
+CuerpoCorreo CuerpoSmtp(const QTextEdit &editor)
+{
+    const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
+    GuardaHtmlConImagenes(*editor.document(), fichero);
+    QFile f(fichero);
+    const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return PreparaCuerpo(editor.toPlainText(), html, QLatin1String(kCarpetaSmtp), RutaEnDatos({QLatin1String(kCarpetaSmtp)}));
 }
 
 void TfrmMail::EnviarClick()
@@ -260,7 +269,7 @@ void TfrmMail::EnviarClick()
             return;
         }
         cuenta = CuentaMailActual(*qryCuentas);
-        if (!cuenta.contrasenaLegible && !pideContrasena(cuenta)) return;
+        if (!cuenta.contrasenaLegible && !PideContrasenaMail(this, cuenta)) return;
     }
 
     // A child of this window, so that it answers while this one runs modally.
@@ -272,13 +281,7 @@ void TfrmMail::EnviarClick()
         if (escritorio) {
             enviaPorProgramaCorreo(direcciones);
         } else {
-            const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
-            GuardaHtmlConImagenes(*Editor->reCuerpo->document(), fichero);
-            QFile f(fichero);
-            const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-            EnvioSmtp envio(cuenta, edAsunto->text(),
-                            PreparaCuerpo(Editor->reCuerpo->toPlainText(), html, QLatin1String(kCarpetaSmtp),
-                                          RutaEnDatos({QLatin1String(kCarpetaSmtp)})),
+            EnvioSmtp envio(cuenta, edAsunto->text(), CuerpoSmtp(*Editor->reCuerpo),
                             [this] {
                                 QStringList l;
                                 for (int i = 0; i < lbAdjuntos->count(); ++i) l << lbAdjuntos->item(i)->text();
