@@ -1,9 +1,9 @@
 // "ETIQUETAS.txt" for 50,000 members:
 //   EtiquetasTxt  EscribeEtiquetas into a file: each line built, cleaned, encoded and written;
 //   SoloQFile     the same bytes written with a plain QFile.
-// The ratio of the two is the writer's own cost (target: at most 3; measured about 8 wall, 19
-// against 0.8 CPU: building and cleaning each line from its ten texts costs more than
-// copying its bytes).
+// The ratio of the two is the writer's own cost (target: at most 3; measured about 8 wall,
+// 18.7 ms against 2.3 ms, on a shared machine: building, cleaning and encoding each line
+// from its ten texts costs more than copying its bytes).
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
