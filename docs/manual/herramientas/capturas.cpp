@@ -57,6 +57,8 @@
 #include <QMdiSubWindow>
 #include "receipts/frmDomiciliados.h"
 #include "support/BasesDePrueba.h"
+#include "correspondence/frmEnvios.h"
+#include "correspondence/frmEtiquetas.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -345,6 +347,17 @@ int main(int argc, char **argv)
     ListadoGastosIngresos(false);
     alAbrirCaptura(guion, "frmListadoFacturaHonorario", "listado_facturas_honorarios", QSize(560, 280));
     ListadoFacturasHonorarios();
+
+    // Labels and the bulk SMS selection.
+    guion.alAbrir(QStringLiteral("frmEtiquetas"), [](QDialog &d) {
+        static_cast<TfrmEtiquetas &>(d).RealizarFiltrado();
+        captura(d, "etiquetas", QSize(1280, 800));
+        d.reject();
+    });
+    ImprimirEtiquetas();
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmEnvios", "envios_sms", QSize(1000, 640));
+    EnvioMasivoSMS();
 
     principal.close();
     mainform = nullptr;
