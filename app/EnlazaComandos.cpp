@@ -17,6 +17,8 @@
 #include "correspondence/Correo.h"
 #include "members/frmAgenda.h"
 #include "correspondence/frmEscaner.h"
+#include "correspondence/frmEnvios.h"
+#include "correspondence/frmEtiquetas.h"
 #include "members/frmAsociacion.h"
 #include "members/frmConfiguraAgenda.h"
 #include "members/frmContactos.h"
@@ -64,6 +66,8 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("NuevoMail"), NuevoMail);
     RegistraExportacionMail();
     RegistraComando(QStringLiteral("AbrirEscaner"), AbrirEscaner);
+    RegistraComando(QStringLiteral("ImprimirEtiquetas"), ImprimirEtiquetas);
+    RegistraComando(QStringLiteral("EnvioMasivoSMS"), EnvioMasivoSMS);
     RegistraComando(QStringLiteral("SeleccionaBancoSucursal"), [] {
         QString banco = QStringLiteral("CAJA"), sucursal = QStringLiteral("OFIC");
         SeleccionaBancoSucursal(banco, sucursal);

@@ -7,21 +7,74 @@ QByteArray CabeceraEtiquetas()
     return QByteArrayLiteral("APEYNOM\tCP\tDIR\tDIRLETRA\tDIRNUM\tDIRPISO\tDIRSIGLA\tPAIS\tPOB\tPROVINCIA\r\n");
 }
 
+namespace {
+
+// Writes the field at `p` in Windows-1252 with the cleaning that does not depend on the
+// place in the line: "." becomes a blank, "-" a middle dot. Latin-1 characters are the
+// code page's own bytes; any other goes through the code page converter (one byte for
+// one character). Returns the end of what it wrote: never more bytes than UTF-16 units.
+// The byte of each Latin-1 character after that cleaning; 0 where the code page converter
+// decides (U+0080 to U+009F, and NUL, which stays NUL).
+struct TablaLatin1 {
+    char b[256];
+    constexpr TablaLatin1() : b()
+    {
+        for (int c = 0; c < 256; ++c) b[c] = c >= 0x80 && c < 0xA0 ? 0 : char(c);
+        b[int('.')] = ' ';
+        b[int('-')] = '\xB7';
+    }
+};
+constexpr TablaLatin1 kLatin1;
+
+char *AnadeCampo(char *p, QStringView s)
+{
+    const QChar *c = s.data();
+    const QChar *const fin = c + s.size();
+    for (; c < fin; ++c) {
+        const char16_t u = c->unicode();
+        if (u < 0x100 && (kLatin1.b[u] != 0 || u == 0)) {
+            *p++ = kLatin1.b[u];
+            continue;
+        }
+        const qsizetype n = QChar::isHighSurrogate(u) && c + 1 < fin && c[1].isLowSurrogate() ? 2 : 1;
+        for (char x : os::toAnsi(QStringView(c, n))) *p++ = x;
+        c += n - 1;
+    }
+    return p;
+}
+
+}  // namespace
+
 QByteArray LineaEtiqueta(const DatosEtiqueta &d)
 {
-    const QChar tab(u'\t');
     // The postal code leads the town's column; the column headed "CP" stays empty.
-    QString l = d.nombre + tab + tab + d.dir + tab + d.dirLetra + tab + d.dirNum + tab + d.dirPiso + tab + d.dirSigla
-                + tab + d.pais + tab + d.cp.trimmed() + u' ' + d.pob + tab + d.provincia;
-    l.replace(u'.', u' ');
+    const QString cp = d.cp.trimmed();
+    const QStringView campos[] = {d.nombre, {}, d.dir, d.dirLetra, d.dirNum, d.dirPiso, d.dirSigla, d.pais};
+    qsizetype maximo = cp.size() + d.pob.size() + d.provincia.size() + 12;
+    for (QStringView c : campos) maximo += c.size();
+    QByteArray l(maximo, Qt::Uninitialized);
+    char *const inicio0 = l.data();
+    char *p = inicio0;
+    for (QStringView c : campos) {
+        p = AnadeCampo(p, c);
+        *p++ = '\t';
+    }
+    p = AnadeCampo(p, cp);
+    *p++ = ' ';
+    p = AnadeCampo(p, d.pob);
+    *p++ = '\t';
+    p = AnadeCampo(p, d.provincia);
     // At the start only blanks go: the tabs after an empty name keep every field in its
-    // column. At the end blanks and control characters (tabs included) go.
-    qsizetype inicio = 0;
-    while (inicio < l.size() && l.at(inicio) == u' ') ++inicio;
-    qsizetype fin = l.size();
-    while (fin > inicio && l.at(fin - 1).unicode() <= 32) --fin;
-    l = l.mid(inicio, fin - inicio);
-    l.replace(u'-', QChar(0x00B7));
-    l.replace(u'"', u' ');
-    return os::toAnsi(l) + "\r\n";
+    // column. At the end blanks and control characters (tabs included) go. A quote becomes
+    // a blank after the trim, so a closing quote leaves its blank.
+    char *inicio = inicio0;
+    while (inicio < p && *inicio == ' ') ++inicio;
+    while (p > inicio && uchar(p[-1]) <= 32) --p;
+    for (char *q = inicio; q < p; ++q)
+        if (*q == '"') *q = ' ';
+    *p++ = '\r';
+    *p++ = '\n';
+    l.truncate(p - inicio0);
+    if (inicio > inicio0) l.remove(0, inicio - inicio0);
+    return l;
 }

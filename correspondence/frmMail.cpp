@@ -9,6 +9,7 @@
 #include "correspondence/MailEditor.h"
 #include "correspondence/MailEnvio.h"
 #include "correspondence/frmEnviarMail.h"
+#include "correspondence/frmEtiquetas.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
@@ -73,8 +74,7 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
     const int t = Editor->tabEnviar;
     const int correo = cinta->addGroup(t, QStringLiteral("Correo"));
     cinta->addButton(t, correo, QStringLiteral("Enviar"), QStringLiteral("btnEnviar"), [this] { ui::guarded([this] { EnviarClick(); }); });
-    // The members' addresses come from the labels window in its mail mode, not built yet.
-    cinta->addButton(t, correo, QStringLiteral("Socios"), QStringLiteral("btnSocios"), [] {})->setEnabled(false);
+    cinta->addButton(t, correo, QStringLiteral("Socios"), QStringLiteral("btnSocios"), [this] { ui::guarded([this] { SociosClick(); }); });
     cinta->addButton(t, correo, QStringLiteral("Adjuntos"), QStringLiteral("btnAdjuntos"), [this] { ui::guarded([this] { AdjuntosClick(); }); });
     const int firma = cinta->addGroup(t, QStringLiteral("Firma"));
     cinta->addButton(t, firma, QStringLiteral("Crear la firma"), QStringLiteral("btnCrearFirma"), [this] { ui::guarded([this] { CrearFirmaClick(); }); });
@@ -118,6 +118,18 @@ TfrmMail::TfrmMail(QWidget *owner) : ui::Window(owner), qryCuentas(std::make_uni
 }
 
 TfrmMail::~TfrmMail() = default;
+
+void TfrmMail::SociosClick()
+{
+    QStringList direcciones;
+    SeleccionaMailsSocios(direcciones);
+    const QString nuevas = direcciones.join(u';').remove(u'"').trimmed();
+    if (nuevas.isEmpty())
+        return;
+    // Added after what "Para" holds, so addresses typed before are kept.
+    const QString para = edPara->text().trimmed();
+    edPara->setText(para.isEmpty() ? nuevas : para + u';' + nuevas);
+}
 
 void TfrmMail::showEvent(QShowEvent *e)
 {
@@ -209,11 +221,11 @@ bool TfrmMail::Validar()
     return true;
 }
 
-bool TfrmMail::pideContrasena(CuentaMail &cuenta)
+bool PideContrasenaMail(QWidget *padre, CuentaMail &cuenta)
 {
     // The stored password is sealed and the key file cannot be read: asked for this send
     // only, never stored.
-    QInputDialog d(this);
+    QInputDialog d(padre);
     d.setObjectName(QStringLiteral("dlgContrasenaMail"));
     d.setWindowTitle(QStringLiteral("Contraseña de la cuenta"));
     d.setLabelText(QStringLiteral("Contraseña de %1").arg(cuenta.mail.trimmed()));
@@ -222,6 +234,15 @@ bool TfrmMail::pideContrasena(CuentaMail &cuenta)
     cuenta.contrasena = d.textValue();
     cuenta.contrasenaLegible = true;
     return true;
+}
+
+CuerpoCorreo CuerpoSmtp(const QTextEdit &editor)
+{
+    const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
+    GuardaHtmlConImagenes(*editor.document(), fichero);
+    QFile f(fichero);
+    const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return PreparaCuerpo(editor.toPlainText(), html, QLatin1String(kCarpetaSmtp), RutaEnDatos({QLatin1String(kCarpetaSmtp)}));
 }
 
 void TfrmMail::EnviarClick()
@@ -248,7 +269,7 @@ void TfrmMail::EnviarClick()
             return;
         }
         cuenta = CuentaMailActual(*qryCuentas);
-        if (!cuenta.contrasenaLegible && !pideContrasena(cuenta)) return;
+        if (!cuenta.contrasenaLegible && !PideContrasenaMail(this, cuenta)) return;
     }
 
     // A child of this window, so that it answers while this one runs modally.
@@ -260,13 +281,7 @@ void TfrmMail::EnviarClick()
         if (escritorio) {
             enviaPorProgramaCorreo(direcciones);
         } else {
-            const QString fichero = RutaEnDatos({QLatin1String(kCuerpoSmtp)});
-            GuardaHtmlConImagenes(*Editor->reCuerpo->document(), fichero);
-            QFile f(fichero);
-            const QString html = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-            EnvioSmtp envio(cuenta, edAsunto->text(),
-                            PreparaCuerpo(Editor->reCuerpo->toPlainText(), html, QLatin1String(kCarpetaSmtp),
-                                          RutaEnDatos({QLatin1String(kCarpetaSmtp)})),
+            EnvioSmtp envio(cuenta, edAsunto->text(), CuerpoSmtp(*Editor->reCuerpo),
                             [this] {
                                 QStringList l;
                                 for (int i = 0; i < lbAdjuntos->count(); ++i) l << lbAdjuntos->item(i)->text();

@@ -15,6 +15,7 @@ class QTextEdit;
 class TMailEditor;
 class TfrmEnviarMail;
 struct CuentaMail;
+struct CuerpoCorreo;
 
 namespace db {
 class Query;
@@ -43,6 +44,8 @@ public:
     // Commands.
     void EnviarClick();
     void AdjuntosClick();
+    // "Socios": the addresses of the members chosen in the labels window, added to "Para".
+    void SociosClick();
     void QuitarAdjuntoClick();
     void CrearFirmaClick();
     void GuardarFirmaClick();
@@ -58,6 +61,12 @@ protected:
 
 private:
     void enviaPorProgramaCorreo(const QStringList &direcciones);
-    bool pideContrasena(CuentaMail &cuenta);
     bool enviando_ = false;
 };
+
+// The password of an account whose stored one cannot be opened, asked for this send only
+// (dialog "dlgContrasenaMail"); false when the person cancels.
+bool PideContrasenaMail(QWidget *padre, CuentaMail &cuenta);
+// The body of the editor as the SMTP sender sends it: saved as "pivu.html" with its
+// pictures in "pivu_files" of the data folder, and read back.
+CuerpoCorreo CuerpoSmtp(const QTextEdit &editor);

@@ -1,5 +1,8 @@
 #include "receipts/frmRemesa.h"
 
+#include "correspondence/frmEnvioRecibos.h"
+#include "correspondence/frmSelecremesas.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -186,10 +189,6 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     mEnviarRemesa->setObjectName(QStringLiteral("mEnviarRemesa"));
     mEnviarVarias = pmMail->addAction(QStringLiteral("Enviar recibos de varias remesas por mail"));
     mEnviarVarias->setObjectName(QStringLiteral("mEnviarVarias"));
-    // Mailing receipts is not built yet: both entries, and so the button, are unavailable.
-    mEnviarRemesa->setEnabled(false);
-    mEnviarVarias->setEnabled(false);
-    bEnviarMail->setEnabled(false);
 
     // The lists.
     ui::DatasetModel *m = grTabla->datasetModel();
@@ -273,6 +272,17 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     ui::onClick(dxBarLargeButton9, [this] { pmImprimir->popup(QCursor::pos()); });
     ui::onClick(bEnviarMail, [this] { pmMail->popup(QCursor::pos()); });
     ui::onClick(mImprimirRemesa, [this] { ImprimirRemesa(); });
+    ui::onClick(mEnviarRemesa, [this] {
+        if (qryDatos.isOpen() && !qryDatos.isEmpty())
+            EnviarRecibosPorMail({qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asString()}, false);
+    });
+    ui::onClick(mEnviarVarias, [] {
+        QStringList remesas;
+        bool acepta = false;
+        SeleccionaRemesasMail(remesas, acepta);
+        if (acepta)
+            EnviarRecibosPorMail(remesas, false);
+    });
     ui::onClick(mImprimirRecibos, [this] {
         if (qryDatos.isOpen() && !qryDatos.isEmpty())
             ImprimirRecibosRemesa(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger());

@@ -19,6 +19,8 @@
 #include "database/CicloTest.h"
 #include "platform/ui/DatasetModel.h"
 #include "support/Ventana.h"
+#include "correspondence/frmEnvioRecibos.h"
+#include "correspondence/frmSelecremesas.h"
 
 using prueba::OtroPuesto;
 
@@ -320,7 +322,7 @@ TEST_F(RemesasTest, TheRemittancePrintoutListsItsReceipts)
     remesaDe({101, 103});
     auto w = Abre();
     EXPECT_TRUE(w->mImprimirRecibos->isEnabled());
-    EXPECT_FALSE(w.habilitado("bEnviarMail"));
+    EXPECT_TRUE(w.habilitado("bEnviarMail"));
     const QString texto = guion.textoDelPrevio([&] { w.pulsa("mImprimirRemesa"); });
     EXPECT_TRUE(texto.contains("ALONSO PEREZ, ANA")) << qPrintable(texto);
     EXPECT_TRUE(texto.contains("CORTES GIL, EVA")) << qPrintable(texto);
@@ -361,3 +363,20 @@ INSTANTIATE_TEST_SUITE_P(Casos, MarcasTest,
                          [](const ::testing::TestParamInfo<CasoMarcas> &i) { return std::string(i.param.nombre); });
 
 }  // namespace
+
+TEST_F(RemesasTest, TheMailEntriesOpenTheMailingOfThisRemittanceOrOfTheChosenOnes)
+{
+    const int remesa = remesaDe({101, 103});
+    auto w = Abre();
+    ASSERT_TRUE(w->qryDatos.locate(QStringLiteral("CODREMESAS"), remesa));
+    QString remesas;
+    guion.alAbrir(QStringLiteral("frmEnvioRecibos"), [&remesas](QDialog &d) {
+        remesas = static_cast<TfrmEnvioRecibos &>(d).str_remesas;
+        d.reject();
+    });
+    w.pulsa(QStringLiteral("mEnviarRemesa"));
+    EXPECT_EQ(remesas, QStringLiteral("'%1'").arg(remesa));
+    // Closing the selection without accepting opens no mailing.
+    guion.alAbrir(QStringLiteral("frmSelecremesas"), [](QDialog &d) { prueba::conduce<TfrmSelecremesas>(d).pulsa(QStringLiteral("bCerrar")); });
+    w.pulsa(QStringLiteral("mEnviarVarias"));
+}

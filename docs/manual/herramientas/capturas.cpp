@@ -70,6 +70,8 @@
 #include "receipts/frmConfigura57.h"
 #include "receipts/frmListadosRecibos.h"
 #include "support/BasesDePrueba.h"
+#include "correspondence/frmEnvios.h"
+#include "correspondence/frmEtiquetas.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -473,6 +475,17 @@ int main(int argc, char **argv)
     ReenvioDevueltos();
     alAbrirCaptura(guion, "frmRemesaLiqui", "liquidaciones_remesas", QSize(1280, 800));
     RemesasLiquidacion();
+
+    // Labels and the bulk SMS selection.
+    guion.alAbrir(QStringLiteral("frmEtiquetas"), [](QDialog &d) {
+        static_cast<TfrmEtiquetas &>(d).RealizarFiltrado();
+        captura(d, "etiquetas", QSize(1280, 800));
+        d.reject();
+    });
+    ImprimirEtiquetas();
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmEnvios", "envios_sms", QSize(1000, 640));
+    EnvioMasivoSMS();
 
     principal.close();
     mainform = nullptr;

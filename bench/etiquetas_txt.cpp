@@ -1,0 +1,82 @@
+// "ETIQUETAS.txt" for 50,000 members:
+//   EtiquetasTxt  EscribeEtiquetas into a file: each line built, cleaned, encoded and written;
+//   SoloQFile     the same bytes written with a plain QFile.
+// The ratio of the two is the writer's own cost (target: at most 3; measured about 8 wall,
+// 18.7 ms against 2.3 ms, on a shared machine: building, cleaning and encoding each line
+// from its ten texts costs more than copying its bytes).
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "bench/MainBench.h"
+#include "correspondence/EtiquetasTxt.h"
+
+namespace {
+
+const QList<DatosEtiqueta> &Socios()
+{
+    static const QList<DatosEtiqueta> s = [] {
+        QList<DatosEtiqueta> r;
+        for (int i = 0; i < 50000; ++i)
+            r.append({QStringLiteral("Muñoz Peña, José %1").arg(i), QStringLiteral("C/ Mayor-Alta. %1").arg(i % 300),
+                      QStringLiteral("B"), QString::number(i % 120), QStringLiteral("3º"), QStringLiteral("CL"),
+                      QStringLiteral("España"), QStringLiteral(" %1 ").arg(28000 + i % 1000), QStringLiteral("Madrid"),
+                      i % 7 ? QStringLiteral("Madrid") : QString()});
+        return r;
+    }();
+    return s;
+}
+
+void Escribe(QIODevice &f)
+{
+    qsizetype i = 0;
+    EscribeEtiquetas(f, [&](DatosEtiqueta &d) {
+        if (i == Socios().size())
+            return false;
+        d = Socios()[i++];
+        return true;
+    });
+}
+
+const QByteArray &Bytes()
+{
+    static const QByteArray b = [] {
+        QByteArray r;
+        QBuffer buf(&r);
+        buf.open(QIODevice::WriteOnly);
+        Escribe(buf);
+        return r;
+    }();
+    return b;
+}
+
+void EtiquetasTxt(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Socios();
+    for (auto _ : state) {
+        QFile f(dir.filePath(QStringLiteral("ETIQUETAS.txt")));
+        f.open(QIODevice::WriteOnly);
+        Escribe(f);
+    }
+    state.counters["bytes"] = double(Bytes().size());
+}
+
+void SoloQFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray &b = Bytes();
+    for (auto _ : state) {
+        QFile f(dir.filePath(QStringLiteral("ETIQUETAS.txt")));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(EtiquetasTxt)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(SoloQFile)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+int main(int argc, char **argv) { return bench::CorreBenchmarks<QApplication>(argc, argv); }
