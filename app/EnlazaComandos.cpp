@@ -35,6 +35,9 @@
 #include "receipts/frmDomiciliados.h"
 #include "receipts/frmRemesa.h"
 #include "receipts/frmTraspasoCCC.h"
+#include "correspondence/frmCircular.h"
+#include "correspondence/frmMailing.h"
+#include "correspondence/frmPlantillasCartas.h"
 
 void EnlazaComandos()
 {
@@ -94,4 +97,10 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("ListadoHonorarios"), ListadoHonorarios);
     RegistraComando(QStringLiteral("ListadoFacturasHonorarios"), ListadoFacturasHonorarios);
     RegistraComando(QStringLiteral("ListadoMovimientosCuentas"), ListadoMovimientosCuentas);
+    RegistraComando(QStringLiteral("DisenoCirculares"), DisenoCirculares);
+    RegistraComando(QStringLiteral("EnvioMasivoCartas"), EnvioMasivoCartas);
+    RegistraComando(QStringLiteral("PlantillasDeudores"), PlantillasDeudores);
+    RegistraComando(QStringLiteral("CircularPendientes"), CircularPendientes);
+    RegistraComando(QStringLiteral("PlantillasDevueltos"), PlantillasDevueltos);
+    RegistraComando(QStringLiteral("CircularDevueltos"), CircularDevueltos);
 }

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using prueba::Guion;
@@ -84,7 +85,7 @@ TEST_F(PlantillasAsambleaTest, ElCodigoYElNombreNoSeRepitenEnNingunaFuente)
         guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
         w.pulsa("btncancel");
     }
-    EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME").toInt(), 3);
+    EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME WHERE CODFUENTE IN (46, 47, 49)").toInt(), 3);
 
     // A changed row is checked for emptiness only: its own code stays.
     w->qryDatos.first();
@@ -131,10 +132,17 @@ TEST_F(PlantillasAsambleaTest, UnaGrabacionRechazadaLoDiceYDejaElCambioPendiente
     w.pulsa("btncancel");
 }
 
-TEST_F(PlantillasAsambleaTest, DisenarPlantillaNoEstaDisponibleSinElEditor)
+TEST_F(PlantillasAsambleaTest, DisenarPlantillaAbreElEditorDeEsaPlantilla)
 {
     auto w = Convocatorias();
-    EXPECT_FALSE(w->bDisenar->isEnabled());
+    QString texto;
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
+        texto = d.findChild<QTextEdit *>(QStringLiteral("vista"))->toPlainText();
+        prueba::conduce<QDialog>(d).pulsa("bCerrar");
+    });
+    w->PageControl1->setCurrentIndex(0);
+    w.pulsa("bDisenar");
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONVOCATORIA DE ASAMBLEA"))) << texto.toStdString();
 }
 
 TEST_F(PlantillasAsambleaTest, SinGrabarNoSeDisena)
