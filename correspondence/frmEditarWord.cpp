@@ -74,6 +74,15 @@ private:
             c_.insertBlock();
         vacio_ = false;
         parrafos_.insert(c_.block().blockNumber(), p);
+        QTextBlockFormat bloque;
+        const char *jc = p.child("w:pPr").child("w:jc").attribute("w:val").value();
+        if (std::strcmp(jc, "center") == 0)
+            bloque.setAlignment(Qt::AlignHCenter);
+        else if (std::strcmp(jc, "right") == 0 || std::strcmp(jc, "end") == 0)
+            bloque.setAlignment(Qt::AlignRight);
+        else if (std::strcmp(jc, "both") == 0)
+            bloque.setAlignment(Qt::AlignJustify);
+        c_.setBlockFormat(bloque);
         word::ParagraphText pt(p);
         const QString &t = pt.text();
         int i = 0;
@@ -196,6 +205,7 @@ TFormEditarWord::TFormEditarWord(QWidget *owner)
     vista->setReadOnly(true);
     vista->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     vista->setCursorWidth(2);
+    vista->document()->setDocumentMargin(24);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
