@@ -6,8 +6,11 @@
 
 namespace {
 
-const char *const kDesmarca = "UPDATE CLIENTES C SET C.MARCA = 'N' WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD";
-const char *const kMarca = "UPDATE CLIENTES C SET C.MARCA = 'S' WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD";
+// One pass over the association, writing only the rows whose mark changes: a filter run
+// again rewrites nothing.
+const char *const kMarca =
+    "UPDATE CLIENTES C SET C.MARCA = IIF((1 = 1 %1) IS TRUE, 'S', 'N') WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD "
+    "AND C.MARCA IS DISTINCT FROM IIF((1 = 1 %1) IS TRUE, 'S', 'N')";
 const char *const kSocios =
     "SELECT C.MARCA, C.CODIGO, C.CODIGOSOCIO, C.APEYNOM, C.BANCO, C.SUCURSAL, C.DC, C.CUENTA, C.MAIL, "
     "C.DIRSIGLA, C.DIR, C.DIRNUM, C.DIRPISO, C.DIRLETRA FROM CLIENTES C WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD";
@@ -66,11 +69,7 @@ QString SqlSociosFiltroCartas(const FiltroCartas &f)
 void MarcaFiltroCartas(db::Database &datos, db::Transaction &tr, int codComunidad, const FiltroCartas &f)
 {
     db::Query q(&datos, &tr);
-    q.setSql(QLatin1String(kDesmarca));
-    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
-    q.execSql();
-    tr.commitRetaining();
-    q.setSql(QLatin1String(kMarca) + CondicionFiltroCartas(f));
+    q.setSql(QString::fromLatin1(kMarca).arg(CondicionFiltroCartas(f)));
     q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     if (f.codTipo >= 0)
         q.paramByName(QStringLiteral("CODTIPO")).setValue(f.codTipo);

@@ -24,7 +24,8 @@ QString CondicionFiltroCartas(const FiltroCartas &f);
 // The members the window lists: the association's members under the filter, by name.
 QString SqlSociosFiltroCartas(const FiltroCartas &f);
 // Marks exactly the association's members under the filter ('S') and unmarks the rest of
-// it ('N'), by set: two statements, then a commit-retaining. Other associations stay.
+// it ('N'), by set: one statement over the association, then a commit-retaining. Other
+// associations stay.
 void MarcaFiltroCartas(db::Database &datos, db::Transaction &tr, int codComunidad, const FiltroCartas &f);
 
 // The master query and the detail condition of a circular, with the association-name
