@@ -713,14 +713,13 @@ Position Document::insertText(pugi::xml_node paragraph, int offset, const QStrin
 
 namespace {
 
-std::vector<pugi::xml_node> sections(pugi::xml_node body)
+std::vector<pugi::xml_node> sections(pugi::xml_node body, pugi::xml_node final)
 {
     std::vector<pugi::xml_node> v;
     for (pugi::xml_node p : Document::paragraphs(body))
         if (pugi::xml_node s = p.child("w:pPr").child("w:sectPr"))
             v.push_back(s);
-    if (pugi::xml_node s = body.child("w:sectPr"))
-        v.push_back(s);
+    v.push_back(final);
     return v;
 }
 
@@ -729,9 +728,10 @@ std::vector<pugi::xml_node> sections(pugi::xml_node body)
 void Document::setLandscape(bool landscape)
 {
     pugi::xml_node b = body();
-    if (!b.child("w:sectPr"))
-        b.append_child("w:sectPr");
-    for (pugi::xml_node s : sections(b)) {
+    pugi::xml_node final = finalSection();
+    if (!final)
+        final = b.append_child("w:sectPr");
+    for (pugi::xml_node s : sections(b, final)) {
         pugi::xml_node pg = s.child("w:pgSz");
         if (!pg) {
             pg = s.prepend_child("w:pgSz");

@@ -1,6 +1,7 @@
 // The letters: the letter-template windows, the bulk-letter window's marks and its merge,
 // and the circulars for pending and returned receipts, on the embedded databases. Merged
 // documents are read back with python-docx.
+#include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
 #include "correspondence/FiltroCartas.h"
 #include "correspondence/frmCircular.h"
@@ -421,15 +422,36 @@ TEST_F(CartasTest, LaCircularDeDevueltosLlegaACadaSocioConRecibosDevueltos)
     w.pulsa("bImprimir");
 }
 
-TEST_F(CartasTest, SinPlantillaLaCircularLoDice)
+TEST_F(CartasTest, SinPlantillaNiLaCircularNiLaCartaSeImprimen)
 {
     db::Query q(&dm->dbInformes, &dm->transacion);
-    q.setSql(QStringLiteral("DELETE FROM LIST_INFORME WHERE CODFUENTE = 48"));
+    q.setSql(QStringLiteral("DELETE FROM LIST_INFORME WHERE CODFUENTE IN (48, 53)"));
     q.execSql();
     auto w = prueba::abre<TfrmCircularDevueltos>();
     guion.espera(QStringLiteral("Debe indicar el nombre de la plantilla"), mtInformation, mbOK, mrOk);
     w.pulsa("bImprimir");
+    auto c = prueba::abre<TfrmMailing>(900);
+    guion.espera(QStringLiteral("No existen modelos de cartas predefinidos"), mtWarning, mbOK, mrOk);
+    c.pulsa("bImprimir");
     EXPECT_TRUE(guion.abiertos().isEmpty());
+}
+
+TEST_F(CartasTest, CambiarAsociacionSoloCambiaLaListaLaCartaVaALaAsociacionDeLaVentana)
+{
+    auto w = prueba::abre<TfrmMailing>(900);
+    w.control(QStringLiteral("cbPresidente")).pulsa();
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaComu>(d);
+        ASSERT_TRUE(b->qrybuscar.locate(QStringLiteral("CODIGO"), 901));
+        b.pulsa("FlatButton1");
+    });
+    w.pulsa("bCambiar");
+    ASSERT_EQ(w->qrySocios.recordCount(), 1);
+    EXPECT_EQ(w->qrySocios.fieldByName(QStringLiteral("APEYNOM")).asString(), "GOMEZ VAL, MARIA");
+    EXPECT_EQ(w->cbTipoSocio->count(), 3) << "the kept association's types";
+    w.pulsa("bImprimir");
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    EXPECT_EQ(destinatarios(leeDocumento(guion.abiertos().at(0))), QStringList{"BLANCO RUIZ, LUIS"});
 }
 
 }  // namespace
