@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTextTable>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -194,6 +195,8 @@ TFormEditarWord::TFormEditarWord(QWidget *owner)
     bCerrar->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
     barra->addAction(bInsertarCampo);
     barra->addAction(especiales->menuAction());
+    if (auto *b = qobject_cast<QToolButton *>(barra->widgetForAction(especiales->menuAction())))
+        b->setPopupMode(QToolButton::InstantPopup);
     barra->addSeparator();
     barra->addAction(bEditarFuera);
     barra->addSeparator();
