@@ -118,13 +118,7 @@ protected:
             QFile::remove(d);
     }
 
-    QVariant informes(const QString &sql)
-    {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.field(0).value();
-    }
+    QVariant informes(const QString &sql) { return m.valorInformes(sql); }
     // The keys of the members marked 'S' in the database, in key order.
     QList<int> marcados(int comunidad)
     {
@@ -270,9 +264,7 @@ TEST_F(CartasTest, UnaGrabacionRechazadaDiceQueElCodigoPuedeEstarRepetido)
 {
     for (const char *ddl : {"CREATE EXCEPTION E_PRUEBA 'plantilla rechazada'",
                             "CREATE TRIGGER LIST_INFORME_PRUEBA FOR LIST_INFORME BEFORE INSERT AS BEGIN EXCEPTION E_PRUEBA; END"}) {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(QString::fromLatin1(ddl));
-        q.execSql();
+        m.ejecutaInformes(QString::fromLatin1(ddl));
         dm->transacion.commitRetaining();
     }
     auto w = prueba::abre<Tfrmplantilladevueltos>();
@@ -424,9 +416,7 @@ TEST_F(CartasTest, LaCircularDeDevueltosLlegaACadaSocioConRecibosDevueltos)
 
 TEST_F(CartasTest, SinPlantillaNiLaCircularNiLaCartaSeImprimen)
 {
-    db::Query q(&dm->dbInformes, &dm->transacion);
-    q.setSql(QStringLiteral("DELETE FROM LIST_INFORME WHERE CODFUENTE IN (48, 53)"));
-    q.execSql();
+    m.ejecutaInformes(QStringLiteral("DELETE FROM LIST_INFORME WHERE CODFUENTE IN (48, 53)"));
     auto w = prueba::abre<TfrmCircularDevueltos>();
     guion.espera(QStringLiteral("Debe indicar el nombre de la plantilla"), mtInformation, mbOK, mrOk);
     w.pulsa("bImprimir");

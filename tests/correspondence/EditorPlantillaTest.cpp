@@ -66,19 +66,11 @@ public:
 
 class EditorPlantillaTest : public ::testing::Test {
 protected:
-    QVariant informes(const QString &sql)
-    {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.field(0).value();
-    }
+    QVariant informes(const QString &sql) { return m.valorInformes(sql); }
     void plantillaVacia()
     {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(QStringLiteral("INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, NOMBRECORTO, CODTEMA) "
-                                "VALUES (700, 34, 'CARTA EN BLANCO', 'BLANCA', 11)"));
-        q.execSql();
+        m.ejecutaInformes(QStringLiteral("INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, NOMBRECORTO, CODTEMA) "
+                                         "VALUES (700, 34, 'CARTA EN BLANCO', 'BLANCA', 11)"));
         dm->transacion.commitRetaining();
     }
     // Puts the view's cursor at the end of the first block holding `texto`.

@@ -18,13 +18,7 @@ namespace {
 
 class PlantillasAsambleaTest : public ::testing::Test {
 protected:
-    QVariant informes(const QString &sql)
-    {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.field(0).value();
-    }
+    QVariant informes(const QString &sql) { return m.valorInformes(sql); }
     prueba::Ventana<TfrmPlantillaConvocatoria> Convocatorias()
     {
         auto w = prueba::abre<TfrmPlantillaConvocatoria>();
@@ -116,9 +110,7 @@ TEST_F(PlantillasAsambleaTest, UnaGrabacionRechazadaLoDiceYDejaElCambioPendiente
 {
     for (const char *ddl : {"CREATE EXCEPTION E_PRUEBA 'plantilla rechazada'",
                             "CREATE TRIGGER LIST_INFORME_PRUEBA FOR LIST_INFORME BEFORE INSERT AS BEGIN EXCEPTION E_PRUEBA; END"}) {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(QString::fromLatin1(ddl));
-        q.execSql();
+        m.ejecutaInformes(QString::fromLatin1(ddl));
         dm->transacion.commitRetaining();
     }
     auto w = Convocatorias();
