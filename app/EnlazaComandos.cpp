@@ -48,6 +48,9 @@
 #include "receipts/frmDiscoDomi.h"
 #include "receipts/frmRemesaLiqui.h"
 #include "receipts/frmRemesasBancarias.h"
+#include "correspondence/frmCircular.h"
+#include "correspondence/frmMailing.h"
+#include "correspondence/frmPlantillasCartas.h"
 
 void EnlazaComandos()
 {
@@ -124,4 +127,10 @@ void EnlazaComandos()
     RegistraComando(QStringLiteral("InformeRecibosPendientes"), InformeRecibosPendientes);
     RegistraComando(QStringLiteral("MostrarInformeRecibosBaja"), MostrarInformeRecibosBaja);
     RegistraComando(QStringLiteral("InformeRecibosCobrados"), InformeRecibosCobrados);
+    RegistraComando(QStringLiteral("DisenoCirculares"), DisenoCirculares);
+    RegistraComando(QStringLiteral("EnvioMasivoCartas"), EnvioMasivoCartas);
+    RegistraComando(QStringLiteral("PlantillasDeudores"), PlantillasDeudores);
+    RegistraComando(QStringLiteral("CircularPendientes"), CircularPendientes);
+    RegistraComando(QStringLiteral("PlantillasDevueltos"), PlantillasDevueltos);
+    RegistraComando(QStringLiteral("CircularDevueltos"), CircularDevueltos);
 }

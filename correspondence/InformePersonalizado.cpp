@@ -53,21 +53,6 @@ QString temporal(const QString &extension)
     return n;
 }
 
-void escribe(const QString &ruta, const QByteArray &datos)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush())
-        throw ErrorInforme(QStringLiteral("No se puede escribir el fichero temporal %1").arg(ruta));
-}
-
-QByteArray lee(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorInforme(QStringLiteral("No se puede leer el fichero %1").arg(ruta));
-    return f.readAll();
-}
-
 // Removes the file when it goes out of scope, whatever happened.
 struct BorraAlSalir {
     QString ruta;
@@ -99,6 +84,21 @@ std::vector<Inmueble> leeInmuebles(db::Database *datos, const QVariant &cliente)
 }
 
 }  // namespace
+
+void EscribeFicheroInforme(const QString &ruta, const QByteArray &datos)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush())
+        throw ErrorInforme(QStringLiteral("No se puede escribir el fichero temporal %1").arg(ruta));
+}
+
+QByteArray LeeFicheroInforme(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorInforme(QStringLiteral("No se puede leer el fichero %1").arg(ruta));
+    return f.readAll();
+}
 
 ConexionesInforme &conexionesInforme()
 {
@@ -136,22 +136,22 @@ void TInformePersonalizado::cargarPlantilla()
 
     const QString crudo = temporal(QStringLiteral("doc"));
     BorraAlSalir borraCrudo{crudo};
-    escribe(crudo, documento);
+    EscribeFicheroInforme(crudo, documento);
     nombreDocumento = temporal(QStringLiteral("docx"));
     nombrePlantilla = temporal(QStringLiteral("docx"));
     if (word::fileKind(crudo) == 1) {
         // An old .doc: converted once, written back, so later runs find the new format.
         ConvertirDocADocx(crudo, nombreDocumento);
-        const QByteArray convertido = lee(nombreDocumento);
+        const QByteArray convertido = LeeFicheroInforme(nombreDocumento);
         db::Query upd(conexiones_.informes);
         upd.setSql(QString::fromLatin1(kEscribeConvertida));
         upd.paramByName(QStringLiteral("documento")).setValue(QVariant(convertido));
         upd.paramByName(QStringLiteral("codlistado")).setValue(q.fieldByName(QStringLiteral("CODLISTADO")).value());
         upd.execSql();
-        escribe(nombrePlantilla, convertido);
+        EscribeFicheroInforme(nombrePlantilla, convertido);
     } else {
-        escribe(nombreDocumento, documento);
-        escribe(nombrePlantilla, documento);
+        EscribeFicheroInforme(nombreDocumento, documento);
+        EscribeFicheroInforme(nombrePlantilla, documento);
     }
 
     db::Query f(conexiones_.informes);

@@ -20,11 +20,11 @@ namespace {
 
 const char *const kPlantillas =
     "SELECT CODLISTADO, CODFUENTE, DESCRIP, CODUSUARIO, COMPARTIDO, PLANTILLA, NOMBRECORTO, CODTEMA, "
-    "CAST(%1 AS INTEGER) AS SEMILLA FROM LIST_INFORME WHERE CODFUENTE = %2 ORDER BY CODLISTADO";
+    "CAST(%1 AS INTEGER) AS SEMILLA FROM LIST_INFORME WHERE %2 ORDER BY CODLISTADO";
 // The seed's document is copied by the server: a template may weigh megabytes.
 const char *const kInsert =
-    "INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, COMPARTIDO, PLANTILLA, NOMBRECORTO, CODTEMA, DOCUMENTO) "
-    "VALUES (:CODLISTADO, :CODFUENTE, :DESCRIP, :COMPARTIDO, :PLANTILLA, :NOMBRECORTO, :CODTEMA, "
+    "INSERT INTO LIST_INFORME (CODLISTADO, CODFUENTE, DESCRIP, CODUSUARIO, COMPARTIDO, PLANTILLA, NOMBRECORTO, CODTEMA, "
+    "DOCUMENTO) VALUES (:CODLISTADO, :CODFUENTE, :DESCRIP, :CODUSUARIO, :COMPARTIDO, :PLANTILLA, :NOMBRECORTO, :CODTEMA, "
     "(SELECT S.DOCUMENTO FROM LIST_INFORME S WHERE S.CODLISTADO = :SEMILLA))";
 const char *const kModify =
     "UPDATE LIST_INFORME SET DESCRIP = :DESCRIP, NOMBRECORTO = :NOMBRECORTO WHERE CODLISTADO = :OLD_CODLISTADO";
@@ -50,7 +50,8 @@ TfrmPlantillasInforme::TfrmPlantillasInforme(FamiliaPlantillas familia, QWidget 
     setObjectName(familia_.nombre.isEmpty() ? QStringLiteral("frmPlantillasInforme") : familia_.nombre);
     setWindowTitle(familia_.titulo);
     qryDatos.setDatabase(&dm->dbInformes);
-    qryDatos.setSql(QString::fromLatin1(kPlantillas).arg(familia_.semilla).arg(familia_.fuente));
+    const QString filtro = familia_.filtro.isEmpty() ? QStringLiteral("CODFUENTE = %1").arg(familia_.fuente) : familia_.filtro;
+    qryDatos.setSql(QString::fromLatin1(kPlantillas).arg(familia_.semilla).arg(filtro));
     qryDatos.setUpdateObject(&updPlantillas);
 
     PageControl1 = new QTabWidget(Panel3);
@@ -65,15 +66,15 @@ TfrmPlantillasInforme::TfrmPlantillasInforme(FamiliaPlantillas familia, QWidget 
     edCodigo->setMaximumWidth(130);
     edNombre = new ui::DbEdit(&dsDatos, QStringLiteral("DESCRIP"), tsDatos);
     edNombre->setObjectName(QStringLiteral("edNombre"));
-    edNombre->setUpperCase(true);
+    edNombre->setUpperCase(familia_.nombreEnMayusculas);
     edNombre->setMaxLength(100);
     edNombre->setMinimumWidth(460);
-    bDisenar = new QPushButton(QStringLiteral("Diseñar Plantilla"), tsDatos);
+    bDisenar = new QPushButton(familia_.textoDisenar, tsDatos);
     bDisenar->setObjectName(QStringLiteral("bDisenar"));
     bDisenar->setEnabled(bool(familia_.disena));
     auto *f = new QFormLayout;
-    f->addRow(QStringLiteral("Código de la Plantilla"), edCodigo);
-    f->addRow(QStringLiteral("Nombre de la Plantilla"), edNombre);
+    f->addRow(familia_.etiquetaCodigo, edCodigo);
+    f->addRow(familia_.etiquetaNombre, edNombre);
     auto *vd = new QVBoxLayout(tsDatos);
     vd->addLayout(f);
     auto *fila = new QHBoxLayout;
@@ -126,6 +127,8 @@ void TfrmPlantillasInforme::qryDatosAfterInsert(db::Query &q)
     codigo.open();
     q.fieldByName(QStringLiteral("CODLISTADO")).setValue(codigo.field(0).asInteger());
     q.fieldByName(QStringLiteral("CODFUENTE")).setValue(familia_.fuente);
+    if (!familia_.codUsuario.isNull())
+        q.fieldByName(QStringLiteral("CODUSUARIO")).setValue(familia_.codUsuario);
     q.fieldByName(QStringLiteral("COMPARTIDO")).setValue("S");
     q.fieldByName(QStringLiteral("PLANTILLA")).setValue("N");
     q.fieldByName(QStringLiteral("CODTEMA")).setValue(familia_.codTema);
@@ -146,20 +149,20 @@ bool TfrmPlantillasInforme::Comprueba()
 {
     const QString codigo = edCodigo->text().trimmed();
     const QString nombre = edNombre->text().trimmed();
-    auto falla = [](const char *texto, QWidget *control) {
-        MuestraMensaje(QString::fromUtf8(texto), mtInformation, mbOK);
+    auto falla = [](const QString &texto, QWidget *control) {
+        MuestraMensaje(texto, mtInformation, mbOK);
         control->setFocus();
         return false;
     };
     if (codigo.isEmpty())
-        return falla("Debe indicar el código", edCodigo);
+        return falla(QStringLiteral("Debe indicar el código"), edCodigo);
     if (nombre.isEmpty())
-        return falla("Debe indicar la descripción de la plantilla", edNombre);
+        return falla(familia_.faltaNombre, edNombre);
     if (qryDatos.state() == db::DatasetState::Insert) {
         if (Existe("NOMBRECORTO", codigo))
-            return falla("El código de plantilla ya existe", edCodigo);
+            return falla(QStringLiteral("El código de plantilla ya existe"), edCodigo);
         if (Existe("DESCRIP", nombre))
-            return falla("El nombre de plantilla ya existe", edNombre);
+            return falla(QStringLiteral("El nombre de plantilla ya existe"), edNombre);
     }
     return true;
 }
@@ -174,7 +177,8 @@ void TfrmPlantillasInforme::bPostClick()
     } catch (const db::Abort &) {
         throw;
     } catch (...) {
-        MuestraMensaje(familia_.errorGrabar + ui::currentExceptionText(), mtInformation, mbOK);
+        MuestraMensaje(familia_.errorConTexto ? familia_.errorGrabar + ui::currentExceptionText() : familia_.errorGrabar,
+                       mtInformation, mbOK);
     }
 }
 
@@ -191,7 +195,7 @@ void TfrmPlantillasInforme::bDeleteClick()
 void TfrmPlantillasInforme::bDisenarClick()
 {
     if (Editando(qryDatos) || qryDatos.updatesPending()) {
-        MuestraMensaje(QStringLiteral("Antes de diseñar la plantilla debe grabar los cambios"), mtWarning, mbOK);
+        MuestraMensaje(familia_.antesDeDisenar, mtWarning, mbOK);
         return;
     }
     if (familia_.disena && qryDatos.isOpen() && !qryDatos.isEmpty())

@@ -16,6 +16,7 @@
 // and the error's text, and the change stays pending.
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "core/frmHijoM.h"
@@ -38,6 +39,16 @@ struct FamiliaPlantillas {
     QString titulo;          // the caption
     QString tituloListado;   // the list page's caption
     QString errorGrabar = QStringLiteral("No se ha podido grabar la plantilla: ");
+    bool errorConTexto = true;   // the error's own text follows errorGrabar
+    // The rows listed (SQL over LIST_INFORME); empty: CODFUENTE = fuente.
+    QString filtro;
+    QVariant codUsuario;         // CODUSUARIO of a new row (null: not set)
+    bool nombreEnMayusculas = true;
+    QString etiquetaCodigo = QStringLiteral("Código de la Plantilla");
+    QString etiquetaNombre = QStringLiteral("Nombre de la Plantilla");
+    QString textoDisenar = QStringLiteral("Diseñar Plantilla");
+    QString faltaNombre = QStringLiteral("Debe indicar la descripción de la plantilla");
+    QString antesDeDisenar = QStringLiteral("Antes de diseñar la plantilla debe grabar los cambios");
     // Opens the template editor on a short code; empty: "Diseñar Plantilla" disabled.
     std::function<void(const QString &)> disena;
 };
@@ -55,7 +66,7 @@ public:
     QWidget *tsListado;
     ui::DbEdit *edCodigo;      // NOMBRECORTO
     ui::DbEdit *edNombre;      // DESCRIP
-    QPushButton *bDisenar;     // "Diseñar Plantilla"
+    QPushButton *bDisenar;     // "Diseñar Plantilla" ("Diseñar la carta")
     ui::DbGrid *cxGrid1;
 
     // The checks before a save, in order; a failure shows its message and returns false.

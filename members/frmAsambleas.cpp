@@ -21,6 +21,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "correspondence/frmEditarWord.h"
 #include "members/AbreVentana.h"
 #include "members/DocumentosAsamblea.h"
 #include "members/PaginasBloqueadas.h"
@@ -298,7 +299,6 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     paneles->addWidget(panel(QStringLiteral("Actas"), "bDisenaActa", QStringLiteral("Diseñar Plantillas"), "bImprimeActa",
                              QStringLiteral("Imprimir Acta"), bDisenaActa, bImprimeActa));
     // The template editor is not in the program yet.
-    bDisenaVotaciones->setEnabled(false);
     auto *arriba = new QHBoxLayout;
     arriba->addLayout(datos);
     arriba->addStretch();
@@ -500,6 +500,10 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     ui::onClick(bImprimeVotaciones, [this] { ImprimirVotaciones(*this); });
     ui::onClick(bDisenaConvocatoria, [this] { DisenarPlantillasConvocatoria(*this); });
     ui::onClick(bDisenaActa, [this] { DisenarPlantillasActa(*this); });
+    ui::onClick(bDisenaVotaciones, [this] {
+        if (InicioDocumento())
+            EditarPlantillaInforme(QStringLiteral("VOTA"));
+    });
 
     auto *idle = new QTimer(this);
     idle->setInterval(100);

@@ -1,5 +1,7 @@
 #include "members/frmPlantillasAsamblea.h"
 
+#include "correspondence/frmEditarWord.h"
+
 FamiliaPlantillas FamiliaConvocatorias()
 {
     FamiliaPlantillas f;
@@ -9,6 +11,7 @@ FamiliaPlantillas FamiliaConvocatorias()
     f.noBorrables = {1};
     f.titulo = QStringLiteral("Diseño de plantillas de CONVOCATORIAS");
     f.tituloListado = QStringLiteral("Listado de plantillas de convocatorias");
+    f.disena = EditarPlantillaInforme;
     return f;
 }
 
@@ -21,6 +24,7 @@ FamiliaPlantillas FamiliaActas()
     f.noBorrables = {3};
     f.titulo = QStringLiteral("Diseño de plantillas de ACTAS");
     f.tituloListado = QStringLiteral("Listado de plantillas de actas");
+    f.disena = EditarPlantillaInforme;
     return f;
 }
 

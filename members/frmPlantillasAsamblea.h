@@ -1,7 +1,6 @@
 #pragma once
 // The template tables of the assembly documents: the notices (data source 46, seed row 1)
-// and the minutes (47, seed row 3). The template editor is not in the program yet, so
-// "Diseñar Plantilla" stays disabled.
+// and the minutes (47, seed row 3). "Diseñar Plantilla" opens the template editor.
 #include "correspondence/frmPlantillasInforme.h"
 
 FamiliaPlantillas FamiliaConvocatorias();

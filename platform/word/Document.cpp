@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace word {
 namespace {
@@ -701,6 +703,58 @@ std::optional<Found> findFirst(const std::vector<pugi::xml_node> &paragraphs, co
             return Found{paragraphs[i], static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength())};
     }
     return std::nullopt;
+}
+
+Position Document::insertText(pugi::xml_node paragraph, int offset, const QString &text)
+{
+    ParagraphText pt(paragraph);
+    return pt.replace(std::clamp(offset, 0, static_cast<int>(pt.text().size())), 0, text);
+}
+
+namespace {
+
+std::vector<pugi::xml_node> sections(pugi::xml_node body, pugi::xml_node final)
+{
+    std::vector<pugi::xml_node> v;
+    for (pugi::xml_node p : Document::paragraphs(body))
+        if (pugi::xml_node s = p.child("w:pPr").child("w:sectPr"))
+            v.push_back(s);
+    v.push_back(final);
+    return v;
+}
+
+}  // namespace
+
+void Document::setLandscape(bool landscape)
+{
+    pugi::xml_node b = body();
+    pugi::xml_node final = finalSection();
+    if (!final)
+        final = b.append_child("w:sectPr");
+    for (pugi::xml_node s : sections(b, final)) {
+        pugi::xml_node pg = s.child("w:pgSz");
+        if (!pg) {
+            pg = s.prepend_child("w:pgSz");
+            pg.append_attribute("w:w") = "11906";
+            pg.append_attribute("w:h") = "16838";
+        }
+        const long w = pg.attribute("w:w").as_llong(11906);
+        const long h = pg.attribute("w:h").as_llong(16838);
+        auto atributo = [&pg](const char *nombre) {
+            pugi::xml_attribute a = pg.attribute(nombre);
+            return a ? a : pg.append_attribute(nombre);
+        };
+        const bool gira = (landscape && w < h) || (!landscape && w > h);
+        atributo("w:w").set_value(std::to_string(gira ? h : w).c_str());
+        atributo("w:h").set_value(std::to_string(gira ? w : h).c_str());
+        atributo("w:orient").set_value(landscape ? "landscape" : "portrait");
+    }
+}
+
+bool Document::isLandscape() const
+{
+    pugi::xml_node pg = finalSection().child("w:pgSz");
+    return pg && std::strcmp(pg.attribute("w:orient").value(), "landscape") == 0;
 }
 
 }  // namespace word

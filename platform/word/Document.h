@@ -63,6 +63,16 @@ public:
     // splits, unterminated trailing text joins the text after pos.
     Position insertRichText(ParagraphText &text, int pos, const RichText &rich);
 
+    // Text typed at a place of a paragraph: it takes the formatting of the run it lands in.
+    // Returns where the text after it begins.
+    static Position insertText(pugi::xml_node paragraph, int offset, const QString &text);
+    // Every section's page (the body's own and those ending in a paragraph) turned to
+    // landscape or portrait: the orientation set, width and height swapped when they do not
+    // fit it. A section without a page size gets A4 first.
+    void setLandscape(bool landscape);
+    // True when the final section's page is landscape.
+    bool isLandscape() const;
+
     // Building a document from scratch (exports).
     pugi::xml_node appendParagraph(const RichParagraph &para);
     pugi::xml_node appendTable(const std::vector<std::vector<QString>> &cells, const std::vector<int> &widthsTwips);

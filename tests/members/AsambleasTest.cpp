@@ -119,6 +119,23 @@ TEST_F(AsambleasTest, UnPuntoEnUnaAsambleaNuevaPrimeroLaGraba)
     EXPECT_EQ(w->qryVotaciones.fieldByName("CODVOTACION").asInteger(), 2);
 }
 
+TEST_F(AsambleasTest, DisenarVotacionesGrabaLaAsambleaYAbreElEditorDeLaPlantillaVota)
+{
+    auto w = Abre(0);
+    guion.espera(QStringLiteral("Debe indicar el lugar de la asamblea"), mtError, mbOK, mrOk);
+    w.pulsa("bDisenaVotaciones");   // the window's common start refuses: no editor
+    w.campo("LUGAR").teclea(QStringLiteral("salon"));
+    w.campo("HORA1").teclea(QStringLiteral("18:00"));
+    QString titulo;
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
+        titulo = d.windowTitle();
+        prueba::conduce<QDialog>(d).pulsa("bCerrar");
+    });
+    w.pulsa("bDisenaVotaciones");
+    EXPECT_EQ(titulo, "Editando plantilla de Word");
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA WHERE LUGAR = 'SALON'")), 1);
+}
+
 TEST_F(AsambleasTest, PonerTodosAYLosTotalesDeLaVotacion)
 {
     const int codigo = Asamblea(1);

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using prueba::Guion;
@@ -17,13 +18,7 @@ namespace {
 
 class PlantillasAsambleaTest : public ::testing::Test {
 protected:
-    QVariant informes(const QString &sql)
-    {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? QVariant() : q.field(0).value();
-    }
+    QVariant informes(const QString &sql) { return m.valorInformes(sql); }
     prueba::Ventana<TfrmPlantillaConvocatoria> Convocatorias()
     {
         auto w = prueba::abre<TfrmPlantillaConvocatoria>();
@@ -84,7 +79,7 @@ TEST_F(PlantillasAsambleaTest, ElCodigoYElNombreNoSeRepitenEnNingunaFuente)
         guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
         w.pulsa("btncancel");
     }
-    EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME").toInt(), 3);
+    EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME WHERE CODFUENTE IN (46, 47, 49)").toInt(), 3);
 
     // A changed row is checked for emptiness only: its own code stays.
     w->qryDatos.first();
@@ -115,9 +110,7 @@ TEST_F(PlantillasAsambleaTest, UnaGrabacionRechazadaLoDiceYDejaElCambioPendiente
 {
     for (const char *ddl : {"CREATE EXCEPTION E_PRUEBA 'plantilla rechazada'",
                             "CREATE TRIGGER LIST_INFORME_PRUEBA FOR LIST_INFORME BEFORE INSERT AS BEGIN EXCEPTION E_PRUEBA; END"}) {
-        db::Query q(&dm->dbInformes, &dm->transacion);
-        q.setSql(QString::fromLatin1(ddl));
-        q.execSql();
+        m.ejecutaInformes(QString::fromLatin1(ddl));
         dm->transacion.commitRetaining();
     }
     auto w = Convocatorias();
@@ -131,10 +124,17 @@ TEST_F(PlantillasAsambleaTest, UnaGrabacionRechazadaLoDiceYDejaElCambioPendiente
     w.pulsa("btncancel");
 }
 
-TEST_F(PlantillasAsambleaTest, DisenarPlantillaNoEstaDisponibleSinElEditor)
+TEST_F(PlantillasAsambleaTest, DisenarPlantillaAbreElEditorDeEsaPlantilla)
 {
     auto w = Convocatorias();
-    EXPECT_FALSE(w->bDisenar->isEnabled());
+    QString texto;
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
+        texto = d.findChild<QTextEdit *>(QStringLiteral("vista"))->toPlainText();
+        prueba::conduce<QDialog>(d).pulsa("bCerrar");
+    });
+    w->PageControl1->setCurrentIndex(0);
+    w.pulsa("bDisenar");
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONVOCATORIA DE ASAMBLEA"))) << texto.toStdString();
 }
 
 TEST_F(PlantillasAsambleaTest, SinGrabarNoSeDisena)

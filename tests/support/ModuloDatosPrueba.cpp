@@ -40,6 +40,10 @@ qint64 ModuloDatosPrueba::ejecuta(const QString &sql) { return ejecutaSql(dm_->d
 
 QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql) { return primerValor(dm_->datos, sql, &dm_->transacion); }
 
+qint64 ModuloDatosPrueba::ejecutaInformes(const QString &sql) { return ejecutaSql(dm_->dbInformes, sql, &dm_->transacion); }
+
+QVariant ModuloDatosPrueba::valorInformes(const QString &sql) { return primerValor(dm_->dbInformes, sql, &dm_->transacion); }
+
 QVariant ModuloDatosPrueba::valor(const QString &sql)
 {
     if (dm_->transacion.isActive())

@@ -30,6 +30,9 @@ public:
     QVariant valor(const QString &sql);
     // The same, without committing: what the shared transaction itself sees.
     QVariant valorSinConfirmar(const QString &sql);
+    // The same two on the templates database (dbInformes), in the shared transaction.
+    qint64 ejecutaInformes(const QString &sql);
+    QVariant valorInformes(const QString &sql);
 
 private:
     BasesDePrueba bases_;

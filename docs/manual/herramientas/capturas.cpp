@@ -8,8 +8,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <cstdio>
 
 #include "accounting/frmAltaLiquidacion.h"
@@ -36,6 +40,11 @@
 #include "members/frmProveedores.h"
 #include "members/frmTareas.h"
 #include "correspondence/Correo.h"
+#include "correspondence/dlgSeleccionarCampo.h"
+#include "correspondence/frmCircular.h"
+#include "correspondence/frmEditarWord.h"
+#include "correspondence/frmMailing.h"
+#include "correspondence/frmPlantillasCartas.h"
 #include "members/frmAsociacion.h"
 #include "members/frmSocios.h"
 #include "members/frmAgenda.h"
@@ -486,6 +495,40 @@ int main(int argc, char **argv)
     guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
     alAbrirCaptura(guion, "frmEnvios", "envios_sms", QSize(1000, 640));
     EnvioMasivoSMS();
+
+    // Letter templates, the template editor, bulk letters and circulars.
+    alAbrirCaptura(guion, "frmDisenoCirculares", "cartas_circulares", QSize(900, 560));
+    DisenoCirculares();
+    alAbrirCaptura(guion, "frmplantilladeudores", "cartas_plantilla_deudores", QSize(900, 560), [](QDialog &d) {
+        static_cast<TfrmPlantillasInforme &>(d).PageControl1->setCurrentIndex(0);
+    });
+    PlantillasDeudores();
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&guion](QDialog &d) {
+        auto &w = static_cast<TFormEditarWord &>(d);
+        for (QTextBlock b = w.vista->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith(QStringLiteral("Estimado"))) {
+                QTextCursor c(b);
+                c.movePosition(QTextCursor::EndOfBlock);
+                w.vista->setTextCursor(c);
+            }
+        captura(d, "editor_plantilla", QSize(1280, 800));
+        alAbrirCaptura(guion, "dlgSeleccionarCampo", "selector_campos", QSize(560, 420), [](QDialog &s) {
+            auto &p = static_cast<TdlgSeleccionarCampo &>(s);
+            p.lbCampos->setCurrentRow(3);
+            p.seDecimales->setValue(2);
+        });
+        prueba::conduce<QDialog>(d).pulsa(QStringLiteral("bInsertarCampo"));
+        d.reject();
+    });
+    EditarPlantillaInforme(QStringLiteral("REC_PEN"));
+    UltimaComunidad = QStringLiteral("1");
+    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    alAbrirCaptura(guion, "frmMailing", "envio_cartas", QSize(1280, 800));
+    EnvioMasivoCartas();
+    alAbrirCaptura(guion, "frmCircular", "circular_pendientes", QSize(620, 220));
+    CircularPendientes();
+    alAbrirCaptura(guion, "frmCircularDevueltos", "circular_devueltos", QSize(620, 220));
+    CircularDevueltos();
 
     principal.close();
     mainform = nullptr;

@@ -291,3 +291,37 @@ TEST(DocumentoWord, UnValorConCaracteresDeControlNoEstropeaElDocumento)
         << salida.toStdString();
     EXPECT_EQ(salida.trimmed(), QStringLiteral("Socio: Ana Pérez & <Cía> \"Sur\"\nBajo\nAna Pérez & <Cía> \"Sur\"\nBajo"));
 }
+
+TEST(DocumentoWord, LaOrientacionGiraCadaSeccionQueNoLaTiene)
+{
+    CarpetaTemporal dir;
+    // A section ending in a paragraph without a page size, and the body's own A4 portrait.
+    word::Document doc = abre(parrafo({run(QStringLiteral("Primera"))}, QStringLiteral("<w:sectPr/>")), dir);
+    auto tamanos = [&doc] {
+        QStringList l;
+        for (pugi::xpath_node s : doc.body().select_nodes(".//w:sectPr")) {
+            pugi::xml_node pg = s.node().child("w:pgSz");
+            l << QStringLiteral("%1x%2 %3").arg(pg.attribute("w:w").value(), pg.attribute("w:h").value(), pg.attribute("w:orient").value());
+        }
+        return l;
+    };
+    doc.setLandscape(true);
+    EXPECT_EQ(tamanos(), (QStringList{"16838x11906 landscape", "16838x11906 landscape"}));
+    EXPECT_TRUE(doc.isLandscape());
+    doc.setLandscape(true);   // already landscape: not turned back
+    EXPECT_EQ(tamanos(), (QStringList{"16838x11906 landscape", "16838x11906 landscape"}));
+    doc.setLandscape(false);
+    EXPECT_EQ(tamanos(), (QStringList{"11906x16838 portrait", "11906x16838 portrait"}));
+    EXPECT_FALSE(doc.isLandscape());
+}
+
+TEST(DocumentoWord, ElTextoInsertadoTomaElFormatoDelRunDondeCae)
+{
+    CarpetaTemporal dir;
+    word::Document doc = abre(parrafo({run(QStringLiteral("Hola ")), run(QStringLiteral("mundo"), QStringLiteral("<w:b/>"))}), dir);
+    const pugi::xml_node p = word::Document::paragraphs(doc.body()).front();
+    const word::Position despues = word::Document::insertText(p, 7, QStringLiteral("#NOMBRE#"));
+    EXPECT_EQ(despues.offset, 15);
+    EXPECT_EQ(word::ParagraphText(p).text(), "Hola mu#NOMBRE#ndo");
+    EXPECT_EQ(textosRuns(p), (QStringList{"Hola ", "mu#NOMBRE#ndo[b]"}));
+}
