@@ -8,6 +8,10 @@
 // reading the rows: the check, the amounts walk and the file walk each read the
 // remittance's 10,000 receipts through db::Query, about 30 microseconds a row for the file
 // walk's twelve columns.
+// With the pending condition's whole cents written out instead of three calls of the stored
+// function a row: 1,037 ms down to 641-770 ms back to back, the writer 47 ms. Of the rest,
+// the BIC check takes 75 ms, the amounts walk 85 ms and the file walk 408 ms, of which the
+// transaction statement's opening (its sort of the wide rows by receipt key) takes 172 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

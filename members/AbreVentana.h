@@ -3,6 +3,10 @@
 // free it, also when an error interrupts (a TfrmHijoM may have freed itself on closing).
 #include <QPointer>
 
+#include <QString>
+
+#include "core/frmBuscaComunidad.h"
+#include "core/wndMantenimientoSQL.h"
 #include "platform/ui/Interaction.h"
 
 template <class T, class Prepara>
@@ -15,4 +19,21 @@ void AbreVentanaModal(Prepara prepara)
     } libera{w};
     prepara(*w);
     ui::runModal(*w);
+}
+
+// A maintenance window of one association: asks for the association and, when one is
+// chosen, opens the window on it modally.
+template <class T>
+void AbreMantenimientoAsociacion()
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    if (!acepta)
+        return;
+    AbreVentanaModal<T>([&](T &w) {
+        w.FormTipo = ftMantenimiento;
+        w.cCodComunidad = campo.trimmed().toInt();
+        w.Abre();
+    });
 }

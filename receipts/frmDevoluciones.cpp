@@ -285,16 +285,4 @@ void TfrmDiscoDevolucion::Imprimir()
     imp.Report->showPreview();
 }
 
-void ReenvioDevueltos()
-{
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    AbreVentanaModal<TfrmDiscoDevolucion>([&](TfrmDiscoDevolucion &w) {
-        w.FormTipo = ftMantenimiento;
-        w.cCodComunidad = campo.trimmed().toInt();
-        w.Abre();
-    });
-}
+void ReenvioDevueltos() { AbreMantenimientoAsociacion<TfrmDiscoDevolucion>(); }

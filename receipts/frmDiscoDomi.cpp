@@ -297,19 +297,7 @@ void TfrmDiscoDomi::Imprimir()
     imp.Report->showPreview();
 }
 
-void FicheroDomiciliados()
-{
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    AbreVentanaModal<TfrmDiscoDomi>([&](TfrmDiscoDomi &w) {
-        w.FormTipo = ftMantenimiento;
-        w.cCodComunidad = campo.trimmed().toInt();
-        w.Abre();
-    });
-}
+void FicheroDomiciliados() { AbreMantenimientoAsociacion<TfrmDiscoDomi>(); }
 
 // --- TfrmModSepa --------------------------------------------------------------------------
 

@@ -632,16 +632,4 @@ void TfrmRemesa::ImprimirRemesa()
     imp.Report->showPreview();
 }
 
-void AbreRemesas()
-{
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    AbreVentanaModal<TfrmRemesa>([&](TfrmRemesa &w) {
-        w.FormTipo = ftMantenimiento;
-        w.cCodComunidad = campo.trimmed().toInt();
-        w.Abre();
-    });
-}
+void AbreRemesas() { AbreMantenimientoAsociacion<TfrmRemesa>(); }
