@@ -4,6 +4,10 @@
 // Measured (loaded 8-core machine): 5.5x without the index on association and member name,
 // 3.1x with it (11.8 s against 3.9 s; reading the statement's rows alone takes 1.0 s), peak
 // 290 MiB: the target is not met; the time goes in walking the query's rows in the report.
+// With a warm-up run before the timing (the side timed first paid the fonts' first loading):
+// 5.4 s against 2.35 s (2.3x). With the rows read to the end before the report: 4.3 s against
+// 2.3 s, the read 0.5 s; the rest goes largely in page faults on the memory the query's rows
+// take as they arrive, which the table had taken before the timing.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -90,6 +94,15 @@ void BM_InformeRecibos(benchmark::State &state)
         q.open();
         q.fetchAll();
         lectura = segundos(t0);
+    }
+    // One run before the timing, so that neither side pays the fonts' and the layout's first
+    // loading (the side timed first paid it all).
+    {
+        report::Report r;
+        r.setDataset(QStringLiteral("fsDatos"), &tabla);
+        r.setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa);
+        r.loadFromFile(kFormato);
+        r.exportTo(QStringLiteral("pdf"), dir.filePath(QStringLiteral("previo.pdf")));
     }
     double consulta = 0, enMemoria = 0;
     long pico = 0;
