@@ -3,7 +3,9 @@
 //   SoloQFile     the same bytes written with a plain QFile.
 // The ratio of the two is the writer's own cost (target: at most 3; measured about 8 wall,
 // 18.7 ms against 2.3 ms, on a shared machine: building, cleaning and encoding each line
-// from its ten texts costs more than copying its bytes).
+// from its ten texts costs more than copying its bytes). Lines appended into 64 KiB blocks
+// instead of one write each: 18.3 ms against 5.7 ms wall (3.2), CPU 15.6 against 2.1 ms, in
+// one run; medians of three, 32.7 against 6.8 ms (4.8), the machine loaded by a build.
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 #include "correspondence/EtiquetasTxt.h"
 
+#include <cstring>
+
 #include "platform/os/AnsiCodePage.h"
 
 QByteArray CabeceraEtiquetas()
@@ -45,15 +47,16 @@ char *AnadeCampo(char *p, QStringView s)
 
 }  // namespace
 
-QByteArray LineaEtiqueta(const DatosEtiqueta &d)
+void AnadeLineaEtiqueta(QByteArray &salida, const DatosEtiqueta &d)
 {
     // The postal code leads the town's column; the column headed "CP" stays empty.
-    const QString cp = d.cp.trimmed();
+    const QStringView cp = QStringView(d.cp).trimmed();
     const QStringView campos[] = {d.nombre, {}, d.dir, d.dirLetra, d.dirNum, d.dirPiso, d.dirSigla, d.pais};
     qsizetype maximo = cp.size() + d.pob.size() + d.provincia.size() + 12;
     for (QStringView c : campos) maximo += c.size();
-    QByteArray l(maximo, Qt::Uninitialized);
-    char *const inicio0 = l.data();
+    const qsizetype base = salida.size();
+    salida.resize(base + maximo);
+    char *const inicio0 = salida.data() + base;
     char *p = inicio0;
     for (QStringView c : campos) {
         p = AnadeCampo(p, c);
@@ -74,7 +77,13 @@ QByteArray LineaEtiqueta(const DatosEtiqueta &d)
         if (*q == '"') *q = ' ';
     *p++ = '\r';
     *p++ = '\n';
-    l.truncate(p - inicio0);
-    if (inicio > inicio0) l.remove(0, inicio - inicio0);
+    if (inicio > inicio0) std::memmove(inicio0, inicio, size_t(p - inicio));
+    salida.resize(base + (p - inicio));
+}
+
+QByteArray LineaEtiqueta(const DatosEtiqueta &d)
+{
+    QByteArray l;
+    AnadeLineaEtiqueta(l, d);
     return l;
 }

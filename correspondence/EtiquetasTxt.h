@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <stdexcept>
 
 // What one label shows.
 struct DatosEtiqueta {
@@ -12,18 +13,27 @@ struct DatosEtiqueta {
 
 // The header line, with its CR LF.
 QByteArray CabeceraEtiquetas();
-// One member's line, cleaned, in Windows-1252, with its CR LF.
+// One member's line, cleaned, in Windows-1252, with its CR LF; appended to `salida`.
+void AnadeLineaEtiqueta(QByteArray &salida, const DatosEtiqueta &d);
 QByteArray LineaEtiqueta(const DatosEtiqueta &d);
 
-// Writes the file line by line as the rows come: `siguiente` fills the next member and
-// returns false when there are no more. Throws std::runtime_error when the device fails.
+// Writes the file as the rows come, in blocks of about 64 KiB: `siguiente` fills the next
+// member and returns false when there are no more. Throws std::runtime_error when the
+// device fails.
 template <class Siguiente>
 void EscribeEtiquetas(QIODevice &salida, Siguiente &&siguiente)
 {
-    auto escribe = [&salida](const QByteArray &b) {
+    constexpr qsizetype kBloque = 64 * 1024;
+    QByteArray b = CabeceraEtiquetas();
+    b.reserve(kBloque + 4096);
+    auto escribe = [&salida, &b] {
         if (salida.write(b) != b.size()) throw std::runtime_error(salida.errorString().toStdString());
+        b.resize(0);
     };
-    escribe(CabeceraEtiquetas());
     DatosEtiqueta d;
-    while (siguiente(d)) escribe(LineaEtiqueta(d));
+    while (siguiente(d)) {
+        AnadeLineaEtiqueta(b, d);
+        if (b.size() >= kBloque) escribe();
+    }
+    escribe();
 }
