@@ -1,5 +1,8 @@
 #include "correspondence/FiltroCartas.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "core/FiltrosListado.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -23,15 +26,28 @@ const char *const kMaestraPendientes =
 const char *const kMaestraDevueltos =
     "SELECT DISTINCT V.CODCLIENTE FROM VOLUNTA V WHERE V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL";
 
-// The condition's parameters written into its text as quoted literals, quotes doubled.
+// The condition's parameters written into its text as quoted literals, quotes doubled. One
+// pass over the condition's own text: a typed value that looks like a parameter (":CIRCHASTA")
+// stays inside its literal.
 QString ConLiterales(const CondicionSql &c)
 {
-    QString t = c.texto;
-    for (const auto &[nombre, valor] : c.parametros) {
-        QString literal = valor.toString();
+    static const QRegularExpression kParametro(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
+    QString t;
+    qsizetype desde = 0;
+    for (QRegularExpressionMatchIterator i = kParametro.globalMatch(c.texto); i.hasNext();) {
+        const QRegularExpressionMatch m = i.next();
+        const auto p = std::find_if(c.parametros.begin(), c.parametros.end(), [&](const auto &par) {
+            return par.first.compare(m.captured(1), Qt::CaseInsensitive) == 0;
+        });
+        if (p == c.parametros.end())
+            continue;
+        QString literal = p->second.toString();
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        t.replace(QLatin1Char(':') + nombre, QLatin1Char('\'') + literal + QLatin1Char('\''));
+        t += QStringView(c.texto).mid(desde, m.capturedStart() - desde);
+        t += QLatin1Char('\'') + literal + QLatin1Char('\'');
+        desde = m.capturedEnd();
     }
+    t += QStringView(c.texto).mid(desde);
     return t;
 }
 

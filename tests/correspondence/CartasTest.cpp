@@ -373,6 +373,8 @@ TEST_F(CartasTest, LaCircularDePendientesDaACadaSocioSusRecibosYSuTotal)
         {"nombres iguales, esa sola", "ASOCIACIÓN EL ROBLE", "ASOCIACIÓN EL ROBLE", {"GOMEZ VAL, MARIA"}},
         {"un nombre con comilla", "PEÑA O'DONNELL", "PEÑA O'DONNELL", {"HIDALGO PAZ, ELENA"}},
         {"hasta el comienzo de un nombre", "", "ASOCIACIÓN L", {"ALONSO PEREZ, ANA", "BLANCO RUIZ, LUIS", "GOMEZ VAL, MARIA"}},
+        {"un nombre escrito como el otro parámetro", "A:CIRCHASTA", "Z",
+         {"ALONSO PEREZ, ANA", "BLANCO RUIZ, LUIS", "GOMEZ VAL, MARIA", "HIDALGO PAZ, ELENA"}},
     };
     int abiertos = 0;
     for (const Caso &c : casos) {
