@@ -414,13 +414,11 @@ void TfrmPresupuestos::EliminaGasto()
 
 void TfrmPresupuestos::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
+    const std::optional<int> asociacion = PideAsociacion();
+    if (!asociacion)
         return;
     GrabaCuota();
-    AbreComunidad(campo.toInt());
+    AbreComunidad(*asociacion);
 }
 
 void TfrmPresupuestos::Imprimir()

@@ -46,3 +46,13 @@ void BuscaComunidad(QString &Campo, bool &lAcepta)
                        mbOK);
     }
 }
+
+std::optional<int> PideAsociacion()
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool acepta = false;
+    BuscaComunidad(campo, acepta);
+    if (!acepta)
+        return std::nullopt;
+    return campo.trimmed().toInt();
+}

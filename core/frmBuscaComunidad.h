@@ -5,6 +5,8 @@
 //     bool acepta = false;
 //     BuscaComunidad(campo, acepta);   // campo now holds the chosen association's CODIGO
 //     if (!acepta) return;
+#include <optional>
+
 #include "core/frmBuscar.h"
 
 class TfrmBuscaComu : public TTfrmBuscar {
@@ -18,3 +20,5 @@ public:
 // field that Campo named ("CODIGO" or "NOMBRE"), as text, and UltimaComunidad its code.
 // Otherwise lAcepta false and Campo as it was.
 void BuscaComunidad(QString &Campo, bool &lAcepta);
+// The code of the association chosen through the search; none when it was not accepted.
+std::optional<int> PideAsociacion();

@@ -258,13 +258,11 @@ void TfrmMailing::DesmarcarTodos()
 
 void TfrmMailing::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
+    const std::optional<int> asociacion = PideAsociacion();
+    if (!asociacion)
         return;
     // Only the list changes: the letter still goes to the kept association's marked members.
-    AbreSocios(campo.toInt(), SqlSociosFiltroCartas({}), -1);
+    AbreSocios(*asociacion, SqlSociosFiltroCartas({}), -1);
 }
 
 void TfrmMailing::Buscar()

@@ -3,8 +3,6 @@
 // free it, also when an error interrupts (a TfrmHijoM may have freed itself on closing).
 #include <QPointer>
 
-#include <QString>
-
 #include "core/frmBuscaComunidad.h"
 #include "core/wndMantenimientoSQL.h"
 #include "platform/ui/Interaction.h"
@@ -26,14 +24,12 @@ void AbreVentanaModal(Prepara prepara)
 template <class T>
 void AbreMantenimientoAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
+    const std::optional<int> asociacion = PideAsociacion();
+    if (!asociacion)
         return;
     AbreVentanaModal<T>([&](T &w) {
         w.FormTipo = ftMantenimiento;
-        w.cCodComunidad = campo.trimmed().toInt();
+        w.cCodComunidad = *asociacion;
         w.Abre();
     });
 }

@@ -347,11 +347,8 @@ void TfrmControlCaja::DesactivaFiltro() { PonSql(QLatin1String(kSqlBase)); }
 
 void TfrmControlCaja::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (acepta)
-        AbreAsociacion(campo.toInt());
+    if (const std::optional<int> asociacion = PideAsociacion())
+        AbreAsociacion(*asociacion);
 }
 
 void TfrmControlCaja::CambiaDomiciliacion()

@@ -224,13 +224,10 @@ void TfrmDiscoDevolucion::AbreRecibos(bool soloMarcados)
 
 void TfrmDiscoDevolucion::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    cCodComunidad = campo.trimmed().toInt();
-    Abre();
+    if (const std::optional<int> asociacion = PideAsociacion()) {
+        cCodComunidad = *asociacion;
+        Abre();
+    }
 }
 
 void TfrmDiscoDevolucion::ModificarFecha()
@@ -238,9 +235,7 @@ void TfrmDiscoDevolucion::ModificarFecha()
     if (!HayRemesa())
         return;
     AplicaMarcas();
-    ModificaFechaCargo(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
-                       qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate());
-    RefrescaQuery(qryDatos);
+    ModificaFechaRemesaActual(qryDatos);
     SeleccionaTodos();
 }
 

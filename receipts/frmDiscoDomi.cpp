@@ -190,23 +190,13 @@ bool TfrmDiscoDomi::HayRemesa() const { return qryDatos.isOpen() && !qryDatos.is
 
 void TfrmDiscoDomi::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    cCodComunidad = campo.trimmed().toInt();
-    Abre();
+    if (const std::optional<int> asociacion = PideAsociacion()) {
+        cCodComunidad = *asociacion;
+        Abre();
+    }
 }
 
-void TfrmDiscoDomi::ModificarFecha()
-{
-    if (!HayRemesa())
-        return;
-    ModificaFechaCargo(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
-                       qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate());
-    RefrescaQuery(qryDatos);
-}
+void TfrmDiscoDomi::ModificarFecha() { ModificaFechaRemesaActual(qryDatos); }
 
 void TfrmDiscoDomi::GenerarFichero()
 {

@@ -1,5 +1,8 @@
 #include "receipts/frmModificaFechas.h"
 
+#include "core/RutinasDatos.h"
+#include "platform/db/Query.h"
+
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -126,4 +129,13 @@ bool ModificaFechaCargo(int codRemesa, const QDate &fechaCargo)
     d.PonFecha(fechaCargo);
     ui::runModal(d);
     return d.grabado;
+}
+
+void ModificaFechaRemesaActual(db::Query &remesas)
+{
+    if (!remesas.isOpen() || remesas.isEmpty())
+        return;
+    ModificaFechaCargo(remesas.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
+                       remesas.fieldByName(QStringLiteral("FECHACARGO")).asDate());
+    RefrescaQuery(remesas);
 }

@@ -7,6 +7,9 @@
 
 #include "platform/ui/Window.h"
 
+namespace db {
+class Query;
+}
 class QLineEdit;
 class QPushButton;
 
@@ -37,3 +40,6 @@ private:
 // date the person gives (both or neither; committed before the message of success).
 // True when the new date was saved.
 bool ModificaFechaCargo(int codRemesa, const QDate &fechaCargo);
+// The same for the current row of a remittance list (CODREMESAS, FECHACARGO), the list
+// read again afterwards; nothing without a current row.
+void ModificaFechaRemesaActual(db::Query &remesas);

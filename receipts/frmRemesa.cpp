@@ -597,23 +597,13 @@ void TfrmRemesa::dxBarLargeButton6Click()
 
 void TfrmRemesa::CambiarAsociacion()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool acepta = false;
-    BuscaComunidad(campo, acepta);
-    if (!acepta)
-        return;
-    cCodComunidad = campo.trimmed().toInt();
-    Abre();
+    if (const std::optional<int> asociacion = PideAsociacion()) {
+        cCodComunidad = *asociacion;
+        Abre();
+    }
 }
 
-void TfrmRemesa::ModificarFecha()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    ModificaFechaCargo(qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
-                       qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate());
-    RefrescaQuery(qryDatos);
-}
+void TfrmRemesa::ModificarFecha() { ModificaFechaRemesaActual(qryDatos); }
 
 void TfrmRemesa::ImprimirRemesa()
 {
