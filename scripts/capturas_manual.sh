@@ -1,7 +1,8 @@
 #!/bin/sh
-# Takes the user manual's screenshots again (offscreen, on the sample data) into
-# docs/manual/capturas/; the next build puts them into manual.pdf.
+# Takes the user manual's screenshots again, into build/docs/manual/capturas/, to look at
+# them. Every build takes them by itself when the program or the sample data change.
 set -eu
 . "$(dirname "$0")/entorno.sh"
-"$RAIZ/scripts/construye.sh" --target capturas_manual
-QT_QPA_PLATFORM=offscreen "$CONSTRUCCION/docs/manual/capturas_manual" "$RAIZ/docs/manual/capturas"
+rm -f "$CONSTRUCCION/docs/manual/capturas.txt"
+"$RAIZ/scripts/construye.sh" --target capturas
+echo "$CONSTRUCCION/docs/manual/capturas"

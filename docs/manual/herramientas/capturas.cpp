@@ -1,12 +1,14 @@
-// capturas_manual FOLDER: the screenshots of the user manual, taken offscreen on a fresh
-// copy of the sample databases. Each window is opened through its own opener, as the
-// ribbon opens it; the scripted person of the tests grabs it and closes it.
-// scripts/capturas_manual.sh runs it into docs/manual/capturas.
+// capturas_manual FOLDER LIST: the screenshots of the user manual, taken offscreen on a
+// fresh copy of the sample databases. Each window is opened through its own opener, as the
+// ribbon opens it; the scripted person of the tests grabs it and closes it. The build runs
+// it (target capturas); LIST, the names of the pictures, is written only when every one
+// was taken and nothing unexpected came up, so a failed run is run again.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -15,8 +17,13 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <cstdio>
+#include <gtest/gtest.h>
 
+#include "accounting/frmAltaHonorarios.h"
 #include "accounting/frmAltaLiquidacion.h"
+#include "accounting/frmDiscoHonorarios.h"
+#include "accounting/frmHonorarioFactura.h"
+#include "accounting/frmPresupuestos.h"
 #include "accounting/frmLiquidaciones.h"
 #include "accounting/frmCuentaConta.h"
 #include "accounting/frmAltaGastos.h"
@@ -29,8 +36,12 @@
 #include "core/Comandos.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/Ribbon.h"
 #include "core/frmEmpresa.h"
+#include "core/Contrasenas.h"
+#include "core/frmEntrada.h"
+#include "core/frmUsuarios.h"
 #include "core/frmMunicipio.h"
 #include "core/frmTipoIva.h"
 #include "core/mainform.h"
@@ -45,7 +56,10 @@
 #include "correspondence/frmEditarWord.h"
 #include "correspondence/frmMailing.h"
 #include "correspondence/frmPlantillasCartas.h"
+#include "members/frmAsambleas.h"
 #include "members/frmAsociacion.h"
+#include "members/frmTipoSocio.h"
+#include "members/frmlistadoasambleas.h"
 #include "members/frmSocios.h"
 #include "members/frmAgenda.h"
 #include "members/frmConfiguraAgenda.h"
@@ -88,6 +102,7 @@
 namespace {
 
 QString carpetaSalida;
+QStringList tomadas;
 int fallos = 0;
 
 // Lays the window out at that size, lets it paint, and keeps it as NAME.png.
@@ -101,7 +116,7 @@ void captura(QWidget &w, const char *nombre, QSize tamano)
         std::fprintf(stderr, "no se puede escribir %s\n", qPrintable(fichero));
         ++fallos;
     } else {
-        std::printf("%s\n", qPrintable(fichero));
+        tomadas << QString::fromLatin1(nombre) + QStringLiteral(".png");
     }
 }
 
@@ -117,6 +132,13 @@ void alAbrirCaptura(prueba::Guion &guion, const char *ventana, const char *nombr
     });
 }
 
+// The association picker the opener shows next is accepted on the association it offers.
+void eligeAsociacion(prueba::Guion &guion)
+{
+    guion.alAbrir(QStringLiteral("frmBuscaComu"),
+                  [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+}
+
 // The data folder the program expects: data/ of the sources.
 void copiaCarpeta(const QString &origen, const QString &destino)
 {
@@ -129,14 +151,24 @@ void copiaCarpeta(const QString &origen, const QString &destino)
     }
 }
 
+// The offscreen platform's notes that it cannot raise or resize a native window would
+// fill the build's output; every other message goes to the handler it replaced.
+QtMessageHandler mensajeAnterior = nullptr;
+void mensaje(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (!texto.startsWith(QLatin1String("This plugin does not support")))
+        mensajeAnterior(tipo, contexto, texto);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    mensajeAnterior = qInstallMessageHandler(mensaje);
     prueba::entornoDePrueba();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: capturas_manual CARPETA\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "uso: capturas_manual CARPETA LISTA\n");
         return 2;
     }
     carpetaSalida = QString::fromLocal8Bit(argv[1]);
@@ -171,7 +203,7 @@ int main(int argc, char **argv)
     SeleccionaBancoSucursal(banco, sucursal);
 
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmCuentasCli", "cuentas", QSize(900, 560), [](QDialog &d) {
         static_cast<TfrmCuentasCli &>(d).PageControl1->setCurrentIndex(1);
     });
@@ -208,12 +240,37 @@ int main(int argc, char **argv)
 
     alAbrirCaptura(guion, "frmAsociacion", "asociaciones", QSize(1100, 720));
     MostrarAsociaciones();
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmSocios", "socios", QSize(1280, 780));
     MostrarSocios();
+    UltimaComunidad = QStringLiteral("1");
+    eligeAsociacion(guion);
+    alAbrirCaptura(guion, "frmTipoSocio", "tipos_socio", QSize(760, 460));
+    MostrarTiposSocio();
+
+    // The assemblies of every association, and El Olivar's spring assembly, held, page by page.
+    UltimaComunidad.clear();
+    MostrarListadoAsambleas();
+    if (auto *l = qobject_cast<Tfrmlistadoasambleas *>(DameFormularioAbierto(QStringLiteral("frmlistadoasambleas")))) {
+        captura(principal, "asambleas", QSize(1280, 800));
+        guion.alAbrir(QStringLiteral("frmAsambleas"), [](QDialog &d) {
+            auto &a = static_cast<TfrmAsambleas &>(d);
+            captura(d, "asamblea_orden", QSize(1280, 800));
+            a.PageControl2->setCurrentIndex(1);
+            captura(d, "asamblea_asistentes", QSize(1280, 800));
+            a.PageControl2->setCurrentIndex(2);
+            captura(d, "asamblea_resultado", QSize(1280, 800));
+            d.reject();
+        });
+        MostrarAsamblea(1, 1);
+        l->close();
+    } else {
+        std::fprintf(stderr, "no se ha abierto el fichero de asambleas\n");
+        ++fallos;
+    }
     // The receipts control of the first association, on a receipt paid in part, with its dialogs.
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     AbreControlCaja();
     if (auto *control = qobject_cast<TfrmControlCaja *>(DameFormularioAbierto(QStringLiteral("frmControlCaja")))) {
         db::Query &q = control->qryDatos;  // a receipt paid in part
@@ -278,7 +335,7 @@ int main(int argc, char **argv)
     }
     // The closings: the sample association's year closed through the new-closing dialog.
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     guion.alAbrir(QStringLiteral("frmLiquidaciones"), [&](QDialog &d) {
         guion.alAbrir(QStringLiteral("frmAltaLiquidacion"), [](QDialog &a) {
             auto alta = prueba::conduce<TfrmAltaLiquidacion>(a);
@@ -308,7 +365,7 @@ int main(int argc, char **argv)
 
     // A remittance generated as a person generates it, then the window with it.
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     guion.alAbrir(QStringLiteral("frmRemesa"), [&guion](QDialog &d) {
         auto w = prueba::conduce<TfrmRemesa>(d);
         guion.alAbrir(QStringLiteral("frmAltaRemesa"), [](QDialog &a) {
@@ -346,7 +403,7 @@ int main(int argc, char **argv)
     }
     // Expenses and incomes, account movements, balance figures and accounting listings.
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     FicheroGastosIngresos();
     if (auto *g = qobject_cast<TfrmGastos *>(DameFormularioAbierto(QStringLiteral("frmGastos")))) {
         g->qryDatos.next();  // on a paid entry: the pending one above stands out
@@ -369,13 +426,60 @@ int main(int argc, char **argv)
     ListadoGastosIngresos(false);
     alAbrirCaptura(guion, "frmListadoFacturaHonorario", "listado_facturas_honorarios", QSize(560, 280));
     ListadoFacturasHonorarios();
+
+    // A budget of El Olivar with two distribution groups and their expenses and incomes.
+    m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTOS (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN) "
+                             "VALUES (1, 1, '01.01.2026', '31.12.2026')"));
+    m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTO_CONCEPTO (CODCOMUNIDAD, CODIGO, CODPRESUPUESTO, DESCRIPCION, "
+                             "COEFICIENTE, IMPORTE) VALUES (1, 1, 1, 'ACTIVIDADES Y TALLERES', 'N', 0)"));
+    m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTO_CONCEPTO (CODCOMUNIDAD, CODIGO, CODPRESUPUESTO, DESCRIPCION, "
+                             "COEFICIENTE, IMPORTE) VALUES (1, 2, 1, 'MANTENIMIENTO DEL LOCAL', 'S', 0)"));
+    m.ejecuta(QStringLiteral("UPDATE PRESUPUESTO_CONCEPTOGRUPO SET AFECTADO = 'N' WHERE CODCOMUNIDAD = 1 "
+                             "AND CODCONCEPTO = 2 AND CODTIPOFINCA = 2"));
+    for (const char *linea : {"1, 1, 'GASTO', 'MONITORES DE LOS TALLERES', 2400, '6290001'",
+                              "2, 1, 'GASTO', 'EXCURSION DE PRIMAVERA', 900, '6290001'",
+                              "3, 1, 'INGRESO', 'SUBVENCION MUNICIPAL', 600, '7590001'",
+                              "4, 2, 'GASTO', 'LIMPIEZA DEL LOCAL', 1200, '6290001'",
+                              "5, 2, 'GASTO', 'SEGURO DEL LOCAL', 350, '6290001'"})
+        m.ejecuta(QStringLiteral("INSERT INTO PRESUPUESTO_GASTOSCOMUNIDAD (CODIGO, CODPRESUPUESTO, CODCOMUNIDAD, "
+                                 "CODCONCEPTO, TIPO, DESCRIPCION, EUROIMPORTE, CUENTACONTABLE) SELECT X.C, 1, 1, X.G, "
+                                 "X.T, X.D, X.I, X.A FROM (SELECT %1 FROM RDB$DATABASE) X (C, G, T, D, I, A)")
+                      .arg(QLatin1String(linea)));
+    UltimaComunidad = QStringLiteral("1");
+    eligeAsociacion(guion);
+    alAbrirCaptura(guion, "frmPresupuestos", "presupuestos", QSize(1280, 800));
+    PresupuestosAsociacion();
+
+    // The fee invoices of this year, generated with their bank remittance as a person does.
+    guion.alAbrir(QStringLiteral("frmHonorarioFactura"), [&guion](QDialog &d) {
+        auto w = prueba::conduce<TfrmHonorarioFactura>(d);
+        guion.alAbrir(QStringLiteral("frmAltaHonorarios"), [](QDialog &a) {
+            auto alta = prueba::conduce<TfrmAltaHonorarios>(a);
+            alta->gbRemesa->setChecked(true);
+            const QString cargo = ui::formatDate(QDate::currentDate().addDays(10));
+            alta.control(QStringLiteral("edFechaEmision")).reemplaza(cargo);
+            alta.control(QStringLiteral("edFechaCargo")).reemplaza(cargo);
+            alta.control(QStringLiteral("edNombreRemesa")).teclea(QStringLiteral("HONORARIOS DEL TRIMESTRE"));
+            captura(a, "honorarios_generacion", QSize(640, 620));
+            alta.pulsa(QStringLiteral("bIniciar"));
+        });
+        w.pulsa(QStringLiteral("btnInsert"));
+        w->PageControl1->setCurrentIndex(0);
+        captura(d, "honorarios_facturas", QSize(1280, 800));
+        w->PageControl1->setCurrentIndex(1);
+        captura(d, "honorarios_factura", QSize(1280, 800));
+        d.reject();
+    });
+    FacturasHonorarios();
+    alAbrirCaptura(guion, "frmDiscoHonorarios", "honorarios_remesas", QSize(1280, 800));
+    RemesasHonorarios();
     // CSB 43 statements, CSB 57 settings, bulk receipt printing and the receipt listings.
     CargaFicheroCsb43(QStringLiteral(ASOC_DIR_FUENTES "/tests/receipts/datos/csb43_dos_cuentas.txt"), 1);
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmCSB43", "ficheros_csb43", QSize(1280, 800));
     FicherosCSB43();
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmConfigura57", "configura_csb57", QSize(800, 280));
     ConfiguraCSB57();
     alAbrirCaptura(guion, "frmListadoRecibos", "informe_recibos", QSize(540, 360));
@@ -414,7 +518,7 @@ int main(int argc, char **argv)
                                      "WHERE CODRECAUDACION = %1), 120, (SELECT EUROIMPORTE - AEUROIMPORTE FROM VOLUNTA "
                                      "WHERE CODRECAUDACION = %1)").arg(debido));
         UltimaComunidad = QStringLiteral("1");
-        guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+        eligeAsociacion(guion);
         guion.alAbrir(QStringLiteral("frmEntregas"), [](QDialog &d) {
             captura(d, "entregas_cuenta", QSize(1280, 800));
             static_cast<TfrmEntregas &>(d).PageControl1->setCurrentIndex(1);
@@ -425,11 +529,7 @@ int main(int argc, char **argv)
     }
     // Direct-debit files: a remittance's file, grouped remittances, returns and re-sending.
     UltimaComunidad = QStringLiteral("1");
-    auto eligeAsociacion = [&guion] {
-        guion.alAbrir(QStringLiteral("frmBuscaComu"),
-                      [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
-    };
-    eligeAsociacion();
+    eligeAsociacion(guion);
     guion.alAbrir(QStringLiteral("frmDiscoDomi"), [&guion](QDialog &d) {
         captura(d, "fichero_domiciliados", QSize(1280, 800));
         alAbrirCaptura(guion, "frmModSepa", "modalidad_sepa", QSize(640, 300));
@@ -479,7 +579,7 @@ int main(int argc, char **argv)
         });
         CargaDevoluciones(fichero);
     }
-    eligeAsociacion();
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmDiscoDevolucion", "reenvio_devueltos", QSize(1280, 800));
     ReenvioDevueltos();
     alAbrirCaptura(guion, "frmRemesaLiqui", "liquidaciones_remesas", QSize(1280, 800));
@@ -492,7 +592,7 @@ int main(int argc, char **argv)
         d.reject();
     });
     ImprimirEtiquetas();
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmEnvios", "envios_sms", QSize(1000, 640));
     EnvioMasivoSMS();
 
@@ -522,7 +622,7 @@ int main(int argc, char **argv)
     });
     EditarPlantillaInforme(QStringLiteral("REC_PEN"));
     UltimaComunidad = QStringLiteral("1");
-    guion.alAbrir(QStringLiteral("frmBuscaComu"), [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa(QStringLiteral("FlatButton1")); });
+    eligeAsociacion(guion);
     alAbrirCaptura(guion, "frmMailing", "envio_cartas", QSize(1280, 800));
     EnvioMasivoCartas();
     alAbrirCaptura(guion, "frmCircular", "circular_pendientes", QSize(620, 220));
@@ -530,7 +630,31 @@ int main(int argc, char **argv)
     alAbrirCaptura(guion, "frmCircularDevueltos", "circular_devueltos", QSize(620, 220));
     CircularDevueltos();
 
+    // The users, once there are some: their window and the entry the program then asks for.
+    for (const char *usuario : {"ADMINISTRACION", "RECEPCION"})
+        m.ejecuta(QStringLiteral("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES ('%1', '%2')")
+                      .arg(QLatin1String(usuario), HashContrasena(QStringLiteral("clave"))));
+    alAbrirCaptura(guion, "frmUsuarios", "usuarios", QSize(760, 420));
+    MostrarUsuarios();
+    alAbrirCaptura(guion, "frmEntrada", "entrada", QSize(420, 200), [](QDialog &d) {
+        auto e = prueba::conduce<TfrmEntrada>(d);
+        e.control(QStringLiteral("edUsuario")).teclea(QStringLiteral("RECEPCION"));
+        e.control(QStringLiteral("edContrasena")).teclea(QStringLiteral("clave"));
+    });
+    IdentificaUsuario();
+
     principal.close();
     mainform = nullptr;
-    return fallos == 0 && guion.pendientes() == 0 ? 0 : 1;
+    // A message or window the script did not expect is reported by the test support as a
+    // failure: the picture taken then may show the wrong thing.
+    if (fallos || guion.pendientes() || ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed()) {
+        std::fprintf(stderr, "las capturas del manual no se han podido tomar todas\n");
+        return 1;
+    }
+    QFile lista(QString::fromLocal8Bit(argv[2]));
+    if (!lista.open(QIODevice::WriteOnly | QIODevice::Text) || lista.write((tomadas.join(u'\n') + u'\n').toUtf8()) < 0) {
+        std::fprintf(stderr, "no se puede escribir %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
-// compone INDEX OUTPUT.pdf: the user manual as one PDF. INDEX lists the section files
-// (Markdown, beside it) in order, one a line; each section starts on a new page and its
-// pictures are scaled down to the page's width. Rendered with Qt's own text document and
+// compone INDEX PICTURES OUTPUT.pdf: the user manual as one PDF. INDEX lists the section
+// files (Markdown, beside it) in order, one a line; the pictures they name are read from
+// the folder PICTURES (the build's, where the screenshots are taken). Each section starts
+// on a new page and its pictures are scaled down to the page's width. Rendered with Qt's own text document and
 // PDF writer, so the build needs nothing else.
 #include <QFile>
 #include <QFileInfo>
@@ -110,12 +111,13 @@ void SaltosDePagina(QTextDocument &doc)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "uso: compone INDICE SALIDA.pdf\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: compone INDICE CARPETA_IMAGENES SALIDA.pdf\n");
         return 2;
     }
     const QString indice = QString::fromLocal8Bit(argv[1]);
     const QString carpeta = QFileInfo(indice).absolutePath();
+    const QString imagenes = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     QString texto;
     for (const QString &linea : lee(indice).split(QLatin1Char('\n'))) {
         const QString nombre = linea.trimmed();
@@ -128,13 +130,13 @@ int main(int argc, char **argv)
     QFont letra(QStringLiteral("DejaVu Sans"));
     letra.setPointSizeF(10);
     doc.setDefaultFont(letra);
-    doc.setBaseUrl(QUrl::fromLocalFile(carpeta + QLatin1Char('/')));
+    doc.setBaseUrl(QUrl::fromLocalFile(imagenes + QLatin1Char('/')));
     doc.setMarkdown(texto);
-    AjustaImagenes(doc, carpeta);
+    AjustaImagenes(doc, imagenes);
     Espacios(doc);
     SaltosDePagina(doc);
 
-    const QString salida = QString::fromLocal8Bit(argv[2]);
+    const QString salida = QString::fromLocal8Bit(argv[3]);
     const QString parcial = salida + QStringLiteral(".part");
     {
         QPdfWriter pdf(parcial);
