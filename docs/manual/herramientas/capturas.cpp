@@ -105,11 +105,12 @@ QString carpetaSalida;
 QStringList tomadas;
 int fallos = 0;
 
-// Lays the window out at that size, lets it paint, and keeps it as NAME.png.
+// Lays the window out at that size (an empty size: the one it asks for), lets it paint,
+// and keeps it as NAME.png.
 void captura(QWidget &w, const char *nombre, QSize tamano)
 {
     w.setWindowState(Qt::WindowNoState);
-    w.resize(tamano);
+    w.resize(tamano.isEmpty() ? w.sizeHint() : tamano);
     QTest::qWait(150);
     const QString fichero = carpetaSalida + QLatin1Char('/') + QString::fromLatin1(nombre) + QStringLiteral(".png");
     if (!w.grab().save(fichero)) {
@@ -636,7 +637,7 @@ int main(int argc, char **argv)
                       .arg(QLatin1String(usuario), HashContrasena(QStringLiteral("clave"))));
     alAbrirCaptura(guion, "frmUsuarios", "usuarios", QSize(760, 420));
     MostrarUsuarios();
-    alAbrirCaptura(guion, "frmEntrada", "entrada", QSize(420, 200), [](QDialog &d) {
+    alAbrirCaptura(guion, "frmEntrada", "entrada", QSize(), [](QDialog &d) {
         auto e = prueba::conduce<TfrmEntrada>(d);
         e.control(QStringLiteral("edUsuario")).teclea(QStringLiteral("RECEPCION"));
         e.control(QStringLiteral("edContrasena")).teclea(QStringLiteral("clave"));
