@@ -117,7 +117,8 @@ ResultadoGeneracion GeneraHonorarios(const GeneracionHonorarios &g, int *remesa)
         for (const Comunidad &c : comunidades) {
             const int cod = Procedimiento(codigo);
             numero.execProc();
-            const QString num = RellenaIzquierda(numero.paramByName(QStringLiteral("NUMERO")).asString(), 5, u'0');
+            // At least five digits; a number past 99999 keeps all of its own.
+            const QString num = numero.paramByName(QStringLiteral("NUMERO")).asString().trimmed().rightJustified(5, u'0');
             factura.paramByName(QStringLiteral("CODFACTURA")).setValue(cod);
             factura.paramByName(QStringLiteral("DESCRIPCION"))
                 .setValue(QStringLiteral("HONORARIOS ") + c.nombre + QStringLiteral(" FECHA: ") + g.fechaTexto);

@@ -130,7 +130,7 @@ TfrmHonorarioFactura::TfrmHonorarioFactura(QWidget *owner)
     edFechaFactura->setFixedWidth(110);
     edNumero = new ui::DbEdit(&dsDatos, QStringLiteral("NUMEROFACTURA"), tsDatos);
     edNumero->setObjectName(QStringLiteral("edNumero"));
-    edNumero->setMaxLength(5);
+    edNumero->setMaxLength(10);
     edNumero->setFixedWidth(80);
     edNumero->installEventFilter(this);
     edDescripcion = new ui::DbEdit(&dsDatos, QStringLiteral("DESCRIPCION"), tsDatos);
@@ -316,7 +316,7 @@ void TfrmHonorarioFactura::NumeroSalida()
 {
     if (!Editando(qryDatos) || edNumero->text().trimmed().isEmpty())
         return;
-    qryDatos.fieldByName(QStringLiteral("NUMEROFACTURA")).setValue(RellenaIzquierda(edNumero->text(), 5, u'0'));
+    qryDatos.fieldByName(QStringLiteral("NUMEROFACTURA")).setValue(edNumero->text().trimmed().rightJustified(5, u'0'));
 }
 
 void TfrmHonorarioFactura::CalculaLinea()

@@ -34,12 +34,13 @@
 namespace {
 
 const char *const kFirma = "firma_asociaciones.html";
+// Cancelled receipts are neither counted nor mailed.
 const char *const kCuenta =
     "SELECT COUNT(*) FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
-    "WHERE V.CODREMESAS IN (%1) AND C.MAIL LIKE '%@%'";
+    "WHERE V.CODREMESAS IN (%1) AND C.MAIL LIKE '%@%' AND V.FECHABAJA IS NULL";
 const char *const kRecibos =
     "SELECT V.CODREMESAS, V.CODRECAUDACION, C.MAIL, V.BANCO FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
-    "WHERE V.CODREMESAS = :CODREMESAS AND C.MAIL LIKE '%@%'";
+    "WHERE V.CODREMESAS = :CODREMESAS AND C.MAIL LIKE '%@%' AND V.FECHABAJA IS NULL";
 const char *const kNoDomiciliado = " AND (V.BANCO IS NULL OR V.BANCO = '')";
 const char *const kLiquidacion =
     "SELECT D.DESGASTO, D.CUENTACONTABLE, D.GRUPO, D.FECHA, D.DESCONCEPTO, D.IMPORTE, CC.DESCRIPCION AS DESCUENTA "

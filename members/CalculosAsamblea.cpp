@@ -1,5 +1,6 @@
 #include "members/CalculosAsamblea.h"
 
+#include <cmath>
 #include <set>
 
 #include "core/RutinasImporte.h"
@@ -13,10 +14,17 @@ const char *const kDetalleVotaciones =
 
 namespace {
 
+// Weights are summed exactly in billionths (a weight has at most nine decimals), so that
+// no weight is rounded before the sum is cut to cents.
+constexpr double kPorUnidad = 1e9;
+constexpr qint64 kPorCentimo = 10'000'000;
+
+qint64 EnMilmillonesimas(double peso) { return qint64(std::llround(peso * kPorUnidad)); }
+
 // A sum of weights cut (not rounded) to whole cents.
-db::Currency Truncada(db::Currency c)
+db::Currency Truncada(qint64 milmillonesimas)
 {
-    return db::Currency::fromRaw(c.value / 100 * 100);
+    return db::Currency::fromRaw(milmillonesimas / kPorCentimo * 100);
 }
 
 db::Currency Porcentaje(double parte, double total)
@@ -40,7 +48,7 @@ namespace {
 // The members and weights of one answer.
 struct Respuesta {
     int socios = 0;
-    db::Currency peso;
+    qint64 peso = 0;  // billionths
 };
 
 TotalesVotacion Totaliza(const Respuesta &favor, const Respuesta &contra, const Respuesta &abs)
@@ -75,7 +83,7 @@ TotalesVotacion CalculaTotales(const std::vector<FilaVoto> &filas)
         if (i < 0)
             continue;
         socios[i].insert(f.codCliente);
-        r[i].peso += db::toCurrency(f.coeficiente);
+        r[i].peso += EnMilmillonesimas(f.coeficiente);
     }
     for (int i = 0; i < 3; ++i)
         r[i].socios = int(socios[i].size());

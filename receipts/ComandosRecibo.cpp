@@ -219,9 +219,9 @@ ResultadoRecibo DevuelveRecibo(int codigo, bool eliminaConHoy)
         Sentencia(kMarcaDevuelto, {{"FECHADEVOLUCION", fecha}, {"MOTIVODEVOLUCION", motivo}, {"CODRECAUDACION", codigo}});
         const db::Currency antes = db::toCurrency(r.pagado).roundedToCents();
         const QDate dia = eliminaConHoy ? QDate::currentDate() : fecha;
-        // ELIMINACOBRO removes the latest payment: a returned receipt keeps none.
-        for (int vuelta = 0; vuelta < 1000 && Pagado(codigo).value > 0; ++vuelta)
-            Ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", dia}, {"DEVOLUCION", QStringLiteral("S")}});
+        // The bank takes back what it collected: ELIMINACOBRO as a return removes the direct
+        // debit's payment; office payments and compensations stay.
+        Ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", dia}, {"DEVOLUCION", QStringLiteral("S")}});
         EscribeHistorico(codigo, fecha, QStringLiteral("Devolución recibo "), antes - Pagado(codigo), 0);
         resultado = ResultadoRecibo::Hecho;
         return true;

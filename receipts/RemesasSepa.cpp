@@ -21,6 +21,13 @@ const char *const kPendiente =
     " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL"
     " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > 0"
     " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0)";
+// A file writes only what a "Pagos" can then apply: nothing of an applied remittance or
+// of an applied grouped remittance.
+const char *const kRemesaSinAplicar =
+    " AND NOT EXISTS (SELECT 1 FROM REMESAS RA WHERE RA.CODREMESAS = V.CODREMESAS AND RA.APLICADO_DOMI = 'S')";
+const char *const kAgrupadaSinAplicar =
+    " AND NOT EXISTS (SELECT 1 FROM REMESAS_BANCARIAS RG WHERE RG.CODIGO = V.CODREMESA_BANCARIA "
+    "AND RG.APLICADO_DOMI = 'S')";
 // One row per association and collection account among the pending receipts: the pairs are
 // found first (a narrow DISTINCT), then their account and association joined.
 const char *const kBloques =
@@ -93,9 +100,14 @@ const char *const kRemesasDeAgrupada =
     "WHERE V.CODREMESA_BANCARIA = :CODIGO AND R.APLICADO_DOMI = 'N' ORDER BY V.CODREMESAS";
 const char *const kAgrupadaAplicada = "UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO";
 
+// A paid receipt the bank can still return: one returned before keeps its office
+// payments, so it is returnable again only once a direct debit has collected it anew.
 const char *const kReciboDevuelto =
-    "SELECT FIRST 1 CODRECAUDACION, APEYNOM, AEUROIMPORTE FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO "
-    "AND AEUROPRINCIPAL > 0 ORDER BY CODRECAUDACION";
+    "SELECT FIRST 1 CODRECAUDACION, APEYNOM, AEUROIMPORTE FROM VOLUNTA V WHERE REFRECIBO = :REFRECIBO "
+    "AND AEUROPRINCIPAL > 0 AND (COALESCE(V.DEVUELTO, 'N') <> 'S' OR EXISTS (SELECT 1 FROM COBRO_BASE C "
+    "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO WHERE C.CODRECAUDACION = V.CODRECAUDACION "
+    "AND M.TIPOMVTO = 'COBRO REMESA')) ORDER BY CODRECAUDACION";
+const char *const kYaDevuelto = "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND DEVUELTO = 'S'";
 const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kMarcaDevuelto =
     "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
@@ -176,13 +188,24 @@ QString OrigenSepaRemesas::bic(const QString &banco)
 
 namespace {
 
+// What a file of the selection writes: the pending receipts a "Pagos" can still apply.
+QString PendienteEnFichero(SeleccionSepa s)
+{
+    QString c = QLatin1String(kPendiente);
+    if (s != SeleccionSepa::Reenvio)
+        c += QLatin1String(kRemesaSinAplicar);
+    if (s == SeleccionSepa::Agrupada)
+        c += QLatin1String(kAgrupadaSinAplicar);
+    return c;
+}
+
 QString SqlBloques(SeleccionSepa s)
 {
     const char *pares = s == SeleccionSepa::Remesa ? kParesRemesa : s == SeleccionSepa::Agrupada ? kParesAgrupada
                                                                                                 : kParesReenvio;
     return QString::fromLatin1(kBloques)
         .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa),
-             QLatin1String(pares) + QLatin1String(kPendiente));
+             QLatin1String(pares) + PendienteEnFichero(s));
 }
 
 QString SqlTransacciones(SeleccionSepa s)
@@ -193,7 +216,7 @@ QString SqlTransacciones(SeleccionSepa s)
     case SeleccionSepa::Agrupada: sql += QLatin1String(kTransaccionesAgrupada); break;
     case SeleccionSepa::Reenvio: sql += QLatin1String(kTransaccionesReenvio); break;
     }
-    return sql + QLatin1String(kPendiente) + QLatin1String(kOrdenTransacciones);
+    return sql + PendienteEnFichero(s) + QLatin1String(kOrdenTransacciones);
 }
 
 }  // namespace
@@ -238,7 +261,7 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
     db::Query q(&dm->datos, &dm->transacion);
     q.setSql(QString::fromLatin1(kImportes)
                  .arg(QLatin1String(seleccion_ == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
-                      QLatin1String(kPendiente)));
+                      PendienteEnFichero(seleccion_)));
     q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
     q.open();
     QVariant asociacion, cuenta;
@@ -421,14 +444,22 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
 {
     ResultadoDevoluciones r;
     try {
+        QSet<QString> vistas;
         LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
-            const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
-            if (!recibo) {
-                ++r.noEncontradas;
+            if (vistas.contains(referencia)) {  // the bank returns a receipt once
+                if (!r.repetidas.contains(referencia))
+                    r.repetidas.append(referencia);
                 return;
             }
-            if (devueltos.contains(recibo->codigo))
+            vistas.insert(referencia);
+            const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
+            if (!recibo || devueltos.contains(recibo->codigo)) {
+                if (recibo || Valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0)
+                    ++r.yaDevueltas;
+                else
+                    ++r.noEncontradas;
                 return;
+            }
             db::Savepoint paso(dm->datos, dm->transacion);
             Sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo->codigo}});
             db::StoredProc sp(&dm->datos, &dm->transacion);
@@ -455,9 +486,18 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
 
 QString MensajeDevoluciones(const ResultadoDevoluciones &r)
 {
-    if (r.aplicadas == 0)
-        return QStringLiteral("No se ha aplicado ninguna devolución");
-    return QStringLiteral("las devoluciones se han aplicado correctamente") + QStringLiteral(" Aplicadas: ") +
-           QString::number(r.aplicadas) + QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
-           QLatin1Char('.');
+    QString texto = r.aplicadas == 0
+                        ? QStringLiteral("No se ha aplicado ninguna devolución")
+                        : QStringLiteral("las devoluciones se han aplicado correctamente") +
+                              QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
+                              QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
+                              QLatin1Char('.');
+    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty()))
+        texto += QLatin1Char('.');
+    if (r.yaDevueltas > 0)
+        texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
+    if (!r.repetidas.isEmpty())
+        texto += QStringLiteral(" Repetidas en el fichero (aplicadas una vez): ") +
+                 r.repetidas.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return texto;
 }

@@ -125,13 +125,17 @@ QStringList PreviaDevoluciones(const QString &fichero);
 struct ResultadoDevoluciones {
     int aplicadas = 0;
     int noEncontradas = 0;
-    QString error;  // empty when the whole file was applied
+    QString error;          // empty when the whole file was applied
+    int yaDevueltas = 0;    // references whose receipt had been returned before
+    QStringList repetidas;  // references the file holds more than once, in file order
 };
 
 // Applies the returns of a file: for each reference whose paid receipt is found (and not
 // in `devueltos`, the receipts this window returned already), one step marks it
-// returned, removes its payment and writes its history row; the receipt joins
-// `devueltos`. An error undoes that receipt's step and ends the run; what was applied
+// returned, removes the direct debit's payment and writes its history row; the receipt
+// joins `devueltos`. A reference met again in the file is applied once and named; one
+// whose receipt was returned before (in this window or earlier) is counted apart from
+// those not found. An error undoes that receipt's step and ends the run; what was applied
 // before it is committed either way.
 ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
                                          const QDate &hoy = QDate::currentDate());

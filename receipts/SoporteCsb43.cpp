@@ -1,6 +1,10 @@
 #include "receipts/SoporteCsb43.h"
 
+#include <QStringList>
+#include <vector>
+
 #include "core/Tdm.h"
+#include "platform/ui/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
@@ -11,8 +15,8 @@ namespace {
 
 const char *const kCabecera =
     "INSERT INTO CSB43_CABECERA (CODIGO, CODCOMUNIDAD, BANCO, SUCURSAL, CUENTA, FECHAINICIO, FECHAFIN, SALDO_DEBE, "
-    "SALDO_HABER, NOMBRE_CLIENTE, CONTABILIZADO) VALUES (:CODIGO, :CODCOMUNIDAD, :BANCO, :SUCURSAL, :CUENTA, "
-    ":FECHAINICIO, :FECHAFIN, :SALDO_DEBE, :SALDO_HABER, :NOMBRE_CLIENTE, 'N')";
+    "SALDO_HABER, NOMBRE_CLIENTE, CONTABILIZADO, FECHACARGA) VALUES (:CODIGO, :CODCOMUNIDAD, :BANCO, :SUCURSAL, "
+    ":CUENTA, :FECHAINICIO, :FECHAFIN, :SALDO_DEBE, :SALDO_HABER, :NOMBRE_CLIENTE, 'N', CAST('NOW' AS DATE))";
 // The movement's key comes from the generator COD_CSB43DETALLE reads, in the insert itself.
 const char *const kDetalle =
     "INSERT INTO CSB43_DETALLE (CODIGO, CODCABECERA, BANCO, FECHAOPERACION, FECHAVALOR, CODCONCEPTO, DESCONCEPTO, "
@@ -30,7 +34,107 @@ const char *const kGasto =
 
 constexpr int kAvanceCada = 500;
 
+const char *const kCuentaDeLaAsociacion =
+    "SELECT COUNT(*) FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND TRIM(BANCO) = :BANCO "
+    "AND TRIM(SUCURSAL) = :SUCURSAL AND TRIM(CUENTA) = :CUENTA";
+const char *const kCargadasAntes =
+    "SELECT CODIGO, FECHACARGA, CONTABILIZADO FROM CSB43_CABECERA WHERE CODCOMUNIDAD = :CODCOMUNIDAD "
+    "AND BANCO = :BANCO AND SUCURSAL = :SUCURSAL AND CUENTA = :CUENTA AND CAST(FECHAINICIO AS DATE) = :FECHAINICIO "
+    "AND CAST(FECHAFIN AS DATE) = :FECHAFIN ORDER BY CODIGO";
+const char *const kMovimientosCargados =
+    "SELECT FECHAOPERACION, FECHAVALOR, CODCONCEPTO, IMPORTE_DEBE, IMPORTE_HABER, NUMDOC, REFERENCIA1, REFERENCIA2 "
+    "FROM CSB43_DETALLE WHERE CODCABECERA = :CODCABECERA ORDER BY CODIGO";
+
+// What tells one movement from another, as the file gives it and as it was stored.
+QString Firma(const QDate &operacion, const QDate &valor, const QString &concepto, db::Currency debe,
+              db::Currency haber, const QString &documento, const QString &referencia1, const QString &referencia2)
+{
+    return QStringList{operacion.toString(Qt::ISODate), valor.toString(Qt::ISODate), concepto.trimmed(),
+                       QString::number(debe.roundedToCents().value), QString::number(haber.roundedToCents().value),
+                       documento.trimmed(), referencia1.trimmed(), referencia2.trimmed()}
+        .join(QLatin1Char('|'));
+}
+
+struct BloqueCsb43 {
+    CabeceraCsb43 cabecera;
+    QStringList movimientos;
+};
+
+QString TextoCuenta(const CabeceraCsb43 &c) { return c.banco + u'-' + c.sucursal + u'-' + c.cuenta; }
+
 }  // namespace
+
+QStringList PreguntasCargaCsb43(const QString &fichero, int codComunidad)
+{
+    return PreguntasCargaCsb43(dm->datos, dm->transacion, fichero, codComunidad);
+}
+
+QStringList PreguntasCargaCsb43(db::Database &bd, db::Transaction &tr, const QString &fichero, int codComunidad)
+{
+    std::vector<BloqueCsb43> bloques;
+    LeeCsb43(
+        fichero, [&](const CabeceraCsb43 &c) { bloques.push_back({c, {}}); },
+        [&](const MovimientoCsb43 &m) {
+            if (!bloques.empty())
+                bloques.back().movimientos << Firma(m.fechaOperacion, m.fechaValor, m.codConcepto, m.importeDebe,
+                                                    m.importeHaber, m.numDoc, m.referencia1, m.referencia2);
+        });
+
+    QStringList preguntas;
+    auto anade = [&](const QString &p) {
+        if (!preguntas.contains(p))
+            preguntas << p;
+    };
+    db::Query cuenta(&bd, &tr), cargadas(&bd, &tr), movimientos(&bd, &tr);
+    cuenta.setSql(QString::fromLatin1(kCuentaDeLaAsociacion));
+    cargadas.setSql(QString::fromLatin1(kCargadasAntes));
+    movimientos.setSql(QString::fromLatin1(kMovimientosCargados));
+    for (const BloqueCsb43 &b : bloques) {
+        const CabeceraCsb43 &c = b.cabecera;
+        cuenta.close();
+        cuenta.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
+        cuenta.paramByName(QStringLiteral("BANCO")).setValue(c.banco);
+        cuenta.paramByName(QStringLiteral("SUCURSAL")).setValue(c.sucursal);
+        cuenta.paramByName(QStringLiteral("CUENTA")).setValue(c.cuenta);
+        cuenta.open();
+        if (cuenta.field(0).asInteger() == 0)
+            anade(QStringLiteral("La cuenta %1 del fichero no es ninguna de las cuentas de la asociación. "
+                                 "¿Desea cargarlo de todos modos?").arg(TextoCuenta(c)));
+
+        cargadas.close();
+        cargadas.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
+        cargadas.paramByName(QStringLiteral("BANCO")).setValue(c.banco);
+        cargadas.paramByName(QStringLiteral("SUCURSAL")).setValue(c.sucursal);
+        cargadas.paramByName(QStringLiteral("CUENTA")).setValue(c.cuenta);
+        cargadas.paramByName(QStringLiteral("FECHAINICIO")).setValue(c.fechaInicio);
+        cargadas.paramByName(QStringLiteral("FECHAFIN")).setValue(c.fechaFin);
+        for (cargadas.open(); !cargadas.eof(); cargadas.next()) {
+            movimientos.close();
+            movimientos.paramByName(QStringLiteral("CODCABECERA")).setValue(cargadas.field(0).value());
+            QStringList guardados;
+            for (movimientos.open(); !movimientos.eof(); movimientos.next())
+                guardados << Firma(movimientos.field(0).asDate(), movimientos.field(1).asDate(),
+                                   movimientos.field(2).asString(), db::toCurrency(movimientos.field(3).asDouble()),
+                                   db::toCurrency(movimientos.field(4).asDouble()), movimientos.field(5).asString(),
+                                   movimientos.field(6).asString(), movimientos.field(7).asString());
+            if (guardados != b.movimientos)
+                continue;
+            const db::Field &cuando = cargadas.field(1);
+            const QString cargado =
+                cuando.isNull() ? QStringLiteral("Este fichero ya se cargó antes")
+                                : QStringLiteral("Este fichero ya se cargó el %1 a las %2")
+                                      .arg(ui::formatDate(cuando.asDateTime().date()),
+                                           cuando.asDateTime().time().toString(QStringLiteral("HH:mm")));
+            const bool contabilizado = cargadas.field(2).asString().trimmed() == QLatin1String("S");
+            anade(cargado + QStringLiteral(" (cuenta %1, del %2 al %3) y %4. ¿Desea cargarlo otra vez?")
+                                .arg(TextoCuenta(c), ui::formatDate(c.fechaInicio), ui::formatDate(c.fechaFin),
+                                     contabilizado ? QStringLiteral("ya está contabilizado")
+                                                   : QStringLiteral("no está contabilizado")));
+            break;
+        }
+    }
+    return preguntas;
+}
 
 ErrorYaContabilizado::ErrorYaContabilizado() : std::runtime_error("El soporte ya ha sido contabilizado") {}
 

@@ -3,6 +3,7 @@
 // association's expenses and incomes. Both complete or write nothing.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +30,14 @@ CargaCsb43 CargaFicheroCsb43(const QString &fichero, int codComunidad,
                              const std::function<void(int movimientos)> &avance = {});
 CargaCsb43 CargaFicheroCsb43(db::Database &bd, db::Transaction &tr, const QString &fichero, int codComunidad,
                              const std::function<void(int movimientos)> &avance = {});
+
+// The questions to ask before the file is stored for the association, each ending in
+// its "¿Desea…?": a block whose account, period and movements match a statement loaded
+// before for the association (when it was loaded, whether it was posted), and a block
+// whose account is none of the association's. Empty when there is nothing to ask. Reads
+// the file as the load does (ErrorCsb43, std::runtime_error).
+QStringList PreguntasCargaCsb43(const QString &fichero, int codComunidad);
+QStringList PreguntasCargaCsb43(db::Database &bd, db::Transaction &tr, const QString &fichero, int codComunidad);
 
 // A movement to post, as the posting window holds it.
 struct MovimientoContaCsb43 {

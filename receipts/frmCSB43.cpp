@@ -149,6 +149,19 @@ void TfrmCSB43::bImportarClick()
         MuestraMensaje(QStringLiteral("El fichero no tiene el formato CSB 43"), mtInformation, mbOK);
         return;
     }
+    try {
+        // A statement loaded before, or of an account that is not the association's, is
+        // stored only when the clerk says so.
+        for (const QString &pregunta : PreguntasCargaCsb43(fichero, CodComunidad))
+            if (MuestraMensaje(pregunta, mtConfirmation, mbYesNo) != mrYes)
+                return;
+    } catch (const db::DbError &e) {
+        MuestraMensaje(e.text(), mtError, mbOK);
+        return;
+    } catch (const ErrorCsb43 &e) {
+        MuestraMensaje(QString::fromUtf8(e.what()), mtError, mbOK);
+        return;
+    }
     TfrmProgreso espera;
     espera.PonTexto(QStringLiteral("Cargando el fichero CSB 43 ..."));
     espera.Muestra();

@@ -1,5 +1,7 @@
 #include "receipts/frmDarcobro.h"
 
+#include <optional>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +27,11 @@ const char *const kCuentas =
     "WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGO";
 const char *const kFechaGasto = "SELECT FECHAALTA FROM GASTOSINGRESOS WHERE CODIGO = :CODIGO";
 const char *const kFechaRecibo = "SELECT FECHAEMISION FROM VOLUNTA WHERE CODRECAUDACION = :CODIGO";
+// What an expense still owes, as the database holds it now; null for an income or an
+// expense entered without an amount, which take any payment.
+const char *const kPendienteGasto =
+    "SELECT (CENTIMOS(EUROIMPORTE) - CENTIMOS(AEUROIMPORTE)) / 100.0 FROM GASTOSINGRESOS "
+    "WHERE CODIGO = :CODIGO AND TRIM(TIPO) = 'GASTO' AND CENTIMOS(EUROIMPORTE) > 0";
 
 const char *const kAntesEmision = "La fecha de pago no puede ser anterior a la fecha de emisión \r\ndel recibo";
 const char *const kAntesAlta = "La fecha de pago no puede ser anterior a la fecha de alta \r\nde la factura";
@@ -64,6 +71,17 @@ QDate Fecha(const char *sql, int codigo)
     q.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
     q.open();
     return q.isEmpty() || q.field(0).isNull() ? QDate() : q.field(0).asDate();
+}
+
+std::optional<db::Currency> PendienteGasto(int codigo)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kPendienteGasto));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
+    q.open();
+    if (q.isEmpty() || q.field(0).isNull())
+        return std::nullopt;
+    return db::toCurrency(q.field(0).asDouble()).roundedToCents();
 }
 
 }  // namespace
@@ -224,6 +242,13 @@ void TfrmDarcobro::bDarCobroClick()
     const QDate fecha = FechaDe(edFecha);
     const int cuenta = CuentaActual();
     if (cCodGasto) {
+        // An expense is paid up to what it owes, as a receipt is; DARCOBROGASTO checks again under its lock.
+        const std::optional<db::Currency> pendiente = PendienteGasto(cCodGasto);
+        if (pendiente && CobroExcedePendiente(importe, *pendiente)) {
+            MuestraMensaje(QString::fromUtf8(kExceso), mtError, mbOK);
+            edImporte->setFocus();
+            return;
+        }
         db::StoredProc sp(&dm->datos, &dm->transacion);
         sp.setStoredProcName(QStringLiteral("DARCOBROGASTO"));
         sp.prepare();

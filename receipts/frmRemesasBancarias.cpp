@@ -46,9 +46,10 @@ const char *const kEmpresa = "SELECT * FROM EMPRESA";
 const char *const kInforme = "aso_discobancarioAgrupado";
 const char *const kAplicada = "SELECT APLICADO_DOMI FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO";
 
-// The remittances a grouping may take, with the collection account of their first receipt
-// whose account belongs to their association: its account outside the Spanish scheme, or
-// bank and branch.
+// The remittances a grouping may take (unapplied, with no receipt grouped yet or with a
+// pending receipt left out of every group), with the collection account of their first
+// receipt whose account belongs to their association: its account outside the Spanish
+// scheme, or bank and branch.
 const char *const kRemesasLibres =
     "SELECT R.CODREMESAS, R.TEXTOREMESA, R.FECHACARGO, R.CODCOMUNIDAD, CAST('N' AS CHAR(1)) AS MARCA, "
     "CO.NOMBRE AS NOMBRECOMUNIDAD, (SELECT FIRST 1 IIF(TRIM(COALESCE(C.CUENTA_AMERICA, '')) <> '', "
@@ -57,7 +58,8 @@ const char *const kRemesasLibres =
     "WHERE V.CODREMESAS = R.CODREMESAS ORDER BY V.CODRECAUDACION) AS CUENTA_BANCARIA "
     "FROM REMESAS R LEFT JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD "
     "WHERE R.APLICADO_DOMI = 'N' AND R.FECHACARGO >= :DESDE AND R.FECHACARGO < :HASTA "
-    "AND NOT EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS AND V.CODREMESA_BANCARIA IS NOT NULL) "
+    "AND (NOT EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS AND V.CODREMESA_BANCARIA IS NOT NULL) "
+    "OR EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS AND V.CODREMESA_BANCARIA IS NULL%1)) "
     "ORDER BY CO.NOMBRE, R.CODREMESAS";
 
 const char *const kEmpresaPresentador =
@@ -312,7 +314,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     resize(900, 560);
     qryRemesas.setCachedUpdates(true);  // the marks live in the list only: never applied
-    qryRemesas.setSql(QLatin1String(kRemesasLibres));
+    qryRemesas.setSql(QString::fromLatin1(kRemesasLibres).arg(CondicionPendienteSepa()));
 
     auto *raiz = new QVBoxLayout(this);
     auto *gd = new QGroupBox(QStringLiteral("Datos generales"), this);

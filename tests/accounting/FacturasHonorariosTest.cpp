@@ -155,6 +155,10 @@ TEST_F(FacturasHonorariosTest, TheNumberIsPaddedWhenItsFieldIsLeft)
     w.campo("NUMEROFACTURA").reemplaza("7");
     w.campo("DESCRIPCION").teclea(" ");
     EXPECT_EQ(w->qryDatos.fieldByName("NUMEROFACTURA").asString(), "00007");
+    // A number past 99999 is kept whole.
+    w.campo("NUMEROFACTURA").reemplaza("100001");
+    w.campo("DESCRIPCION").teclea(" ");
+    EXPECT_EQ(w->qryDatos.fieldByName("NUMEROFACTURA").asString(), "100001");
 }
 
 TEST_F(FacturasHonorariosTest, ANewLineTakesItsDefaultsAndTheTotalFollowsItsLines)

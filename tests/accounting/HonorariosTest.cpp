@@ -212,6 +212,21 @@ TEST_F(HonorariosTest, AnotherWorkstationGeneratingTheSameYearMakesTheRunFailWho
               QStringList({"00007", "00008", "00009", "00010", "00011"}));
 }
 
+TEST_F(HonorariosTest, AfterInvoice99999TheYearGoesOnWith100000)
+{
+    m.ejecuta("UPDATE HONORARIO_FACTURAS SET NUMEROFACTURA = '99999' WHERE CODFACTURA = 9300");
+    m.ejecuta("INSERT INTO HONORARIO_FACTURAS VALUES (9396, 'AÑO ANTERIOR', 1, '30.12.2030', '99998', NULL, 0, NULL)");
+    EXPECT_EQ(GeneraHonorarios(generacion()), ResultadoGeneracion::Generadas);
+    EXPECT_EQ(lista("SELECT NUMEROFACTURA FROM HONORARIO_FACTURAS WHERE EXTRACT(YEAR FROM FECHAFACTURA) = 2031 "
+                    "ORDER BY CHAR_LENGTH(NUMEROFACTURA), NUMEROFACTURA"),
+              QStringList({"99999", "100000", "100001", "100002"}));
+    // A later run of the same year reads the longer numbers as the higher ones.
+    GeneracionHonorarios otra = generacion();
+    otra.comunidades = {9301};
+    EXPECT_EQ(GeneraHonorarios(otra), ResultadoGeneracion::Generadas);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE NUMEROFACTURA = '100003'"), 1);
+}
+
 TEST_F(HonorariosTest, ANumberTypedByHandThatRepeatsOneOfItsYearIsRefused)
 {
     EXPECT_THROW(m.ejecuta("INSERT INTO HONORARIO_FACTURAS VALUES (9398, 'X', 1, '30.12.2031', '00007', NULL, 0, NULL)"),

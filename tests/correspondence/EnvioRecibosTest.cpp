@@ -134,6 +134,22 @@ TEST_F(EnvioRecibos, CadaDireccionRecibeSuMensajeConElPdfDeSuReciboQueSeQuedaEnL
     EXPECT_TRUE(w->Envio->Lineas().contains(QStringLiteral("b@y.es=> Envío correcto ")));
 }
 
+TEST_F(EnvioRecibos, UnReciboDadoDeBajaNiSeCuentaNiSeEnvia)
+{
+    m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET FECHABAJA = '20.01.2026', MOTIVOBAJA = 'BAJA DEL SOCIO' "
+                             "WHERE CODRECAUDACION = 9103"));
+    auto w = abre({QStringLiteral("701")});
+    EXPECT_EQ(w->lbTotal->text(), QStringLiteral("Total de correos a enviar: 1"));
+    w->edAsunto->setText(QStringLiteral("Recibo de enero"));
+    eligePrograma(false);
+    w.pulsa(QStringLiteral("btnEnviar"));
+    const auto recibidos = servidor.recibidos();
+    ASSERT_EQ(recibidos.size(), 1);
+    EXPECT_EQ(recibidos[0].destinos, QStringList{QStringLiteral("ana@alameda.es")});
+    EXPECT_FALSE(QFile::exists(dir.fichero(QStringLiteral("documento_9103.pdf"))));
+    EXPECT_EQ(w->lbEnviados->text(), QStringLiteral("Correos enviados: 1"));
+}
+
 TEST_F(EnvioRecibos, ConElProgramaDeCorreoDelEscritorioCadaMensajeLlevaElPdf)
 {
     auto w = abre({QStringLiteral("702")});

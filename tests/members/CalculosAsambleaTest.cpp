@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTotales{"ElPesoSeTruncaADosDecimales", {{1, u'S', 12.349}, {2, u'N', 0.005}}, 1, 1, 0, 12.34, 0, 0, 50, 100},
         CasoTotales{"DosDeTresAFavorRedondeaA6667", {{1, u'S', 1}, {2, u'S', 1}, {3, u'N', 1}}, 2, 1, 0, 2, 1, 0, 66.67, 66.67},
         CasoTotales{"DosFilasDeUnSocioCuentanUnaVezConAmbosPesos", {{1, u'S', 2.5}, {1, u'S', 1.25}, {2, u'A', 1}}, 1, 0, 1,
-                    3.75, 0, 1, 50, 78.95}),
+                    3.75, 0, 1, 50, 78.95},
+        // The exact sum is cut to cents: no weight is rounded first.
+        CasoTotales{"TresDecimalesSeTruncan", {{1, u'S', 1.005}, {2, u'N', 2.004}}, 1, 1, 0, 1, 2, 0, 50, 33.33},
+        CasoTotales{"CincoDecimalesNoSubenAlCentimo", {{1, u'S', 12.34999}}, 1, 0, 0, 12.34, 0, 0, 100, 100},
+        CasoTotales{"CincoDecimalesSumadosSiguenPorDebajoDelCentimo", {{1, u'A', 0.00499}, {2, u'A', 0.00499}, {3, u'S', 1}},
+                    1, 0, 2, 1, 0, 0, 33.33, 100},
+        CasoTotales{"NueveDecimalesSumanLaUnidadExacta",
+                    {{1, u'S', 0.333333333}, {2, u'S', 0.333333333}, {3, u'S', 0.333333334}}, 3, 0, 0, 1, 0, 0, 100, 100}),
     [](const ::testing::TestParamInfo<CasoTotales> &i) { return std::string(i.param.nombre); });
 
 TEST(LineasAsamblea, DeudoresImportesYPesos)

@@ -8,6 +8,7 @@
 
 #include "FixturaRecibos.h"
 #include "core/frmMensajes.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/Formats.h"
 #include "receipts/ComandosRecibo.h"
 #include "support/Ventana.h"
@@ -162,6 +163,49 @@ TEST_F(CobroGastoTest, PartialPaymentsShareTheParts_AndTheLastMakesThemExact)
                     "GASTOS_COBRO_BASE_MVTO WHERE CODIGOGASTO = 1 ORDER BY CODCOBROBASE_MVTO)"),
               "5000 5600");
     EXPECT_EQ(texto("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), "N");  // stale till recomputed
+}
+
+struct CasoCobroGasto {
+    const char *nombre;
+    const char *antes;    // paid earlier, or nullptr
+    const char *importe;  // then typed
+    bool aceptado;
+    qint64 pagado;        // cents paid afterwards
+};
+
+void PrintTo(const CasoCobroGasto &c, std::ostream *os) { *os << c.nombre; }
+
+class CobroGastoExcesoTest : public CobroGastoTest, public ::testing::WithParamInterface<CasoCobroGasto> {};
+
+TEST_P(CobroGastoExcesoTest, AnExpenseIsPaidAtMostWhatItStillOwes)
+{
+    const CasoCobroGasto &c = GetParam();
+    if (c.antes)
+        ASSERT_TRUE(paga(1, QString::fromUtf8(c.antes), QDate(2025, 3, 2)));
+    if (!c.aceptado)
+        guion.espera(QString::fromUtf8(kExceso), mtError, mbOK, mrOk);
+    EXPECT_EQ(paga(1, QString::fromUtf8(c.importe), QDate(2025, 3, 3)), c.aceptado);
+    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 1"), c.pagado);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CobroGastoExcesoTest,
+    ::testing::Values(CasoCobroGasto{"ExactlyWhatItOwes", nullptr, "106,00", true, 10600},
+                      CasoCobroGasto{"OneCentMore", nullptr, "106,01", false, 0},
+                      CasoCobroGasto{"ATypoWithAThousandTimesTheAmount", nullptr, "106000", false, 0},
+                      CasoCobroGasto{"TheRestAfterAPartialPayment", "50", "56", true, 10600},
+                      CasoCobroGasto{"MoreThanTheRestAfterAPartialPayment", "50", "56,50", false, 5000}),
+    [](const ::testing::TestParamInfo<CasoCobroGasto> &i) { return std::string(i.param.nombre); });
+
+TEST_F(CobroGastoTest, ThePaymentOfAnotherWorkstationMeanwhileMakesTheDatabaseRefuseTheExcess)
+{
+    EXPECT_TRUE(paga(1, QStringLiteral("100"), QDate(2025, 3, 2)));
+    EXPECT_THROW(prueba::ciclo::ejecuta(bd(), "DARCOBROGASTO", {{"CODGASTO", 1}, {"FECHACOBRO", QDate(2025, 3, 3)},
+                                                                {"EUROIMPORTE", prueba::ciclo::euros(6.01)},
+                                                                {"CODCUENTACLI", 1}}),
+                 db::DbError);
+    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 1"), 10000);
 }
 
 TEST_F(CobroGastoTest, AnIncomeIsNotComparedWithWhatIsPendingAndGoesIntoTheAccount)

@@ -5,6 +5,7 @@
 #include "receipts/ComandosRecibo.h"
 
 #include <QLineEdit>
+#include <ostream>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -196,6 +197,59 @@ TEST_F(DevolucionTest, AMembersReceiptsWindowRemovesThePaymentWithToday)
     EXPECT_EQ(centimosDurables(QStringLiteral("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)),
               4250);  // no fee, no account needed
 }
+
+// Receipt 101 (42,50, domiciled) paid partly at the office or out of a payment on account,
+// the rest collected by the remittance's direct debit, then returned by the bank.
+struct CasoDevolucion {
+    const char *nombre;
+    double enOficina;     // paid by hand first
+    double compensado;    // paid out of a payment on account first
+    qint64 quedaPagado;   // cents paid after the return
+    qint64 devueltoBanco; // the one 'DEVOLUCION' movement, cents
+};
+
+void PrintTo(const CasoDevolucion &c, std::ostream *os) { *os << c.nombre; }
+
+class DevolucionBancoTest : public ComandosReciboTest, public ::testing::WithParamInterface<CasoDevolucion> {};
+
+TEST_P(DevolucionBancoTest, AReturnTakesBackOnlyWhatTheBankCollected)
+{
+    const CasoDevolucion &c = GetParam();
+    const int r = recibo(101);
+    if (c.enOficina > 0)
+        cobra(r, c.enOficina);
+    if (c.compensado > 0) {
+        m.ejecuta(QStringLiteral("INSERT INTO COMPENSACIONES (CODCOMUNIDAD, CODPROPIETARIO, FECHAENTREGA, "
+                                 "IMPORTEENTREGA, COMENTARIO) VALUES (1, 101, '01.02.2025', %1, 'ENTREGA')")
+                      .arg(c.compensado));
+        prueba::ciclo::ejecuta(bd(), "EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", r}, {"CODCUENTACOBRO", 1},
+                                                               {"SALDO", prueba::ciclo::euros(c.compensado)},
+                                                               {"IMPORTE", prueba::ciclo::euros(42.5)}});
+    }
+    prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    ASSERT_EQ(pagado(r), 4250);
+
+    devolucion(QDate(2025, 3, 20), QString());
+    EXPECT_EQ(DevuelveRecibo(r, false), ResultadoRecibo::Hecho);
+    EXPECT_EQ(pagado(r), c.quedaPagado);
+    EXPECT_EQ(textoDurable("SELECT LIST(CAST(CENTIMOS(IMPORTE) AS INTEGER), ' ') FROM COMUN_CUENTASCLIENTEMVTO "
+                           "WHERE TIPOMVTO = 'DEVOLUCION'"),
+              QString::number(-c.devueltoBanco));
+    EXPECT_EQ(textoDurable(QStringLiteral("SELECT MOVIMIENTO || CAST(CENTIMOS(IMPORTE) AS INTEGER) FROM "
+                                          "VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1 AND MOVIMIENTO STARTING "
+                                          "WITH 'Devol'").arg(r)),
+              Q("Devolución recibo ") + QString::number(c.devueltoBanco));
+    EXPECT_EQ(centimosDurables("SELECT COALESCE(SUM(SALDO), 0) FROM COMPENSACIONES WHERE CODPROPIETARIO = 101"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DevolucionBancoTest,
+    ::testing::Values(CasoDevolucion{"PaidOnlyByTheDirectDebit", 0, 0, 0, 4250},
+                      CasoDevolucion{"PaidPartlyAtTheOffice", 20, 0, 2000, 2250},
+                      CasoDevolucion{"PaidPartlyOutOfAPaymentOnAccount", 0, 12.5, 1250, 3000},
+                      CasoDevolucion{"PaidAtTheOfficeAndOnAccount", 10, 5, 1500, 2750}),
+    [](const ::testing::TestParamInfo<CasoDevolucion> &i) { return std::string(i.param.nombre); });
 
 TEST_F(ComandosReciboTest, AReturnNeedsADomiciledPaidReceipt_AndAFeeItsAccount)
 {

@@ -14,6 +14,7 @@
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Formats.h"
 #include "support/Ventana.h"
 
 #include <QFile>
@@ -31,6 +32,10 @@ protected:
     {
         sql(bd(), "INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (9301, '6280001', 'SUMINISTROS')");
         sql(bd(), "INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (9302, '4300001', 'SOCIOS')");
+        // The statement's second account is the association's too.
+        sql(bd(), "INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
+                  "CUENTA2, CUENTA3, SUFIJO, SALDO_INICIAL) VALUES (9, 1, 'ES12', '0049', '1500', '05', '0512345678', "
+                  "'0505', '1234', '5678', '001', 0)");
         dm->transacion.commitRetaining();
         UltimaComunidad.clear();
     }
@@ -122,11 +127,78 @@ TEST_F(Csb43VentanaTest, UnExtractoSeCargaEnteroConSusDosCuentas)
     }
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CSB43_DETALLE WHERE CODCABECERA = %1").arg(a)), 3);
 
-    // Loading it again adds it again.
+    // Loading it again adds it again once the clerk says so.
     guion.fichero(kDosCuentas);
+    guion.esperaQueContenga(QStringLiteral("Este fichero ya se cargó el "), mrYes);
+    guion.esperaQueContenga(QStringLiteral("Este fichero ya se cargó el "), mrYes);
     w.pulsa("bImportar");
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA"), 4);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_DETALLE"), 8);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// The question that a block of the statement loaded before asks.
+QString YaCargado(const QString &cuando, const char *cuenta, const char *periodo, const char *estado)
+{
+    return QStringLiteral("Este fichero ya se cargó el %1 (cuenta %2, del %3) y %4. ¿Desea cargarlo otra vez?")
+        .arg(cuando, QLatin1String(cuenta), QString::fromUtf8(periodo), QString::fromUtf8(estado));
+}
+
+TEST_F(Csb43VentanaTest, UnExtractoCargadoDosVecesPreguntaCuandoSeCargoYSiSeContabilizo)
+{
+    auto w = Ventana();
+    guion.fichero(kDosCuentas);
+    w.pulsa("bImportar");
+    const int a = primeraCabecera();
+    const QDateTime cargado = durable(QStringLiteral("SELECT FECHACARGA FROM CSB43_CABECERA WHERE CODIGO = %1").arg(a))
+                                  .toDateTime();
+    ASSERT_TRUE(cargado.isValid());
+    const QString cuando = ui::formatDate(cargado.date()) + QStringLiteral(" a las ") +
+                           cargado.time().toString(QStringLiteral("HH:mm"));
+    const QString primera = YaCargado(cuando, "2100-0418-0200051332", "31/01/2024 al 29/02/2024", "no está contabilizado");
+
+    // Answered "No": nothing more is stored.
+    guion.fichero(kDosCuentas);
+    guion.espera(primera, mtConfirmation, mbYesNo, mrNo);
+    w.pulsa("bImportar");
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA"), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_DETALLE"), 4);
+
+    // Once posted, the question says so.
+    sql(bd(), QStringLiteral("UPDATE CSB43_CABECERA SET CONTABILIZADO = 'S' WHERE CODIGO = %1").arg(a));
+    dm->transacion.commitRetaining();
+    guion.fichero(kDosCuentas);
+    guion.espera(YaCargado(cuando, "2100-0418-0200051332", "31/01/2024 al 29/02/2024", "ya está contabilizado"),
+                 mtConfirmation, mbYesNo, mrNo);
+    w.pulsa("bImportar");
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA"), 2);
+
+    // A statement of the same account and period with other movements is another statement.
+    QFile f(kDosCuentas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray otro = f.readAll();
+    otro[int(otro.indexOf("\n22") + 1 + 41)] = '9';  // the first movement's last cent
+    guion.fichero(fichero(otro));
+    guion.esperaQueContenga(QStringLiteral("cuenta 0049-1500-0512345678"), mrNo);  // only the untouched block asks
+    w.pulsa("bImportar");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(Csb43VentanaTest, UnExtractoDeUnaCuentaAjenaPreguntaAntesDeCargarse)
+{
+    sql(bd(), "DELETE FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 9");
+    dm->transacion.commitRetaining();
+    auto w = Ventana();
+    const QString pregunta = QString::fromUtf8("La cuenta 0049-1500-0512345678 del fichero no es ninguna de las cuentas "
+                                               "de la asociación. ¿Desea cargarlo de todos modos?");
+    guion.fichero(kDosCuentas);
+    guion.espera(pregunta, mtConfirmation, mbYesNo, mrNo);
+    w.pulsa("bImportar");
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA"), 0);
+    guion.fichero(kDosCuentas);
+    guion.espera(pregunta, mtConfirmation, mbYesNo, mrYes);
+    w.pulsa("bImportar");
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA"), 2);
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
@@ -343,7 +415,11 @@ TEST_F(Csb43VentanaTest, OtraAsociacionTieneSusPropiosExtractos)
     EXPECT_EQ(w->qryCabecera.recordCount(), 0);
     guion.espera("Antes debe cargar el soporte", mtWarning, mbOK, mrOk);
     w.pulsa("bContabilizar");
+    // Its accounts are the other association's: each is asked about, and loaded on purpose. The
+    // statement loaded for association 1 is not this one's.
     guion.fichero(kDosCuentas);
+    guion.esperaQueContenga(QStringLiteral("cuenta 2100-0418-0200051332 del fichero no es ninguna"), mrYes);
+    guion.esperaQueContenga(QStringLiteral("cuenta 0049-1500-0512345678 del fichero no es ninguna"), mrYes);
     w.pulsa("bImportar");
     EXPECT_EQ(w->qryCabecera.recordCount(), 2);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CSB43_CABECERA WHERE CODCOMUNIDAD = 2"), 2);

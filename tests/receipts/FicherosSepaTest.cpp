@@ -448,6 +448,67 @@ TEST_F(RemesasAgrupadasTest, PagosCollectsOnlyTheGroupedReceiptsOfTheRemittances
                   .toString(), QStringLiteral("S"));
 }
 
+// The receipts a file of the selection would write.
+static int RecibosEnFichero(SeleccionSepa s, int codigo)
+{
+    int n = 0;
+    OrigenSepaRemesas(s, codigo, QStringLiteral("CUOTA"), [](const QString &) { return QStringLiteral("CAIXESBBXXX"); })
+        .recorre([](const BloqueSepa &) {}, [&](const TransaccionSepa &) { ++n; });
+    return n;
+}
+
+// A receipt paid by hand stays out of the grouping; its payment is then cancelled.
+TEST_F(RemesasAgrupadasTest, AReceiptLeftOutOfTheGroupKeepsItsRemittanceApplicableAndOfferedForGrouping)
+{
+    const int pilar = recibo(r1, {101, QStringLiteral("DIAZ MORA, PILAR"), 28.75});
+    cobra(pilar, 28.75);
+    dm->transacion.commitRetaining();
+    AgrupaRemesas({QStringLiteral("MARZO"), kEmision, kCargo, true, {{r1, QStringLiteral("2100-0418")}}});
+    const int grupo = agrupada("2100-0418");
+    ciclo::ejecuta(bd(), "ELIMINACOBRO", {{"ICODRECAUDACION", pilar}, {"IFECHA", QDate(2025, 3, 9)}});
+    dm->transacion.commitRetaining();
+
+    EXPECT_TRUE(PagaRemesaAgrupada(grupo));
+    auto aplicada = [&](int r) {
+        return durable(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(r)).toString();
+    };
+    EXPECT_EQ(aplicada(r1), QStringLiteral("N"));
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(ana)), 4250);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(pilar)), 0);
+    EXPECT_EQ(RecibosEnFichero(SeleccionSepa::Agrupada, grupo), 0);  // the applied group writes nothing more
+    EXPECT_EQ(RecibosEnFichero(SeleccionSepa::Remesa, r1), 1);       // Pilar, whom its own "Pagos" takes
+
+    {
+        auto w = abreAgrupadas();
+        guion.alAbrir(QStringLiteral("frmAltaRemesaBancaria"), [](QDialog &d) {
+            auto a = conduce<TfrmAltaRemesaBancaria>(d);
+            a->edCargo->setDate(kCargo);
+            EXPECT_EQ(a.rejilla(QStringLiteral("grRemesas")).filas(), 2);  // r1 offered again, with r2
+            a.pulsa(QStringLiteral("bCerrar"));
+        });
+        w.pulsa(QStringLiteral("dxBarLargeButton1"));
+    }
+
+    ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", r1}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(pilar)), 2875);
+    EXPECT_EQ(aplicada(r1), QStringLiteral("S"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = %1").arg(ana)).toInt(),
+              1);  // no double payment
+}
+
+TEST_F(RemesasAgrupadasTest, AGroupThatTookEveryPendingReceiptMarksItsRemittanceApplied_AndItsFileThenWritesNothing)
+{
+    AgrupaRemesas({QStringLiteral("MARZO"), kEmision, kCargo, true, {{r1, QStringLiteral("2100-0418")}}});
+    EXPECT_TRUE(PagaRemesaAgrupada(agrupada("2100-0418")));
+    EXPECT_EQ(durable(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(r1)).toString(),
+              QStringLiteral("S"));
+    // A payment cancelled afterwards: no "Pagos" can take it, so no file writes it.
+    ciclo::ejecuta(bd(), "ELIMINACOBRO", {{"ICODRECAUDACION", ana}, {"IFECHA", QDate(2025, 3, 12)}});
+    dm->transacion.commitRetaining();
+    EXPECT_EQ(RecibosEnFichero(SeleccionSepa::Remesa, r1), 0);
+}
+
 TEST_F(RemesasAgrupadasTest, AnotherWorkstationsLockOrGroupingLeavesNothingHalfDone)
 {
     AgrupaRemesas({QStringLiteral("MARZO"), kEmision, kCargo, false, {{r1, QStringLiteral("2100-0418")}}});
@@ -534,10 +595,10 @@ TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
               3000);
     EXPECT_EQ(historicos(), 2);
 
-    // The same file again in a new window: nothing left to return.
+    // The same file again in a new window: nothing left to return, and it says why.
     auto otra = abre<TfrmDevoluciones>();
     otra->Fichero = fichero;
-    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución"));
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. Ya devueltas antes: 2."));
     otra.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
 }
@@ -556,9 +617,53 @@ TEST_F(DevolucionesFicheroTest, AFailureKeepsTheReturnsBeforeItAndARetryAppliesT
     EXPECT_EQ(historicos(), 1);
     EXPECT_EQ(durable(QStringLiteral("SELECT DEVUELTO FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(luis)).toString(),
               QStringLiteral("N"));
-    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 2."));
+    // The retry tells the receipt the first attempt returned apart from the unknown reference.
+    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 1. "
+                                "Ya devueltas antes: 1."));
     w.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
+}
+
+TEST_F(DevolucionesFicheroTest, AReferenceTheFileRepeatsIsReturnedOnceAndNamed)
+{
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n<OrgnlEndToEndId>%2</OrgnlEndToEndId>\n"
+                           "<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n</Document>\n")
+                .arg(referencia(ana), referencia(luis)).toUtf8());
+    f.close();
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 0. "
+                                "Repetidas en el fichero (aplicadas una vez): ") + referencia(ana) + QLatin1Char('.'));
+    w.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1").arg(ana)).toInt(), 1);
+}
+
+// Ana's 42,50: 20,00 paid at the office, the rest collected by the remittance's direct debit.
+TEST_F(DevolucionesFicheroTest, TheBankTakesBackOnlyWhatItCollected_AndTheOfficePaymentKeepsTheReceiptFromASecondReturn)
+{
+    const int otra = remesa(1, QStringLiteral("CUOTAS ABRIL"));
+    const int marta = recibo(otra, {101, QStringLiteral("CASTRO GIL, MARTA"), 42.5});
+    cobra(marta, 20);
+    ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", otra}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n</Document>\n").arg(referencia(marta)).toUtf8());
+    f.close();
+    for (const char *mensaje : {"las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 0.",
+                                "No se ha aplicado ninguna devolución. Ya devueltas antes: 1."}) {
+        auto w = abre<TfrmDevoluciones>();
+        w->Fichero = fichero;
+        guion.espera(QString::fromUtf8(mensaje));
+        w.pulsa(QStringLiteral("btnAplica"));
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(marta)),
+                  2000);
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT SUM(IMPORTE) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1")
+                                       .arg(marta)),
+                  2250);
+    }
 }
 
 TEST_F(FicherosSepaTest, TheResendingFileTakesTheTickedReturnsUnderTheCurrentCollectionAccount)
