@@ -12,7 +12,7 @@ libsane-dev libsane1 sane-utils
 libsodium-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
-poppler-utils zbar-tools
+poppler-utils zbar-tools faketime
 python3-docx python3-num2words libreoffice-writer-nogui
 python3-dateutil python3-icalendar python3-openpyxl
 fonts-dejavu-core xdg-utils

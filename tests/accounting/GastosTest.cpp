@@ -300,7 +300,17 @@ struct CasoFiltro {
     const char *codigos;  // the entries of association 1 listed
 };
 
-class FiltroGastosTest : public GastosTest, public ::testing::WithParamInterface<CasoFiltro> {};
+// Entry 7 of association 1, an expense nothing of which is paid yet.
+class FiltroGastosTest : public GastosTest, public ::testing::WithParamInterface<CasoFiltro> {
+protected:
+    FiltroGastosTest()
+    {
+        m.ejecuta(QStringLiteral("INSERT INTO GASTOSINGRESOS (CODIGO, CODCOMUNIDAD, TIPO, DESCRIPCION, FECHAALTA, "
+                                 "CUENTACONTABLE, EUROPRINCIPAL, PORCENTAJEIVA, PORCENTAJEIRPF, EUROIVA, EUROIRPF, "
+                                 "EUROIMPORTE, AEUROIMPORTE) VALUES (7, 1, 'GASTO', 'FONTANERO', '10.04.2026', '6290001', "
+                                 "40, 0, 0, 0, 0, 40, 0)"));
+    }
+};
 
 TEST_P(FiltroGastosTest, BuildsTheConditionsAndListsWhatTheyTake)
 {
@@ -335,20 +345,20 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, FiltroGastosTest,
     ::testing::Values(
         CasoFiltro{"NadaElegidoNoFiltra", "", "", OpcionesFiltroGastos::AmbosTipos, OpcionesFiltroGastos::AmbosImportes,
-                   "", "3,2,1"},
+                   "", "7,3,2,1"},
         CasoFiltro{"FechasHasta24071998SeIgnoran", "24/07/1998", "01/01/1990", OpcionesFiltroGastos::AmbosTipos,
-                   OpcionesFiltroGastos::AmbosImportes, "", "3,2,1"},
+                   OpcionesFiltroGastos::AmbosImportes, "", "7,3,2,1"},
         CasoFiltro{"EntreFechas", "25/07/1998", "15/05/2026", OpcionesFiltroGastos::AmbosTipos,
                    OpcionesFiltroGastos::AmbosImportes, " and fechaAlta >= '25.07.1998' and fechaAlta <= '15.05.2026'",
-                   "3,2"},
+                   "7,3,2"},
         CasoFiltro{"SoloGastos", "", "", OpcionesFiltroGastos::Gastos, OpcionesFiltroGastos::AmbosImportes,
-                   " and tipo = 'GASTO' ", "3,1"},
+                   " and tipo = 'GASTO' ", "7,3,1"},
         CasoFiltro{"SoloIngresos", "", "", OpcionesFiltroGastos::Ingresos, OpcionesFiltroGastos::AmbosImportes,
                    " and tipo = 'INGRESO' ", "2"},
         CasoFiltro{"PagadosIncluyeLoPagadoEnParte", "", "", OpcionesFiltroGastos::AmbosTipos,
                    OpcionesFiltroGastos::Pagados, " and aeuroimporte > 0 ", "3,2,1"},
         CasoFiltro{"PendientesEsNadaPagado", "", "", OpcionesFiltroGastos::Gastos, OpcionesFiltroGastos::Pendientes,
-                   " and tipo = 'GASTO'  and aeuroimporte = 0 ", ""}),
+                   " and tipo = 'GASTO'  and aeuroimporte = 0 ", "7"}),
     [](const ::testing::TestParamInfo<CasoFiltro> &i) { return std::string(i.param.nombre); });
 
 TEST_F(GastosTest, ChangingTheAssociationOrRemovingTheFilterDropsIt)

@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "support/BasesDePrueba.h"
+#include "support/Calendario.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -70,8 +71,9 @@ protected:
         d->edIva->setValue(21);
         d->edIrpf->setValue(15);
         d->gbRemesa->setChecked(conRemesa);
-        d.control("edFechaEmision").reemplaza("20/01/2031");
-        d.control("edFechaCargo").reemplaza("25/01/2031");
+        // The remittance's dates may not be past: taken from today.
+        d.control("edFechaEmision").reemplaza(prueba::tecleada(prueba::hoy().addDays(5)));
+        d.control("edFechaCargo").reemplaza(prueba::tecleada(prueba::hoy().addDays(10)));
         d.control("edNombreRemesa").teclea("HONORARIOS ENERO");
     }
     void genera(std::function<void(prueba::Ventana<TfrmAltaHonorarios> &)> persona)

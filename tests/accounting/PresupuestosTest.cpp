@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Formats.h"
 #include "support/BasesDePrueba.h"
+#include "support/ConexionPrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -141,6 +142,17 @@ protected:
     {
         return lista(QStringLiteral("SELECT EUROCUOTA FROM CLIENTES WHERE CODCOMUNIDAD = 9101 ORDER BY APEYNOM"));
     }
+    // The same, as another workstation reads them: only what the window committed.
+    QStringList cuotasDeOtroPuesto()
+    {
+        prueba::OtroPuesto otro(m.bases().ficheroDatos());
+        db::Query q(&otro.bd, &otro.tr);
+        q.setSql(QStringLiteral("SELECT EUROCUOTA FROM CLIENTES WHERE CODCOMUNIDAD = 9101 ORDER BY APEYNOM"));
+        QStringList r;
+        for (q.open(); !q.eof(); q.next())
+            r << q.field(0).asString();
+        return r;
+    }
     prueba::Ventana<TfrmPresupuestos> abre()
     {
         auto w = prueba::abre<TfrmPresupuestos>();
@@ -212,21 +224,31 @@ TEST_F(PresupuestosTest, ABudgetWithoutGroupsPrintsItsMembersWithNoFeeAndAMember
 
 TEST_F(PresupuestosTest, TheFeesOfTheCurrentBudgetAreStoredWhenTheWindowOpens)
 {
+    dm->transacion.commitRetaining();
     auto w = abre();
-    EXPECT_EQ(cuotas(), QStringList({"38.89", "47.22", "55.56", "0"}));
+    EXPECT_EQ(cuotasDeOtroPuesto(), QStringList({"38.89", "47.22", "55.56", "0"}));
 }
 
 TEST_F(PresupuestosTest, WithoutACurrentBudgetAFeeTypedByHandSurvivesTheWindow)
 {
     m.ejecuta("UPDATE COMUNIDAD SET CODPRESUPUESTO = NULL WHERE CODIGO = 9101");
     m.ejecuta("INSERT INTO PRESUPUESTOS (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN) VALUES (9102, 9101, '01.01.2027', '31.12.2027')");
-    auto w = abre();
-    w.pulsa("bsiguiente");
-    w.pulsa("banterior");
-    guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
-    w.pulsa("bCambiarAsociacion");
-    w.pulsa("bsalir");
-    EXPECT_EQ(cuotas(), QStringList({"25", "25", "25", "25"}));
+    dm->transacion.commitRetaining();
+    auto recorre = [&] {
+        auto w = abre();
+        w.pulsa("bsiguiente");
+        w.pulsa("banterior");
+        guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
+        w.pulsa("bCambiarAsociacion");
+        w.pulsa("bsalir");
+    };
+    recorre();
+    EXPECT_EQ(cuotasDeOtroPuesto(), QStringList({"25", "25", "25", "25"}));
+    // The same steps once the budget is current store its fees: they do reach the procedure.
+    m.ejecuta("UPDATE COMUNIDAD SET CODPRESUPUESTO = 9101 WHERE CODIGO = 9101");
+    dm->transacion.commitRetaining();
+    recorre();
+    EXPECT_EQ(cuotasDeOtroPuesto(), QStringList({"38.89", "47.22", "55.56", "0"}));
     EXPECT_EQ(guion.pendientes(), 0);
 }
 

@@ -12,30 +12,6 @@
 
 namespace prueba {
 
-// Another workstation: a second attachment to the same database file with its own
-// transaction, started at once unless told otherwise; what it leaves open is rolled back.
-struct OtroPuesto {
-    explicit OtroPuesto(const QString &fichero, bool inicia = true) : bd(fichero)
-    {
-        bd.setDefaultTransaction(&tr);
-        bd.open();
-        if (inicia)
-            tr.start();
-    }
-    ~OtroPuesto()
-    {
-        try {
-            if (tr.isActive())
-                tr.rollback();
-        } catch (...) {
-        }
-    }
-    OtroPuesto(const OtroPuesto &) = delete;
-    OtroPuesto &operator=(const OtroPuesto &) = delete;
-    db::Database bd;
-    db::Transaction tr;
-};
-
 class CicloTest : public ::testing::Test {
 protected:
     static inline const QDate kEmision{2025, 3, 5};

@@ -5,6 +5,7 @@
 
 #include "FixturaSocios.h"
 #include "core/Ajustes.h"
+#include "support/Calendario.h"
 
 void CreaGestionesPrueba(prueba::ModuloDatosPrueba &m)
 {
@@ -36,16 +37,18 @@ void CreaGestionesPrueba(prueba::ModuloDatosPrueba &m)
         m.ejecuta(QString::fromUtf8(s));
     struct Tarea {
         int comunidad, codigo;
-        const char *fecha, *accion, *tipo, *realizado, *expediente;
+        QString fecha;
+        const char *accion, *tipo, *realizado, *expediente;
     };
+    using prueba::delAnio, prueba::enSql;
     const Tarea tareas[] = {
-        {1, 1, "10.01.2026 09:30", "Ha llamado", "1", "N", "NULL"},
-        {1, 2, "15.02.2026", "Ha venido", "2", "S", "NULL"},
-        {1, 3, "20.03.2025", "Ha enviado Fax", "3", "N", "'EXP-9'"},
-        {2, 1, "05.05.2026", "Ha enviado EMail", "1", "S", "NULL"},
-        {2, 2, "06.06.2026", "Por correspondencia", "NULL", "N", "NULL"},
-        {2, 3, "07.07.2026", "Por acuerdo en Junta", "2", "N", "NULL"},
-        {2, 4, "08.08.2024", "Ha llamado", "1", "N", "NULL"},
+        {1, 1, enSql(delAnio(0, 1, 10)) + QStringLiteral(" 09:30"), "Ha llamado", "1", "N", "NULL"},
+        {1, 2, enSql(delAnio(0, 2, 15)), "Ha venido", "2", "S", "NULL"},
+        {1, 3, enSql(delAnio(-1, 3, 20)), "Ha enviado Fax", "3", "N", "'EXP-9'"},
+        {2, 1, enSql(delAnio(0, 5, 5)), "Ha enviado EMail", "1", "S", "NULL"},
+        {2, 2, enSql(delAnio(0, 6, 6)), "Por correspondencia", "NULL", "N", "NULL"},
+        {2, 3, enSql(delAnio(0, 7, 7)), "Por acuerdo en Junta", "2", "N", "NULL"},
+        {2, 4, enSql(delAnio(-2, 8, 8)), "Ha llamado", "1", "N", "NULL"},
     };
     for (const Tarea &t : tareas)
         m.ejecuta(QStringLiteral("INSERT INTO GESTIONES (CODCOMUNIDAD, CODIGO, INICIO_LLAMADA, ACCION, ORIGEN, TEL, "
@@ -53,7 +56,7 @@ void CreaGestionesPrueba(prueba::ModuloDatosPrueba &m)
                                  "'954%1%2', %5, 'MOTIVO %1-%2', %6, '%7')")
                       .arg(t.comunidad)
                       .arg(t.codigo)
-                      .arg(QLatin1String(t.fecha), QLatin1String(t.accion), QLatin1String(t.expediente),
+                      .arg(t.fecha, QLatin1String(t.accion), QLatin1String(t.expediente),
                            QLatin1String(t.tipo), QLatin1String(t.realizado)));
     struct Accion {
         int codigo, comunidad, gestion, proveedor;
@@ -62,16 +65,17 @@ void CreaGestionesPrueba(prueba::ModuloDatosPrueba &m)
                             Accion{5, 2, 3, 3}})
         m.ejecuta(QStringLiteral("INSERT INTO GESTIONES_DETALLE (CODIGO, CODIGOGESTION, CODCOMUNIDAD, FECHAGESTION, "
                                  "CODPROVEEDOR, TIPONOTIFICACION, GESTION_ENCARGADA, CONTRATO, REALIZADO) VALUES "
-                                 "(%1, %2, %3, '11.01.2026', %4, 2, 'ENCARGO %1', 'N', 'N')")
+                                 "(%1, %2, %3, '%5', %4, 2, 'ENCARGO %1', 'N', 'N')")
                       .arg(a.codigo)
                       .arg(a.gestion)
                       .arg(a.comunidad)
-                      .arg(a.proveedor));
+                      .arg(a.proveedor)
+                      .arg(enSql(delAnio(0, 1, 11))));
     m.ejecuta("SET GENERATOR GEN_GESTIONES_DETALLE_ID TO 5");
-    m.ejecuta("INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
-              "VALUES (1, 1, 1, '12.01.2026', 'LLAMADO EL TECNICO')");
-    m.ejecuta("INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
-              "VALUES (2, 1, 1, '13.01.2026', 'VIENE EL LUNES')");
+    m.ejecuta(QStringLiteral("INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
+                             "VALUES (1, 1, 1, '%1', 'LLAMADO EL TECNICO')").arg(enSql(delAnio(0, 1, 12))));
+    m.ejecuta(QStringLiteral("INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
+                             "VALUES (2, 1, 1, '%1', 'VIENE EL LUNES')").arg(enSql(delAnio(0, 1, 13))));
     m.ejecuta("SET GENERATOR GEN_GESTIONES_SEGUIMIENTO_ID TO 2");
 }
 

@@ -1,6 +1,7 @@
 // The tasks: their check, the browser's statements and counts, the task window with its
 // action and follow-up editors, the browser and its two report dialogs.
 #include "members/Gestiones.h"
+#include "support/Calendario.h"
 #include "members/FiltrosGestiones.h"
 #include "members/frmGestiones.h"
 #include "members/frmListadoGestiones.h"
@@ -118,7 +119,7 @@ protected:
 TEST_P(FiltroGestionesTest, TheListAndBothCountsFollowTheSameFilters)
 {
     FiltroGestiones f;
-    f.anio = 2025;
+    f.anio = prueba::anio(-1);
     GetParam().filtra(f);
     EXPECT_EQ(Cuenta(SqlGestiones(f)), GetParam().lista);
     EXPECT_EQ(Suma(SqlGestionesPorTipo(f)), GetParam().lista);
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, FiltroGestionesTest,
     ::testing::Values(
         CasoFiltro{"desde_el_anio_pasado", [](FiltroGestiones &) {}, 5, 6},
-        CasoFiltro{"desde_hace_dos_anios", [](FiltroGestiones &f) { f.anio = 2024; }, 6, 7},
+        CasoFiltro{"desde_hace_dos_anios", [](FiltroGestiones &f) { f.anio = prueba::anio(-2); }, 6, 7},
         CasoFiltro{"una_asociacion_por_su_nombre",
                    [](FiltroGestiones &f) { f.desdeComunidad = f.hastaComunidad = "CUMBRE NEVADA"; }, 2, 3},
         CasoFiltro{"hasta_un_principio_de_nombre", [](FiltroGestiones &f) { f.hastaComunidad = "BARR"; }, 3, 3},

@@ -15,6 +15,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "core/CarpetasAdjuntos.h"
 #include "platform/ui/FolderView.h"
+#include "support/Calendario.h"
 #include "support/Guion.h"
 #include "support/HojaPrueba.h"
 #include "support/Ventana.h"
@@ -34,6 +35,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -161,17 +163,24 @@ TEST_F(VentanasGestionesTest, ANewTaskTakesTheNextNumberAndTheFirstDayOf1980IsAc
 
 TEST_F(VentanasGestionesTest, TwoWorkstationsStartingATaskOfOneAssociationSaveTwoNumbers)
 {
+    dm->transacion.commitRetaining();  // the fixture, for the second workstation
+    prueba::OtroModuloDatos segundo(m);
     auto a = NuevaCompleta();
-    auto b = NuevaCompleta();
-    ASSERT_EQ(b.campo("CODIGO").texto(), "4");  // both took 4 as they started
+    std::optional<prueba::Ventana<TfrmGestiones>> b;
+    segundo.en([&] { b.emplace(NuevaCompleta()); });
+    ASSERT_EQ(b->campo("CODIGO").texto(), "4");  // both took 4 as they started
     guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
     a.pulsa("btnpost");
-    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
-    guion.espera("La gestión se ha grabado con el número 5", mtInformation, mbOK, mrOk);
-    b.pulsa("btnpost");
-    EXPECT_EQ(b->qryDatos.fieldByName("CODIGO").asInteger(), 5);
-    EXPECT_FALSE(b->qryDatos.updatesPending());
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM GESTIONES WHERE CODCOMUNIDAD = 1 AND CODIGO IN (4, 5)"), 2);
+    segundo.en([&] {
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+        guion.espera("La gestión se ha grabado con el número 5", mtInformation, mbOK, mrOk);
+        b->pulsa("btnpost");
+        EXPECT_EQ((*b)->qryDatos.fieldByName("CODIGO").asInteger(), 5);
+        EXPECT_FALSE((*b)->qryDatos.updatesPending());
+        b.reset();
+    });
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM GESTIONES WHERE CODCOMUNIDAD = 1 AND CODIGO IN (4, 5)").toInt(), 2);
+    EXPECT_EQ(guion.pendientes(), 0);
     // The folder follows the number; the first task's stays where it is.
     EXPECT_TRUE(QFileInfo(Tareas() + "0001-0005").isDir());
     EXPECT_TRUE(QFileInfo(Tareas() + "0001-0004").isDir());
@@ -288,7 +297,7 @@ TEST_F(VentanasGestionesTest, TheActionEditorChecksItsDateAndOrderThenSaves)
         t.campo("FECHAGESTION").reemplaza("");
         guion.espera("Debe indicar la fecha de la gestión", mtInformation, mbOK, mrOk);
         t.pulsa("bGrabar");
-        t.campo("FECHAGESTION").teclea("20/01/2026");
+        t.campo("FECHAGESTION").teclea(prueba::tecleada(prueba::delAnio(0, 1, 20)));
         guion.espera("Debe indicar la gestión a realizar", mtInformation, mbOK, mrOk);
         t.pulsa("bGrabar");
         t.campo("CODPROVEEDOR").elige("IMPRENTA NORTE");
@@ -327,7 +336,7 @@ TEST_F(VentanasGestionesTest, AFollowUpNeedsItsDescriptionAndTheDeleteAlwaysAsks
         s.campo("DESPASO").teclea("Presupuesto aceptado");
         guion.espera("Debe indicar la fecha de seguimiento", mtInformation, mbOK, mrOk);
         s.pulsa("bAceptar");
-        s.campo("FECHAPASO").teclea("14/01/2026");
+        s.campo("FECHAPASO").teclea(prueba::tecleada(prueba::delAnio(0, 1, 14)));
         s.pulsa("bAceptar");
     });
     w.pulsa("bNuevoSeguimiento");
@@ -355,7 +364,7 @@ TEST_F(VentanasGestionesTest, AFirstOpeningListsTheTasksSinceTheFirstOfJanuaryOf
 {
     auto *w = MostrarListadoGestiones();
     prueba::Conductor c(w, true);
-    EXPECT_EQ(w->filtros->edAnio->value(), QDate::currentDate().year() - 1);
+    EXPECT_EQ(w->filtros->edAnio->value(), prueba::anio(-1));
     EXPECT_EQ(w->qryDatos.recordCount(), 5);
     EXPECT_EQ(w->PageControl1->currentIndex(), 0);
     int barras = 0;
@@ -434,7 +443,7 @@ TEST_F(VentanasGestionesTest, TheListGoesToASpreadsheetOrSaysNoProgramOpensIt)
     const QList<QVariantList> filas = prueba::leeHojaXlsx(hoja);
     ASSERT_EQ(filas.size(), 6);
     EXPECT_EQ(filas[0], (QVariantList{"Fecha Gestión", "Asociacion", "Tipo Gestion", "Entrada", "Realizado"}));
-    EXPECT_EQ(filas[1].value(0).toDate(), QDate(2026, 7, 7));  // number 3 of CUMBRE NEVADA
+    EXPECT_EQ(filas[1].value(0).toDate(), prueba::delAnio(0, 7, 7));  // number 3 of CUMBRE NEVADA
     EXPECT_EQ(filas[1].value(1), "CUMBRE NEVADA");
     EXPECT_EQ(filas[1].value(3), "Por acuerdo en Junta");
     QFile::remove(hoja);
@@ -449,17 +458,17 @@ TEST_F(VentanasGestionesTest, ThePendingListLoadsItsOwnLayout)
 {
     guion.alAbrir("frmListarGestiones", [&](QDialog &d) {
         auto l = prueba::conduce<TfrmListarGestiones>(d);
-        EXPECT_EQ(l->filtros->edAnio->value(), 2025);
+        EXPECT_EQ(l->filtros->edAnio->value(), prueba::anio(-1));
         l.control("cbEstado").elige("Pendientes");
         const QString t = guion.textoDelPrevio([&] { l.pulsa("bImprimir"); });
         EXPECT_TRUE(t.contains("LISTADO DE GESTIONES PENDIENTES")) << t.toStdString();
         EXPECT_TRUE(t.contains("Total gestiones: 3")) << t.toStdString();
-        l.control("edAnio").widget()->setProperty("value", 2027);
+        l.control("edAnio").widget()->setProperty("value", prueba::anio(1));
         guion.espera("No existen registros para esta consulta.", mtConfirmation, mbOK, mrOk);
         l.pulsa("bImprimir");
         l.pulsa("bCerrar");
     });
-    MostrarInformeGestiones("2025");
+    MostrarInformeGestiones(QString::number(prueba::anio(-1)));
 }
 
 TEST_F(VentanasGestionesTest, TheSupplierReportGroupsByAssociationAndListsEachAction)

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QSet>
 
 #include "FixturaRecibos.h"
 #include "core/Ajustes.h"
@@ -292,10 +293,24 @@ TEST_F(ControlCajaTest, TheSixPrintEntriesRenderTheirModels)
     auto w = abre();
     const QList<QAction *> entradas = w->pmImprimir->actions();
     ASSERT_EQ(entradas.size(), 6);
+    // Each layout draws its own boxes and lines: where every item of the first page sits.
+    QSet<QString> trazados;
     for (QAction *a : entradas) {
-        const QString texto = guion.textoDelPrevio([&] { a->trigger(); });
-        EXPECT_TRUE(texto.contains(QStringLiteral("ALONSO PEREZ"))) << a->objectName().toStdString();
+        const report::PreparedReport r = guion.previo([&] { a->trigger(); });
+        ASSERT_GT(r.pageCount(), 0) << a->objectName().toStdString();
+        EXPECT_TRUE(r.pageText(0).contains(QStringLiteral("ALONSO PEREZ"))) << a->objectName().toStdString();
+        QStringList trazado{QStringLiteral("%1x%2").arg(r.pageSize.width()).arg(r.pageSize.height())};
+        for (const report::PageItem &i : r.pages[0].items)
+            trazado << QStringLiteral("%1:%2,%3,%4,%5:%6")
+                           .arg(int(i.kind))
+                           .arg(qRound(i.rect.x() * 10))
+                           .arg(qRound(i.rect.y() * 10))
+                           .arg(qRound(i.rect.width() * 10))
+                           .arg(qRound(i.rect.height() * 10))
+                           .arg(i.frame);
+        trazados.insert(trazado.join(QLatin1Char(' ')));
     }
+    EXPECT_EQ(trazados.size(), 6) << "two entries print the same layout";
     RutaDatos = antes;
 }
 

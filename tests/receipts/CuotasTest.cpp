@@ -72,7 +72,10 @@ TEST_F(CuotasTest, FeeEditsInTheGridAreDurableOnceTheWindowCloses)
         g.escribe(w->qryCuotas.recNo(), 2, "33,75");
         w.cierra();
     }
-    EXPECT_EQ(cuota(103, 1), 3375);
+    // Another workstation reads it: nothing of the test commits for the window.
+    EXPECT_EQ(centimosDeOtroPuesto(QStringLiteral("SELECT EUROCONCEPTO FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE "
+                                                  "CODCOMUNIDAD = 1 AND CODSOCIO = 103 AND CODCONCEPTO = 1")),
+              3375);
 }
 
 TEST_F(CuotasTest, TheBulkAmountGoesToTheFirstTypeOfThatDescriptionOnly)

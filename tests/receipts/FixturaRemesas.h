@@ -32,10 +32,10 @@ protected:
     qint64 ejecuta(const char *sql) { return m.ejecuta(QString::fromUtf8(sql)); }
     int entero(const QString &sql) { return m.valor(sql).toInt(); }
     QString texto(const QString &sql) { return m.valor(sql).toString().trimmed(); }
-    qint64 centimos(const QString &sql)
-    {
-        return db::toCurrency(m.valor(sql).toDouble()).roundedToCents().value / 100;
-    }
+    qint64 centimos(const QString &sql) { return enCentimos(m.valor(sql)); }
+    // What another workstation reads, for the durability checks.
+    qint64 centimosDeOtroPuesto(const QString &sql) { return enCentimos(m.valorDeOtroPuesto(sql)); }
+    static qint64 enCentimos(const QVariant &v) { return db::toCurrency(v.toDouble()).roundedToCents().value / 100; }
     qint64 saldoPendiente()
     {
         return centimos(QStringLiteral("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"));

@@ -38,6 +38,23 @@ QVariant primerValor(db::Database &bd, const QString &sql, db::Transaction *tr)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
+OtroPuesto::OtroPuesto(const QString &fichero, bool inicia) : bd(fichero)
+{
+    bd.setDefaultTransaction(&tr);
+    bd.open();
+    if (inicia)
+        tr.start();
+}
+
+OtroPuesto::~OtroPuesto()
+{
+    try {
+        if (tr.isActive())
+            tr.rollback();
+    } catch (...) {
+    }
+}
+
 qint64 ConexionPrueba::ejecuta(const QString &sql) { return ejecutaSql(datos_, sql); }
 
 QVariant ConexionPrueba::valor(const QString &sql) { return primerValor(datos_, sql); }

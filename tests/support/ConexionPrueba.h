@@ -15,6 +15,21 @@ qint64 ejecutaSql(db::Database &bd, const QString &sql, db::Transaction *tr = nu
 // The first column of the first row of a select (NULL when none).
 QVariant primerValor(db::Database &bd, const QString &sql, db::Transaction *tr = nullptr);
 
+// Another workstation: a second attachment to the same database file with its own
+// transaction, started at once unless told otherwise; what it leaves open is rolled back.
+// What it reads is what the first attachment has committed, nothing else.
+struct OtroPuesto {
+    explicit OtroPuesto(const QString &fichero, bool inicia = true);
+    ~OtroPuesto();
+    OtroPuesto(const OtroPuesto &) = delete;
+    OtroPuesto &operator=(const OtroPuesto &) = delete;
+    // The first column of the first row of a select, in this workstation's transaction.
+    QVariant valor(const QString &sql) { return primerValor(bd, sql, &tr); }
+
+    db::Database bd;
+    db::Transaction tr;
+};
+
 class ConexionPrueba {
 public:
     // conMuestra: the copies carry the sample data too.

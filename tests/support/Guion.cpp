@@ -188,15 +188,22 @@ void Guion::progress(const ui::ProgressState &state)
 
 QString Guion::textoDelPrevio(const std::function<void()> &accion)
 {
+    const report::PreparedReport r = previo(accion);
     QString texto;
+    for (int p = 0; p < r.pageCount(); ++p)
+        texto += r.pageText(p) + QLatin1Char('\n');
+    return texto;
+}
+
+report::PreparedReport Guion::previo(const std::function<void()> &accion)
+{
+    report::PreparedReport r;
     alAbrir(QStringLiteral("frmPrevio"), [&](QDialog &d) {
-        const report::PreparedReport &r = static_cast<report::ReportPreview &>(d).report();
-        for (int p = 0; p < r.pageCount(); ++p)
-            texto += r.pageText(p) + QLatin1Char('\n');
+        r = static_cast<report::ReportPreview &>(d).report();
         d.reject();
     });
     accion();
-    return texto;
+    return r;
 }
 
 }  // namespace prueba

@@ -12,6 +12,7 @@
 // never came fails the test when the Guion ends. File dialogs answer what was queued
 // (nothing queued fails the test); desktop opens, started programs and wait windows are
 // only recorded.
+#include "platform/report/PreparedReport.h"
 #include "platform/ui/Interaction.h"
 
 #include <QList>
@@ -66,6 +67,8 @@ public:
     Guion &sinProgramaDeEscritorio() { abreConEscritorio_ = false; return *this; }
     // Runs `accion`, which must show the report preview next; the text of its pages.
     QString textoDelPrevio(const std::function<void()> &accion);
+    // The same, the pages themselves, as the preview holds them (none when none came).
+    report::PreparedReport previo(const std::function<void()> &accion);
 
     // Messages are shown in the real message box, run through the modal runner (so
     // alAbrir("frmMensajes", ...) answers them), instead of being answered by espera.

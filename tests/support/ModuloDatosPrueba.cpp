@@ -7,6 +7,32 @@
 
 namespace prueba {
 
+namespace {
+
+// Connects as the opening sequence does and keeps the firm's table open, as the main
+// window keeps it, so the shared transaction never ends by itself.
+std::unique_ptr<db::Query> ConectaComoElPrograma(Tdm &modulo)
+{
+    modulo.Conecta();
+    auto empresa = std::make_unique<db::Query>(&modulo.datos, &modulo.transacion);
+    empresa->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+    empresa->open();
+    return empresa;
+}
+
+// Closes what ConectaComoElPrograma opened, committing.
+void Desconecta(Tdm &modulo, std::unique_ptr<db::Query> &empresa)
+{
+    try {
+        if (empresa)
+            empresa->close();
+        modulo.Desconecta();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta) : bases_(conMuestra)
 {
     UbicacionBD = bases_.ubicacion();
@@ -14,26 +40,29 @@ ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta) : bases_(con
     dm_ = std::make_unique<Tdm>();
     dm = dm_.get();
     conexionesInforme() = {&dm_->datos, &dm_->dbInformes, &dm_->Imagenes};
-    if (conecta) {
-        dm_->Conecta();
-        empresa_ = std::make_unique<db::Query>(&dm_->datos, &dm_->transacion);
-        empresa_->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
-        empresa_->open();
-    }
+    if (conecta)
+        empresa_ = ConectaComoElPrograma(*dm_);
 }
 
 ModuloDatosPrueba::~ModuloDatosPrueba()
 {
-    try {
-        if (empresa_)
-            empresa_->close();
-        dm_->Desconecta();
-    } catch (...) {
-    }
+    Desconecta(*dm_, empresa_);
     if (dm == dm_.get()) {
         dm = nullptr;
         conexionesInforme() = {};
     }
+}
+
+// The files are the first's: UbicacionBD still names them.
+OtroModuloDatos::OtroModuloDatos(ModuloDatosPrueba &)
+{
+    dm_ = std::make_unique<Tdm>();
+    en([this] { empresa_ = ConectaComoElPrograma(*dm_); });
+}
+
+OtroModuloDatos::~OtroModuloDatos()
+{
+    en([this] { Desconecta(*dm_, empresa_); });
 }
 
 qint64 ModuloDatosPrueba::ejecuta(const QString &sql) { return ejecutaSql(dm_->datos, sql, &dm_->transacion); }
@@ -43,6 +72,12 @@ QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql) { return prime
 qint64 ModuloDatosPrueba::ejecutaInformes(const QString &sql) { return ejecutaSql(dm_->dbInformes, sql, &dm_->transacion); }
 
 QVariant ModuloDatosPrueba::valorInformes(const QString &sql) { return primerValor(dm_->dbInformes, sql, &dm_->transacion); }
+
+QVariant ModuloDatosPrueba::valorDeOtroPuesto(const QString &sql)
+{
+    OtroPuesto otro(bases_.ficheroDatos());
+    return otro.valor(sql);
+}
 
 QVariant ModuloDatosPrueba::valor(const QString &sql)
 {

@@ -28,6 +28,10 @@ public:
     // The first column of the first row of a select on datos, read in a separate
     // transaction after a commit-retaining of the shared one (NULL when none).
     QVariant valor(const QString &sql);
+    // What another workstation reads: the same select through a second attachment with a
+    // transaction of its own, nothing committed first, so it shows only what the program
+    // has committed. Durability checks read through it.
+    QVariant valorDeOtroPuesto(const QString &sql);
     // The same, without committing: what the shared transaction itself sees.
     QVariant valorSinConfirmar(const QString &sql);
     // The same two on the templates database (dbInformes), in the shared transaction.
@@ -39,6 +43,35 @@ private:
     std::unique_ptr<Tdm> dm_;
     // Open from connection to exit, as the main window keeps the firm's table, so the
     // shared transaction never ends by itself when a window's queries close.
+    std::unique_ptr<db::Query> empresa_;
+};
+
+// A second workstation running the program on the same files as `primero`: a data module
+// of its own, connected as the first (its own attachments and transaction). Windows made
+// and driven inside `en` reach the database through it; outside, `dm` is the first's.
+class OtroModuloDatos {
+public:
+    explicit OtroModuloDatos(ModuloDatosPrueba &primero);
+    ~OtroModuloDatos();  // disconnects (committing)
+    OtroModuloDatos(const OtroModuloDatos &) = delete;
+    OtroModuloDatos &operator=(const OtroModuloDatos &) = delete;
+
+    Tdm &modulo() { return *dm_; }
+    // Runs `f` with `dm` on this workstation's module, then puts the first's back.
+    template <class F>
+    decltype(auto) en(F &&f)
+    {
+        const Turno turno(dm_.get());
+        return f();
+    }
+
+private:
+    struct Turno {
+        explicit Turno(Tdm *propio) : antes(dm) { dm = propio; }
+        ~Turno() { dm = antes; }
+        Tdm *antes;
+    };
+    std::unique_ptr<Tdm> dm_;
     std::unique_ptr<db::Query> empresa_;
 };
 
