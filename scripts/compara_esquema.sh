@@ -11,8 +11,8 @@
 #   sample data): the file the test suite compares the prepared test databases with.
 #
 # The dump: the metadata that isql -x extracts, without its comment lines, one statement
-# per block and the blocks sorted (the order of creation is not part of the schema); then
-# every table's rows ordered by its primary key (blobs as their length and hash), and
+# per block and the blocks sorted (the order of creation is not part of the schema); the
+# place of every column; then every table's rows ordered by its primary key (blobs as their length and hash), and
 # every generator's value.
 set -eu
 RAIZ=$(cd "$(dirname "$0")/.." && pwd)
@@ -103,6 +103,15 @@ vuelca() { # vuelca LOCATION
     "$ISQL" -x -ch UTF8 "$base" > "$base.x" || exit 1
     grep -v '^/\* CREATE DATABASE ' "$base.x" | normaliza_metadatos
     rm -f "$base.x"
+    # isql -x adds computed columns at the end of the script, out of their places.
+    echo "=== columnas $nombre"
+    printf '%s\n' "SET HEADING OFF;" \
+      "SELECT TRIM(RDB\$RELATION_NAME) || ' ' || RDB\$FIELD_POSITION || ' ' || TRIM(RDB\$FIELD_NAME)" \
+      "FROM RDB\$RELATION_FIELDS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0" \
+      "ORDER BY RDB\$RELATION_NAME, RDB\$FIELD_POSITION, RDB\$FIELD_NAME;" |
+      "$ISQL" -q -ch UTF8 "$base" > "$base.c" || exit 1
+    sed 's/[[:space:]]*$//' "$base.c" | grep -v '^$'
+    rm -f "$base.c"
     echo "=== filas $nombre"
     vuelca_filas "$base"
   done
