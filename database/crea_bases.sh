@@ -2,8 +2,10 @@
 # crea_bases.sh LOCATION [--muestra]
 # Creates LOCATION/DATOS/DataSP78.IB (association data) and LOCATION/DATOS/LISTADOSA.IB
 # (Word templates) from the scripts beside this file, in SQL dialect 1 with UTF8 as the
-# default character set, through the embedded engine. With --muestra the sample data
-# of database/muestra/ is loaded too. Existing files are never overwritten.
+# default character set, through the embedded engine. Each folder's scripts run in name
+# order: its area files (each object defined once, where its area keeps it), then any
+# numbered script that sorts after them. With --muestra the sample data of
+# database/muestra/ is loaded too. Existing files are never overwritten.
 # The scripts run with forced writes off (each DDL commit would otherwise wait for the
 # disk); the finished files have them on again, unless CREA_BASES_ASINCRONO=1 (test beds
 # that are thrown away).

@@ -13,22 +13,32 @@ CREATE EXCEPTION E_REMESA_APLICADA 'La remesa ya ha sido aplicada';
 CREATE EXCEPTION E_REMESA_EN_CIERRE 'Este remesa no se puede eliminar porque tiene recibos que están incluidos en un cierre de ejercicio';
 CREATE EXCEPTION E_YA_DEVUELTO 'A este recibo ya se le ha aplicado la devolución';
 CREATE EXCEPTION E_ENTREGA_COMPENSADA 'Esta entrega a cuenta no se puede eliminar porque tiene recibos compensados';
+CREATE EXCEPTION E_GASTO_NO_EXISTE 'El gasto o ingreso no existe';
 CREATE EXCEPTION E_CUENTA_CON_MOVIMIENTOS 'Esta cuenta bancaria no se puede eliminar porque tiene movimientos';
+
+/* The keys of one run, for a statement that must see them all at once (joined),
+   private to each attachment; its filler empties it after the run. */
+CREATE GLOBAL TEMPORARY TABLE SELECCION_CLAVES (
+  CLAVE INTEGER NOT NULL,
+  CONSTRAINT PK_SELECCION_CLAVES PRIMARY KEY (CLAVE)
+) ON COMMIT PRESERVE ROWS;
 
 SET TERM ^ ;
 
-/* An amount in whole cents, rounded half away from zero (the cast rounds). */
-CREATE FUNCTION CENTIMOS (IMPORTE DOUBLE PRECISION) RETURNS INTEGER
+/* An amount in whole cents, rounded half away from zero. A double: it holds every whole
+   number of cents exactly up to 2^53 (an INTEGER overflows at 21,474,836.47; BIGINT is
+   refused in dialect 1, and a cast to NUMERIC(18,0) does not round). */
+CREATE FUNCTION CENTIMOS (IMPORTE DOUBLE PRECISION) RETURNS DOUBLE PRECISION
 AS
 BEGIN
-  RETURN CAST(COALESCE(IMPORTE, 0) * 100 AS INTEGER);
+  RETURN ROUND(COALESCE(IMPORTE, 0) * 100, 0);
 END^
 
 /* Two check digits of a numeric reference, ISO 7064 mod 97-10 (the IBAN rule). */
 CREATE FUNCTION DC_MOD97 (NUMERO INTEGER) RETURNS CHAR(2)
 AS
 BEGIN
-  RETURN LPAD(98 - MOD(MOD(NUMERO, 97) * 100, 97), 2, '0');
+  RETURN LPAD(CAST(98 - MOD(MOD(NUMERO, 97) * 100, 97) AS INTEGER), 2, '0');
 END^
 
 /* One check digit of a text of digits: weights 3 and 1 alternating from the right,
@@ -50,6 +60,38 @@ BEGIN
     I = I - 1;
   END
   RETURN MOD(10 - MOD(SUMA, 10), 10);
+END^
+
+
+/* The day of a date-time, at midnight. */
+CREATE FUNCTION DIA_DE (FECHA DATE) RETURNS DATE
+AS
+BEGIN
+  IF (FECHA IS NULL) THEN
+    RETURN NULL;
+  RETURN CAST(EXTRACT(YEAR FROM FECHA) || '-' || EXTRACT(MONTH FROM FECHA) || '-' || EXTRACT(DAY FROM FECHA)
+              AS DATE);
+END^
+
+/* Adds to SELECCION_CLAVES the keys of a list of integers separated by commas, in one
+   call rather than one insert a key. */
+CREATE PROCEDURE LLENA_SELECCION_CLAVES (LISTA VARCHAR(32000) CHARACTER SET NONE)
+AS
+  DECLARE I INTEGER = 1;
+  DECLARE J INTEGER;
+  DECLARE N INTEGER;
+BEGIN
+  N = CHAR_LENGTH(LISTA);
+  WHILE (I <= N) DO
+  BEGIN
+    J = POSITION(',', LISTA, I);
+    IF (J = 0) THEN
+      J = N + 1;
+    IF (J > I) THEN
+      INSERT INTO SELECCION_CLAVES (CLAVE)
+      VALUES (CAST(SUBSTRING(:LISTA FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER));
+    I = J + 1;
+  END
 END^
 
 SET TERM ; ^

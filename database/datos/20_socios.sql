@@ -92,6 +92,8 @@ CREATE TABLE CLIENTES (
 );
 CREATE INDEX IX_CLIENTES_APEYNOM ON CLIENTES (APEYNOM);
 CREATE INDEX IX_CLIENTES_NIF ON CLIENTES (NIF);
+/* The members of one type of an association, counted per group of a budget. */
+CREATE INDEX IX_CLIENTES_COMUNIDAD_TIPO ON CLIENTES (CODCOMUNIDAD, CODTIPOSOCIO);
 
 /* The same columns; only the key is required, so that any former member can be kept. */
 CREATE TABLE CLIENTES_H (
@@ -227,12 +229,12 @@ BEGIN
 END^
 
 /* Leaving: a member deleted with a leaving date moves to the former members. A member
-   deleted without one (the association itself is being removed) is gone for good. */
+   deleted without one, or together with the association, is gone for good. */
 CREATE TRIGGER CLIENTES_AD FOR CLIENTES
 ACTIVE AFTER DELETE POSITION 0
 AS
 BEGIN
-  IF (OLD.FECHABAJA IS NOT NULL) THEN
+  IF (OLD.FECHABAJA IS NOT NULL AND EXISTS (SELECT 1 FROM COMUNIDAD WHERE CODIGO = OLD.CODCOMUNIDAD)) THEN
     UPDATE OR INSERT INTO CLIENTES_H (
       CODIGO, CODCOMUNIDAD, CODIGOSOCIO, FECHAALTA, APEYNOM, NOMBRE_COMERCIAL, NIF,
       FECHANACIMIENTO, CONTACTO, DIRSIGLA, DIR, DIRNUM, DIRPISO, DIRLETRA, POB, CP,

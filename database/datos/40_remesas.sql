@@ -107,6 +107,10 @@ CREATE INDEX IX_VOLUNTA_REFRECIBO ON VOLUNTA (REFRECIBO);
 CREATE INDEX IX_VOLUNTA_COMUNIDAD ON VOLUNTA (CODCOMUNIDAD);
 CREATE INDEX IX_VOLUNTA_CLIENTE ON VOLUNTA (CODCLIENTE);
 CREATE INDEX IX_VOLUNTA_APEYNOM ON VOLUNTA (APEYNOM);
+/* The receipt listings list by association and member name: an index on that order lets
+   the server walk it instead of sorting every receipt's whole row first, and it serves
+   the association name range too. */
+CREATE INDEX IX_VOLUNTA_COMUNIDAD_NOMBRE ON VOLUNTA (DESCOMUNIDAD, APEYNOM);
 
 CREATE GENERATOR GEN_ATRIVAR_R;
 

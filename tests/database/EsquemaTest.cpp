@@ -29,7 +29,8 @@ TEST(Esquema, TheScriptsBuildTheObjectsAndSampleRowsOfTheCommittedDump)
     ASSERT_FALSE(hecho.isEmpty());
     if (hecho != lee(esperado)) {
         prueba::ejecuta(QStringLiteral("diff"), {QStringLiteral("-u"), esperado, volcado}, &salida);
-        FAIL() << "the built databases differ from " << esperado.toStdString() << ":\n"
+        FAIL() << "the built databases differ from " << esperado.toStdString()
+               << " (a schema change that is meant writes it anew: scripts/compara_esquema.sh --escribe):\n"
                << salida.left(20000).toStdString();
     }
 }
