@@ -96,25 +96,25 @@ EOF
 }
 
 vuelca() { # vuelca LOCATION
+  extraido=$(mktemp)
   for nombre in DataSP78.IB LISTADOSA.IB; do
     base="$1/DATOS/$nombre"
     [ -f "$base" ] || { echo "no existe: $base" >&2; exit 1; }
     echo "=== metadatos $nombre"
-    "$ISQL" -x -ch UTF8 "$base" > "$base.x" || exit 1
-    grep -v '^/\* CREATE DATABASE ' "$base.x" | normaliza_metadatos
-    rm -f "$base.x"
+    "$ISQL" -x -ch UTF8 "$base" > "$extraido" || exit 1
+    grep -v '^/\* CREATE DATABASE ' "$extraido" | normaliza_metadatos
     # isql -x adds computed columns at the end of the script, out of their places.
     echo "=== columnas $nombre"
     printf '%s\n' "SET HEADING OFF;" \
       "SELECT TRIM(RDB\$RELATION_NAME) || ' ' || RDB\$FIELD_POSITION || ' ' || TRIM(RDB\$FIELD_NAME)" \
       "FROM RDB\$RELATION_FIELDS WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0" \
       "ORDER BY RDB\$RELATION_NAME, RDB\$FIELD_POSITION, RDB\$FIELD_NAME;" |
-      "$ISQL" -q -ch UTF8 "$base" > "$base.c" || exit 1
-    sed 's/[[:space:]]*$//' "$base.c" | grep -v '^$'
-    rm -f "$base.c"
+      "$ISQL" -q -ch UTF8 "$base" > "$extraido" || exit 1
+    sed 's/[[:space:]]*$//' "$extraido" | grep -v '^$'
     echo "=== filas $nombre"
     vuelca_filas "$base"
   done
+  rm -f "$extraido"
 }
 
 construye() { # construye DATABASE_FOLDER LOCATION [--muestra]
