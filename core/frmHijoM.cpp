@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/Tdm.h"
@@ -104,10 +105,18 @@ void TfrmHijoBase::RegistraConsulta(db::Query &q)
     consultas_.push_back(&q);
 }
 
+void TfrmHijoBase::SinUso(std::initializer_list<QAction *> items)
+{
+    for (QAction *a : items) {
+        sinUso_.push_back(a);
+        a->setEnabled(false);
+    }
+}
+
 void TfrmHijoBase::EstadoNavegacion()
 {
     for (QAction *a : {banterior, bsiguiente, btnInsert, btnDelete, bBuscar, bimprimir, bsalir, bInternet, bNointernet})
-        a->setEnabled(true);
+        a->setEnabled(std::find(sinUso_.begin(), sinUso_.end(), a) == sinUso_.end());
     btnpost->setEnabled(false);
     btncancel->setEnabled(false);
 }

@@ -67,6 +67,8 @@ public:
     // The queries whose pending changes the window applies when it closes (qryDatos is
     // one already). A derived window adds the others it edits with cached updates.
     void RegistraConsulta(db::Query &q);
+    // Items that do nothing in this window: shown unavailable in every state.
+    void SinUso(std::initializer_list<QAction *> items);
 
 protected:
     TfrmHijoBase(QWidget *owner, Qt::WindowFlags flags);
@@ -132,6 +134,7 @@ private:
     QVBoxLayout *cuerpo_;
     ui::KeyMap teclas_;
     std::vector<db::Query *> consultas_;
+    std::vector<QAction *> sinUso_;
     bool centrada_ = false;
 };
 

@@ -23,8 +23,10 @@ const char *const kMaestraPendientes =
     "SELECT DISTINCT V.CODCLIENTE FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
     "AND C.CODCOMUNIDAD = V.CODCOMUNIDAD WHERE CENTIMOS(V.EUROIMPORTE) > CENTIMOS(V.AEUROIMPORTE) "
     "AND V.FECHABAJA IS NULL";
+// Former members keep their receipts but have no member row: the letters go to current members.
 const char *const kMaestraDevueltos =
-    "SELECT DISTINCT V.CODCLIENTE FROM VOLUNTA V WHERE V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL";
+    "SELECT DISTINCT V.CODCLIENTE FROM VOLUNTA V JOIN CLIENTES C ON C.CODIGO = V.CODCLIENTE "
+    "AND C.CODCOMUNIDAD = V.CODCOMUNIDAD WHERE V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL";
 
 // The condition's parameters written into its text as quoted literals, quotes doubled. One
 // pass over the condition's own text: a typed value that looks like a parameter (":CIRCHASTA")

@@ -198,7 +198,8 @@ QString TInformePersonalizado::ejecutarInforme()
         throw ErrorInforme(QStringLiteral("Error ejecuntado el Informe %1 de la Fuente %2").arg(FNombreCorto, nombreFuente)
                            + QStringLiteral("\r\r") + sql + QStringLiteral("\r\r") + e.text());
     }
-    if (qrDatos.isEmpty()) {
+    // A master row without detail rows gets no copy; the run stops only when no master row has any.
+    if (maestro ? !AlgunaFilaConDetalle() : qrDatos.isEmpty()) {
         ui.mensaje(QStringLiteral("No existen registros"), 2, 4);
         return {};
     }
@@ -233,7 +234,7 @@ QString TInformePersonalizado::ejecutarInforme()
         int hechos = 0;
         for (qrMaestra.first(); !qrMaestra.eof(); qrMaestra.next()) {
             dejaRespirar();
-            for (qrDatos.first(); !qrDatos.eof(); qrDatos.next()) {
+            for (qrDatos.first(); !qrDatos.isEmpty() && !qrDatos.eof(); qrDatos.next()) {
                 ++NumeroRegistroInforme;
                 const bool consumido = rellenarRegistro(salida, primero);
                 primero = false;
@@ -250,6 +251,14 @@ QString TInformePersonalizado::ejecutarInforme()
     progreso.reset();
     ui.abreDocumento(nombreDocumento);
     return nombreDocumento;
+}
+
+bool TInformePersonalizado::AlgunaFilaConDetalle()
+{
+    for (qrMaestra.first(); !qrMaestra.eof(); qrMaestra.next())
+        if (!qrDatos.isEmpty())
+            return true;
+    return false;
 }
 
 bool TInformePersonalizado::rellenarRegistro(word::Document &salida, bool primero)

@@ -83,6 +83,7 @@ public:
 private:
     void cargarPlantilla();
     bool rellenarRegistro(word::Document &salida, bool primero);
+    bool AlgunaFilaConDetalle();   // walks the master rows until one has detail rows
     void rellenarCampos(word::Document &salida, const std::vector<pugi::xml_node> &parrafos, bool totalesAlFinal);
     // A placeholder m that now starts at `inicio` of pt (where it was found, or where the same
     // placeholder stands in a copy of the paragraph it was found in).

@@ -19,7 +19,8 @@
 #include "platform/ui/Interaction.h"
 
 namespace {
-const char *const kCampos = "SELECT DESCRIP FROM LIST_CAMPOS WHERE CODFUENTE = :CODFUENTE ORDER BY NOMBRE";
+// The person reads the label (NOMBRE); the placeholder takes the column (DESCRIP).
+const char *const kCampos = "SELECT NOMBRE, DESCRIP FROM LIST_CAMPOS WHERE CODFUENTE = :CODFUENTE ORDER BY NOMBRE";
 }
 
 QString TextoCampoPlantilla(const QString &campo, bool total, int decimales, QChar formatoFecha)
@@ -97,8 +98,12 @@ TdlgSeleccionarCampo::TdlgSeleccionarCampo(int codFuente, QWidget *owner) : QDia
     q.setSql(QLatin1String(kCampos));
     q.paramByName(QStringLiteral("CODFUENTE")).setValue(codFuente);
     q.open();
-    for (; !q.eof(); q.next())
-        lbCampos->addItem(q.field(0).asString().trimmed());
+    for (; !q.eof(); q.next()) {
+        const QString columna = q.field(1).asString().trimmed();
+        const QString etiqueta = q.field(0).asString().trimmed();
+        auto *i = new QListWidgetItem(etiqueta.isEmpty() ? columna : etiqueta, lbCampos);
+        i->setData(Qt::UserRole, columna);
+    }
 
     connect(bAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { bAceptarClick(); }); });
     connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -111,7 +116,7 @@ QString TdlgSeleccionarCampo::Texto() const
     if (!i || !i->isSelected())
         return {};
     const QChar formato = rbCorto->isChecked() ? QChar(u'C') : rbLargo->isChecked() ? QChar(u'L') : rbHora->isChecked() ? QChar(u'H') : QChar();
-    return TextoCampoPlantilla(i->text(), cbTotal->isChecked(), seDecimales->value(), formato);
+    return TextoCampoPlantilla(i->data(Qt::UserRole).toString(), cbTotal->isChecked(), seDecimales->value(), formato);
 }
 
 void TdlgSeleccionarCampo::bAceptarClick()

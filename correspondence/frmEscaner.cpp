@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QFileInfo>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -22,6 +23,7 @@ namespace {
 
 const char *const kSinDriver = "el driver del escaner no está instalado o no es compatible";
 const char *const kSinPaginas = "Debe escanear el documento antes de poder guardarlo";
+const char *const kSinEscaner = "No hay ningún escáner conectado";
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
@@ -166,7 +168,11 @@ bool TfrmEscaner::Escaneando() const { return adquisicion_->running(); }
 void TfrmEscaner::bEscanearClick()
 {
     const int fila = lbFuentes->currentRow();
-    if (!sane_ || fila < 0 || Escaneando()) return;
+    if (Escaneando()) return;
+    if (!sane_ || fila < 0) {
+        MuestraMensaje(u8(sane_ ? kSinEscaner : kSinDriver), mtInformation, mbOK);
+        return;
+    }
     bEscanear->setEnabled(false);
     adquisicion_->start(dispositivos_.at(fila));
 }
@@ -253,7 +259,8 @@ void TfrmEscaner::bGuardarClick()
     QString nombre = ui::saveFileName(this, QStringLiteral("Selecciona el nombre del fichero"), {},
                                       QStringLiteral("Ficheros PDF (*.pdf)"));
     if (nombre.isEmpty()) return;
-    if (!nombre.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) nombre += QStringLiteral(".pdf");
+    // As a save dialog's default extension: only a name without one gets ".pdf".
+    if (QFileInfo(nombre).suffix().isEmpty()) nombre += QStringLiteral(".pdf");
     nombre_Fichero = nombre;
     // A page that fails leaves the file with the pages before it; the failure then
     // reaches the error box.

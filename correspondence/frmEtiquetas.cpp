@@ -351,13 +351,21 @@ void TfrmEtiquetas::CambiaMarca()
     qryDatos.post();
 }
 
+namespace {
+// The file's own error text is the system's, in English: the person reads which file.
+[[noreturn]] void NoSePuedeEscribir(const QString &fichero)
+{
+    throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1").arg(QDir::toNativeSeparators(fichero)).toStdString());
+}
+}  // namespace
+
 int TfrmEtiquetas::MontarTXT()
 {
     const QString carpeta = RutaEnDatos({QStringLiteral("informes")});
     QDir().mkpath(carpeta);
     QSaveFile f(RutaEnDatos({QStringLiteral("informes"), QStringLiteral("ETIQUETAS.txt")}));
     if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(f.errorString().toStdString());
+        NoSePuedeEscribir(f.fileName());
     int marcados = 0;
     qryDatos.first();
     EscribeEtiquetas(f, [&](DatosEtiqueta &d) {
@@ -374,7 +382,7 @@ int TfrmEtiquetas::MontarTXT()
         return false;
     });
     if (!f.commit())
-        throw std::runtime_error(f.errorString().toStdString());
+        NoSePuedeEscribir(f.fileName());
     return marcados;
 }
 
@@ -398,14 +406,15 @@ void TfrmEtiquetas::ImprimirClick()
     QTemporaryFile salida(QDir::temp().filePath(QStringLiteral("EtiquetasXXXXXX.docx")));
     salida.setAutoRemove(false);
     if (!salida.open())
-        throw std::runtime_error(salida.errorString().toStdString());
+        NoSePuedeEscribir(salida.fileName());
     salida.close();
     try {
         RellenaEtiquetas(plantilla, RutaEnDatos({QStringLiteral("informes"), QStringLiteral("ETIQUETAS.txt")}),
                          salida.fileName());
-    } catch (const word::WordError &e) {
+    } catch (const word::WordError &) {
+        // The label document could not be filled: to the person, as Word not starting.
         QFile::remove(salida.fileName());
-        MuestraMensaje(e.texto(), mtError, mbOK);
+        MuestraMensaje(QStringLiteral("No se ha podido iniciar Microsoft Word(c)."), mtInformation, mbOK);
         return;
     }
     if (!ui::openWithDesktop(salida.fileName()))

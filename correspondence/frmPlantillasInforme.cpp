@@ -53,6 +53,7 @@ TfrmPlantillasInforme::TfrmPlantillasInforme(FamiliaPlantillas familia, QWidget 
     const QString filtro = familia_.filtro.isEmpty() ? QStringLiteral("CODFUENTE = %1").arg(familia_.fuente) : familia_.filtro;
     qryDatos.setSql(QString::fromLatin1(kPlantillas).arg(familia_.semilla).arg(filtro));
     qryDatos.setUpdateObject(&updPlantillas);
+    SinUso({bBuscar, bimprimir});
 
     PageControl1 = new QTabWidget(Panel3);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

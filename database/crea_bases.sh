@@ -2,10 +2,10 @@
 # crea_bases.sh LOCATION [--muestra]
 # Creates LOCATION/DATOS/DataSP78.IB (association data) and LOCATION/DATOS/LISTADOSA.IB
 # (Word templates) from the scripts beside this file, in SQL dialect 1 with UTF8 as the
-# default character set, through the embedded engine. Each folder's scripts run in name
-# order: its area files (each object defined once, where its area keeps it), then any
-# numbered script that sorts after them. With --muestra the sample data of
-# database/muestra/ is loaded too. Existing files are never overwritten.
+# default character set (Spanish, case- and accent-insensitive), through the embedded engine.
+# Each folder's scripts run in name order: its area files (each object defined once, where
+# its area keeps it), then any numbered script that sorts after them. With --muestra the
+# sample data of database/muestra/ is loaded too. Existing files are never overwritten.
 # The scripts run with forced writes off (each DDL commit would otherwise wait for the
 # disk); the finished files have them on again, unless CREA_BASES_ASINCRONO=1 (test beds
 # that are thrown away).
@@ -50,6 +50,9 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
   # database is created by its plain file name from its own folder, and the schema is run
   # on it named as an argument.
   printf "SET SQL DIALECT 1;\nCREATE DATABASE '%s' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n" "$(basename "$destino")" > "$TMP/crea.sql"
+  # Texts sort and compare as a Spanish reader expects (ÁLVAREZ under A, Ñ after N, "alvarez"
+  # finds ÁLVAREZ): the character set's default collation, set before any column exists.
+  printf "CREATE COLLATION ES_CI_AI FOR UTF8 FROM UNICODE CASE INSENSITIVE ACCENT INSENSITIVE 'LOCALE=es_ES';\nCOMMIT;\nALTER CHARACTER SET UTF8 SET DEFAULT COLLATION ES_CI_AI;\nCOMMIT;\n" >> "$TMP/crea.sql"
   if ! (cd "$(dirname "$destino")" && "$ISQL" -q -b -i "$TMP/crea.sql") > "$TMP/salida" 2>&1; then
     cat "$TMP/salida" >&2; echo "error al crear $destino" >&2; exit 1
   fi

@@ -96,9 +96,19 @@ ui::SchedulerFieldMap MapaCamposAgenda()
     return m;
 }
 
-int LlenaAgendaImpresa(report::TableDataset &ds, const QString &usuario, const QDate &desde, const QDate &hasta)
+QString TextoSeriesSinFin(const QDate &fin)
+{
+    return QStringLiteral("Las citas periódicas sin fecha de fin se listan hasta el %1.")
+        .arg(fin.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+int LlenaAgendaImpresa(report::TableDataset &ds, const QString &usuario, const QDate &desde, const QDate &hasta,
+                       const QDate &finSinFin, bool *cortada)
 {
     const QDateTime inicio(desde, QTime(0, 0)), fin(hasta, QTime(23, 59));
+    const QDateTime finSerieSinFin = finSinFin.isValid() && finSinFin < hasta ? QDateTime(finSinFin, QTime(23, 59)) : fin;
+    if (cortada)
+        *cortada = false;
     struct Fila {
         QDateTime inicio, fin;
         QString motivo, tipo;
@@ -129,9 +139,15 @@ int LlenaAgendaImpresa(report::TableDataset &ds, const QString &usuario, const Q
         if (a.type != ui::AppointmentType::Pattern)
             excepciones[a.parentId.toInt()][a.recurrenceIndex] = &a;
     std::vector<ui::Appointment> ocurrencias;
-    for (const ui::Appointment &a : series.appointments())
-        if (a.type == ui::AppointmentType::Pattern)
-            ui::expandPattern(a, excepciones.value(a.id.toInt()), inicio, fin.addSecs(1), ocurrencias);
+    for (const ui::Appointment &a : series.appointments()) {
+        if (a.type != ui::AppointmentType::Pattern)
+            continue;
+        const bool sinFin = a.actualFinish >= ui::endlessFinish();
+        const QDateTime hastaSerie = sinFin ? finSerieSinFin : fin;
+        if (sinFin && cortada && hastaSerie < fin)
+            *cortada = true;  // a series without end always goes on past the bound
+        ui::expandPattern(a, excepciones.value(a.id.toInt()), inicio, hastaSerie.addSecs(1), ocurrencias);
+    }
     for (const ui::Appointment &o : ocurrencias)
         if (o.type == ui::AppointmentType::Occurrence && o.start >= inicio && o.finish <= fin)
             filas.push_back({o.start, o.finish, o.caption, o.location});

@@ -49,6 +49,10 @@ inline const char *const kCampoSincronizacion = "SyncIDField";
 
 // Fills the printed agenda's dataset (INICIO, FIN, MOTIVO, TIPO_VISITA, by start) with the
 // user's appointments from `desde` 00:00 to `hasta` 23:59: single ones and changed
-// occurrences that lie within, and every occurrence of the series within. Returns the
-// number of rows.
-int LlenaAgendaImpresa(report::TableDataset &ds, const QString &usuario, const QDate &desde, const QDate &hasta);
+// occurrences that lie within, and every occurrence of the series within; a series that
+// never ends only up to `finSinFin` 23:59 when that is given and earlier (then *cortada is
+// set when there is such a series). Returns the number of rows.
+// The printed agenda's note when a series without end was listed only up to `fin`.
+QString TextoSeriesSinFin(const QDate &fin);
+int LlenaAgendaImpresa(report::TableDataset &ds, const QString &usuario, const QDate &desde, const QDate &hasta,
+                       const QDate &finSinFin = QDate(), bool *cortada = nullptr);

@@ -16,6 +16,8 @@ class Query;
 // An edit of `ancho` characters with a search button (object name `boton`) that runs `busca`.
 QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
                            std::function<void()> busca);
+// What is typed in the edit is written in upper case, the cursor kept where it was.
+void EnMayusculas(QLineEdit *ed);
 // A date edit "dd/mm/yyyy" that may be empty; FechaDe gives its date (invalid when empty).
 QLineEdit *EditFecha(QWidget *padre, const char *nombre);
 QDate FechaDe(const QLineEdit *ed);

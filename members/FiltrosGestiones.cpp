@@ -31,12 +31,8 @@ FiltrosGestiones::FiltrosGestiones(QWidget *parent) : QWidget(parent)
     formulario->setContentsMargins(0, 0, 0, 0);
     edDesde = EditConBusqueda(this, "edDesde", kAnchoNombreComunidad, "bDesde", [this] { BuscaNombreComunidad(edDesde); });
     edHasta = EditConBusqueda(this, "edHasta", kAnchoNombreComunidad, "bHasta", [this] { BuscaNombreComunidad(edHasta); });
-    for (QLineEdit *ed : {edDesde, edHasta})
-        connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-            const int p = ed->cursorPosition();
-            ed->setText(t.toUpper());
-            ed->setCursorPosition(p);
-        });
+    EnMayusculas(edDesde);
+    EnMayusculas(edHasta);
     cbEntrada = new QComboBox(this);
     cbEntrada->setObjectName(QStringLiteral("cbEntrada"));
     cbEntrada->addItem(Todas());

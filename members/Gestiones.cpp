@@ -34,7 +34,7 @@ const char *const kProveedor =
 CondicionSql Condiciones(const FiltroGestiones &f)
 {
     CondicionSql r = RangoNombres(QStringLiteral("C.NOMBRE"), f.desdeComunidad, f.hastaComunidad,
-                                  QStringLiteral("DESDECOMUNIDAD"), QStringLiteral("HASTACOMUNIDAD"), kAnchoNombre);
+                                  QStringLiteral("DESDECOMUNIDAD"), QStringLiteral("HASTACOMUNIDAD"), kAnchoNombre, true);
     QStringList w;
     if (!r.texto.isEmpty())
         w << r.texto;
@@ -132,7 +132,7 @@ CondicionSql SqlGestionesProveedor(int codProveedor, const QString &desdeComunid
                                    FiltroGestiones::Estado estado)
 {
     CondicionSql r = RangoNombres(QStringLiteral("C.NOMBRE"), desdeComunidad, hastaComunidad,
-                                  QStringLiteral("DESDECOMUNIDAD"), QStringLiteral("HASTACOMUNIDAD"), kAnchoNombre);
+                                  QStringLiteral("DESDECOMUNIDAD"), QStringLiteral("HASTACOMUNIDAD"), kAnchoNombre, true);
     QString sql = QLatin1String(kProveedor);
     if (!r.texto.isEmpty())
         sql += QStringLiteral(" AND ") + r.texto;

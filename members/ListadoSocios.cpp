@@ -9,7 +9,8 @@ const char *const kSocios =
     "JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD "
     "JOIN TIPO_FINCA F ON C.CODTIPOSOCIO = F.CODIGO AND C.CODCOMUNIDAD = F.CODCOMUNIDAD";
 // A DATE carries a time of day: "up to" a date takes the whole of that day.
-const char *const kEntreFechas = "C.%1 >= CAST(%2 AS DATE) AND C.%1 < CAST(%3 AS DATE) + 1";
+const char *const kDesdeFecha = "C.%1 >= CAST(%2 AS DATE)";
+const char *const kHastaFecha = "C.%1 < CAST(%2 AS DATE) + 1";
 const char *const kNacimiento =
     "((C.FECHANACIMIENTO >= CAST(%1 AS DATE) AND C.FECHANACIMIENTO < CAST(%2 AS DATE) + 1) "
     "OR C.FECHANACIMIENTO IS NULL OR C.FECHANACIMIENTO < '01.01.1950')";
@@ -60,9 +61,13 @@ CondicionSql SqlListadoSocios(const FiltroSocios &f, const QDate &hoy)
                              QStringLiteral("HASTAAPEYNOM"), kAnchoNombreSocio));
     Anade(r, w, RangoNombres(QStringLiteral("CO.NOMBRE"), f.desdeComunidad, f.hastaComunidad,
                              QStringLiteral("DESDECOMUNIDAD"), QStringLiteral("HASTACOMUNIDAD"), kAnchoNombreComunidad));
-    w << QString::fromLatin1(kEntreFechas)
-             .arg(f.historico ? QStringLiteral("FECHABAJA") : QStringLiteral("FECHAALTA"),
-                  LiteralFechaDesde(f.desdeFecha), LiteralFechaHasta(f.hastaFecha, hoy));
+    // An empty bound puts no bound: a member saved without a joining date is listed until a
+    // date is asked for.
+    const QString fecha = f.historico ? QStringLiteral("FECHABAJA") : QStringLiteral("FECHAALTA");
+    if (!FechaFiltroVacia(f.desdeFecha))
+        w << QString::fromLatin1(kDesdeFecha).arg(fecha, LiteralFechaDesde(f.desdeFecha));
+    if (!FechaFiltroVacia(f.hastaFecha))
+        w << QString::fromLatin1(kHastaFecha).arg(fecha, LiteralFechaHasta(f.hastaFecha, hoy));
     w << QString::fromLatin1(kNacimiento).arg(LiteralFechaDesde(f.desdeNacimiento),
                                               LiteralFechaHasta(f.hastaNacimiento, hoy));
     if (f.domiciliacion == FiltroSocios::SoloDomiciliados)

@@ -109,7 +109,7 @@ TfrmAgenda::TfrmAgenda(QWidget *owner)
     mIrFecha = entrada(vistas, "mIrFecha", QStringLiteral("Ir a una Fecha"));
     QMenu *opciones = barraMenu->addMenu(QStringLiteral("&Opciones"));
     QMenu *oDia = opciones->addMenu(QStringLiteral("Diario"));
-    oTodoElDia = casilla(oDia, "oTodoElDia", QStringLiteral("Mostrar todo el día"), true);
+    oTodoElDia = casilla(oDia, "oTodoElDia", QStringLiteral("Mostrar todo el día"), false);
     oSiempreTiempo = casilla(oDia, "oSiempreTiempo", QStringLiteral("Siempre mostrar tiempo"), false);
     oSoloTrabajo = casilla(oDia, "oSoloTrabajo", QStringLiteral("Solo el tiempo de trabajo"), false);
     oMinutos = casilla(oDia, "oMinutos", QStringLiteral("Mostrar minutos"), true);
@@ -203,7 +203,9 @@ TfrmAgenda::TfrmAgenda(QWidget *owner)
     ui::onClick(mDesactivarFiltro, [this] { DesactivarFiltro(); });
     ui::onClick(bSalir, [this] { close(); });
 
+    // Each option starts as its check item does.
     auto opcion = [this](QAction *a, bool ui::SchedulerOptions::*campo) {
+        Scheduler->options().*campo = a->isChecked();
         QObject::connect(a, &QAction::toggled, this, [this, campo](bool on) {
             Scheduler->options().*campo = on;
             Scheduler->optionsChanged();
@@ -218,6 +220,7 @@ TfrmAgenda::TfrmAgenda(QWidget *owner)
     opcion(oComprimirMes, &ui::SchedulerOptions::monthCompressWeekend);
     opcion(oTiempoTrabajo, &ui::SchedulerOptions::timelineWorkTimeOnly);
     opcion(oDiasTrabajo, &ui::SchedulerOptions::yearAllDayOnly);
+    Scheduler->optionsChanged();
 
     // A new login shows the new user's agenda at once.
     usuarioCambiado_ = UsuarioCambiado.add([this] {

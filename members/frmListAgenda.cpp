@@ -52,9 +52,14 @@ void TfrmListAgenda::bImprimirClick()
         MuestraMensaje(QString::fromUtf8(kFechaInicioMayor), mtError, mbOK);
         return;
     }
+    const QDate hoy = QDate::currentDate();
+    // Without an end date a series that never ends is listed to the end of next year, not for
+    // fifty years; the listing says so.
+    const QDate finSinFin = hasta.isValid() ? QDate() : QDate(hoy.year() + 1, 12, 31);
+    bool cortada = false;
     report::TableDataset fsDatos;
     const int filas = LlenaAgendaImpresa(fsDatos, UsuarioActual, desde.isValid() ? desde : QDate(1900, 1, 1),
-                                         hasta.isValid() ? hasta : QDate::currentDate().addDays(18250));
+                                         hasta.isValid() ? hasta : hoy.addDays(18250), finSinFin, &cortada);
     if (filas == 0) {
         MuestraMensaje(QStringLiteral("No existen registros para esta consulta."), mtConfirmation, mbOK);
         return;
@@ -63,9 +68,13 @@ void TfrmListAgenda::bImprimirClick()
     tbEmpresa.setSql(QStringLiteral("SELECT * FROM EMPRESA"));
     tbEmpresa.open();
     report::QueryDataset fsEmpresa(&tbEmpresa);
+    report::TableDataset fsAviso;
+    fsAviso.setFields({QStringLiteral("TEXTO")});
+    fsAviso.addRow({cortada ? TextoSeriesSinFin(finSinFin) : QString()});
     TfrmImprimir imp;
     imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos);
     imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa);
+    imp.Report->setDataset(QStringLiteral("fsAviso"), &fsAviso);
     imp.CargaInforme(QStringLiteral("aso_agendax"));
     imp.Report->showPreview();
 }

@@ -82,6 +82,8 @@ TfrmGestionesProveedor::TfrmGestionesProveedor(QWidget *owner)
     }
     edDesde = EditConBusqueda(pagina, "edDesde", kAnchoNombreComunidad, "bDesde", [this] { BuscaNombreComunidad(edDesde); });
     edHasta = EditConBusqueda(pagina, "edHasta", kAnchoNombreComunidad, "bHasta", [this] { BuscaNombreComunidad(edHasta); });
+    EnMayusculas(edDesde);
+    EnMayusculas(edHasta);
     cbEstado = new QComboBox(pagina);
     cbEstado->setObjectName(QStringLiteral("cbEstado"));
     cbEstado->addItems({QStringLiteral("Todas"), QStringLiteral("Pendientes"), QStringLiteral("Realizadas")});

@@ -34,11 +34,7 @@ QLineEdit *EditNombre(QWidget *padre, const char *nombre, const char *boton)
     QLineEdit *ed = EditConBusqueda(padre, nombre, 40, boton, [padre, nombre] {
         BuscaNombreComunidad(padre->findChild<QLineEdit *>(QLatin1String(nombre)));
     });
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const int pos = ed->cursorPosition();
-        ed->setText(t.toUpper());
-        ed->setCursorPosition(pos);
-    });
+    EnMayusculas(ed);
     return ed;
 }
 
@@ -116,7 +112,8 @@ Tfrmlistadoasambleas::Tfrmlistadoasambleas(QWidget *owner) : ui::Window(owner), 
     m->addColumn(QStringLiteral("HORA1"), QStringLiteral("Hora 1"));
     m->addColumn(QStringLiteral("HORA2"), QStringLiteral("Hora 2"));
     m->addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo convocatoria"));
-    m->addColumn(QStringLiteral("LUGAR"), QStringLiteral("Lugar"));
+    // The place is each row's title, on a line of its own under it.
+    m->setPreviewField(QStringLiteral("LUGAR"));
     cxGrid1 = new ui::DbGrid(m, this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +123,7 @@ Tfrmlistadoasambleas::Tfrmlistadoasambleas(QWidget *owner) : ui::Window(owner), 
     for (int c = 0; c < 5; ++c)
         cxGrid1->setColumnWidth(c, anchos[c]);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1->showPreview();
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { ui::guarded([this] { Abre(); }); });
     v->addWidget(cxGrid1, 1);
 }

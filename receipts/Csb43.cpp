@@ -21,14 +21,18 @@ public:
         return t;
     }
 
+    // A code padded with leading blanks is left-filled with "0" to its width.
     QString codigo(int desde, int hasta, const char *que, bool blancoEsCero = false) const
     {
-        const QString c = campo(desde, hasta);
+        QString c = campo(desde, hasta);
         const int ancho = hasta - desde + 1;
         if (blancoEsCero && c.trimmed().isEmpty())
             return QString(ancho, QLatin1Char('0'));
         if (c.size() < ancho)
             falla(QStringLiteral("falta %1").arg(QString::fromUtf8(que)));
+        if (!c.trimmed().isEmpty())
+            for (qsizetype i = 0; c.at(i) == QLatin1Char(' '); ++i)
+                c[i] = QLatin1Char('0');
         if (!sonCifras(c))
             falla(QStringLiteral("%1 «%2» no es numérico").arg(QString::fromUtf8(que), c));
         return c;

@@ -448,8 +448,7 @@ void TfrmAltaRemesaBancaria::bGrabarClick()
         return;
     }
     MuestraMensaje(QStringLiteral("Se han incluido ") + QString::number(recibos) +
-                       (GruposDeRemesas(a).size() > 1 ? QStringLiteral(" recibos en las remesas")
-                                                      : QStringLiteral(" recibos en la remesa")),
+                       (a.separarBancos ? QStringLiteral(" recibos en las remesas") : QStringLiteral(" recibos en la remesa")),
                    mtInformation, mbOK);
     accept();
 }
@@ -520,6 +519,10 @@ TfrmPresentadorSepa::TfrmPresentadorSepa(QWidget *owner)
                                                        {"bCancelar", QStringLiteral("&Cancelar")}});
     bAceptar = botones[0];
     bCancelar = botones[1];
+    // Tab follows the form, and leaving the suffix goes on to the concept.
+    QWidget *const orden[] = {edCif, edNombre, edBanco, edSucursal, bBanco, edSufijo, edConcepto, bAceptar, bCancelar};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
     ui::onClick(bCancelar, [this] { bCancelarClick(); });
     ui::onClick(bBanco, [this] {

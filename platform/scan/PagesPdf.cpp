@@ -1,6 +1,7 @@
 #include "platform/scan/PagesPdf.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -10,6 +11,13 @@
 namespace scan {
 
 namespace {
+
+// The message a person reads when the file cannot be written (the device's own text is English).
+std::string cannotWrite(const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    return QStringLiteral("No se puede escribir el fichero %1").arg(file ? file->fileName() : QString()).toStdString();
+}
 
 // Width, height and number of components from a JPEG stream's frame header.
 bool jpegFrame(const QByteArray &jpeg, int &width, int &height, int &components)
@@ -40,7 +48,7 @@ public:
     explicit PdfOut(QIODevice &out) : out_(out) { write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"); }
     void write(const QByteArray &bytes)
     {
-        if (out_.write(bytes) != bytes.size()) throw std::runtime_error("PDF write failed");
+        if (out_.write(bytes) != bytes.size()) throw std::runtime_error(cannotWrite(out_));
         pos_ += bytes.size();
     }
     void begin(int number)
@@ -82,7 +90,7 @@ QByteArray encodeJpeg(const QImage &picture, int quality)
 void writePagesPdf(const QString &fileName, const QList<QImage> &pages, int quality)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(cannotWrite(file));
     PdfOut pdf(file);
     // Objects: 1 catalogue, 2 page tree, then per page: page, content, image.
     const QByteArray a4 = "[0 0 595.28 841.89]";
@@ -93,7 +101,7 @@ void writePagesPdf(const QString &fileName, const QList<QImage> &pages, int qual
         const QByteArray jpeg = encodeJpeg(pages[k], quality);
         int w = 0, h = 0, comps = 0;
         if (jpeg.isEmpty() || !jpegFrame(jpeg, w, h, comps)) {
-            failure = QStringLiteral("page %1 could not be encoded").arg(k + 1);
+            failure = QStringLiteral("No se ha podido convertir a JPEG la página %1").arg(k + 1);
             break;
         }
         const int pageObj = next, contentObj = next + 1, imageObj = next + 2;
@@ -126,7 +134,7 @@ void writePagesPdf(const QString &fileName, const QList<QImage> &pages, int qual
     pdf.write("<< /Type /Pages /Kids [" + list + "] /Count " + QByteArray::number(qsizetype(kids.size())) + " >>");
     pdf.end();
     pdf.finish(1);
-    if (!file.commit()) throw std::runtime_error(file.errorString().toStdString());
+    if (!file.commit()) throw std::runtime_error(cannotWrite(file));
     if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
 }
 

@@ -583,29 +583,40 @@ void Scheduler::layoutTimeGrid(const QRect &r)
             items_.append({a, rect, std::max(a.start.date(), days[c1])});
         }
     }
-    // Timed appointments in their day's column, overlapping ones side by side.
+    // Timed appointments in their day's column, overlapping ones side by side. Without the
+    // all-day header, an appointment that spans days (or all of one) stands in the column of
+    // each of its days, over that day's part of it.
     for (int i = 0; i < n; ++i) {
+        const QDateTime inicioDia = midnight(days[i]), finDia = midnight(days[i].addDays(1));
+        auto tramo = [&](const Appointment &a) -> std::pair<QDateTime, QDateTime> {
+            if (!spansDays(a))
+                return {a.start, a.finish};
+            return {std::max(a.start, inicioDia), a.finish > a.start ? std::min(a.finish, finDia) : finDia};
+        };
         QList<const Appointment *> list;
         for (const Appointment &a : shown_)
-            if (!spansDays(a) && a.start.date() == days[i])
+            if (spansDays(a) ? !allDayArea && a.start.date() <= days[i] && lastDay(a) >= days[i]
+                             : a.start.date() == days[i])
                 list.append(&a);
         QList<QDateTime> ends;
         QList<int> lane;
         for (const Appointment *a : list) {
+            const auto [desde, hasta] = tramo(*a);
             int l = 0;
-            while (l < ends.size() && ends[l] > a->start)
+            while (l < ends.size() && ends[l] > desde)
                 ++l;
             if (l == ends.size())
                 ends.append(QDateTime());
-            ends[l] = std::max(a->finish, a->start.addSecs(scale_ * 60 / 2));
+            ends[l] = std::max(hasta, desde.addSecs(scale_ * 60 / 2));
             lane.append(l);
         }
         const int laneCount = std::max(1, int(ends.size()));
         const int w = (colW - 10) / laneCount;
         for (int k = 0; k < list.size(); ++k) {
             const Appointment &a = *list[k];
-            int y1 = yOf(a.start, days[i]);
-            int y2 = yOf(a.finish, days[i]);
+            const auto [desde, hasta] = tramo(a);
+            int y1 = yOf(desde, days[i]);
+            int y2 = yOf(hasta, days[i]);
             if (y2 - y1 < kRowH - 2)
                 y2 = y1 + kRowH - 2;
             if (y2 <= gridTop || y1 >= gridBottom)

@@ -12,6 +12,7 @@
 #include "core/Ajustes.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmBuscaContri.h"
+#include "core/FiltrosListado.h"
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
@@ -249,6 +250,67 @@ TEST_F(BuscaDialogos, SocioDeUnaAsociacionODeTodas)
     TfrmBuscaContri::DameCampo(campo, 0, acepta);
     EXPECT_TRUE(acepta);
     EXPECT_EQ(campo, S("201"));
+}
+
+// Four members of CLUB NAUTICO whose names a binary order puts out of place.
+void SociosConTilde()
+{
+    const char *const nombres[] = {"ÑÚÑEZ PAZ, ROSA", "NAVARRO GIL, LUIS", "ÁLVAREZ SOTO, JESÚS", "SANCHEZ MORA, ANA"};
+    int codigo = 301;
+    for (const char *n : nombres) {
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(S("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOSOCIO, APEYNOM, DIRSIGLA, DIR, POB, PROVINCIA, "
+                   "PAIS, REGIMENIVA) VALUES (:CODIGO, 3, :NUM, :NOMBRE, 'C', 'MAYOR', 'MADRID', 'MADRID', 'ESPAÑA', 0)"));
+        q.paramByName(S("CODIGO")).setValue(codigo);
+        q.paramByName(S("NUM")).setValue(QString::number(codigo - 300));
+        q.paramByName(S("NOMBRE")).setValue(S(n));
+        q.execSql();
+        ++codigo;
+    }
+    dm->transacion.commitRetaining();
+}
+
+TEST_F(BuscaDialogos, LosNombresSeOrdenanYSeEncuentranComoLosLeeUnHispanohablante)
+{
+    SociosConTilde();
+    Guion guion;
+    guion.alAbrir(S("frmBuscaContri"), [&](QDialog &d) {
+        auto b = prueba::conduce<TfrmBuscaContri>(d);
+        EXPECT_EQ(columna(b->qrybuscar, "APEYNOM"),
+                  (QStringList{S("ÁLVAREZ SOTO, JESÚS"), S("NAVARRO GIL, LUIS"), S("ÑÚÑEZ PAZ, ROSA"), S("SANCHEZ MORA, ANA")}))
+            << "ÁLVAREZ under A, Ñ after N";
+        b.control(S("edBuscar")).teclea(S("alvarez"));
+        EXPECT_EQ(columna(b->qrybuscar, "APEYNOM"), QStringList{S("ÁLVAREZ SOTO, JESÚS")});
+        b->edBuscar->clear();
+        b.control(S("edBuscar")).teclea(S("nu"));
+        EXPECT_EQ(columna(b->qrybuscar, "APEYNOM"), QStringList{S("ÑÚÑEZ PAZ, ROSA")});
+        b.tecla(Qt::Key_Escape);
+    });
+    QString campo = S("APEYNOM");
+    bool acepta = false;
+    TfrmBuscaContri::DameCampo(campo, 3, acepta);
+}
+
+TEST_F(BuscaDialogos, LosLimitesDeNombreComparanSinMayusculasNiTildes)
+{
+    SociosConTilde();
+    struct Caso {
+        const char *nombre, *desde, *hasta, *socios;
+    };
+    const Caso casos[] = {
+        {"de a hasta b, la Á con la A", "a", "b", "ÁLVAREZ SOTO, JESÚS"},
+        {"hasta m en minúscula", "", "m", "ÁLVAREZ SOTO, JESÚS"},
+        {"desde ñ, la Ñ antes de la O", "ñ", "", "ÑÚÑEZ PAZ, ROSA|SANCHEZ MORA, ANA"},
+        {"el nombre escrito en minúsculas y sin tildes", "alvarez soto, jesus", "alvarez soto, jesus", "ÁLVAREZ SOTO, JESÚS"},
+    };
+    for (const Caso &c : casos) {
+        const CondicionSql r = RangoNombres(S("APEYNOM"), S(c.desde), S(c.hasta), S("DESDE"), S("HASTA"), 50, true);
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(S("SELECT APEYNOM FROM CLIENTES WHERE CODCOMUNIDAD = 3 AND ") + r.texto + S(" ORDER BY APEYNOM"));
+        r.PonParametros(q);
+        q.open();
+        EXPECT_EQ(columna(q, "APEYNOM").join(QLatin1Char('|')).toStdString(), c.socios) << c.nombre;
+    }
 }
 
 TEST_F(BuscaDialogos, TextoVaciadoDejaFueraLosCamposVacios)

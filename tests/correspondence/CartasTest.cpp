@@ -260,6 +260,29 @@ TEST_F(CartasTest, UnaPlantillaNuevaNoRepiteCodigoNiNombreUnaEditadaNoSeComprueb
     EXPECT_EQ(informes("SELECT COUNT(*) FROM LIST_INFORME WHERE CODLISTADO IN (46, 66, 68)").toInt(), 2);
 }
 
+template <class Ventana>
+void BuscarEImprimirNoDisponibles(Guion &guion)
+{
+    auto w = prueba::abre<Ventana>();
+    w->qryDatos.open();
+    EXPECT_FALSE(w->bBuscar->isEnabled()) << "Buscar does nothing here";
+    EXPECT_FALSE(w->bimprimir->isEnabled()) << "Imprimir does nothing here";
+    w.pulsa("btnInsert");
+    w.campo("NOMBRECORTO").teclea(QStringLiteral("NUEVA"));
+    guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
+    w.pulsa("btncancel");
+    EXPECT_TRUE(w->btnInsert->isEnabled());
+    EXPECT_FALSE(w->bBuscar->isEnabled()) << "nor after an edit";
+    EXPECT_FALSE(w->bimprimir->isEnabled());
+}
+
+TEST_F(CartasTest, LasVentanasDePlantillasMuestranBuscarEImprimirNoDisponibles)
+{
+    BuscarEImprimirNoDisponibles<TfrmDisenoCirculares>(guion);
+    BuscarEImprimirNoDisponibles<Tfrmplantilladeudores>(guion);
+    BuscarEImprimirNoDisponibles<Tfrmplantilladevueltos>(guion);
+}
+
 TEST_F(CartasTest, UnaGrabacionRechazadaDiceQueElCodigoPuedeEstarRepetido)
 {
     for (const char *ddl : {"CREATE EXCEPTION E_PRUEBA 'plantilla rechazada'",
@@ -398,22 +421,53 @@ TEST_F(CartasTest, LaCircularDePendientesDaACadaSocioSusRecibosYSuTotal)
     }
 }
 
-TEST_F(CartasTest, LaCircularDeDevueltosLlegaACadaSocioConRecibosDevueltos)
+TEST_F(CartasTest, LaCircularDeDevueltosPideACadaSocioSoloLoQueSigueDebiendo)
 {
+    // Luis paid 10,00 of his returned 30,00; Eva paid all of hers, and so did Ana, the first
+    // member of the circular, of one of hers.
+    m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET AEUROIMPORTE = 10, MOTIVODEVOLUCION = 'SALDO INSUFICIENTE' "
+                             "WHERE CODRECAUDACION = 99003"));
+    m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET DEVUELTO = 'S', AEUROIMPORTE = 10 WHERE CODRECAUDACION = 99002"));
+    dm->transacion.commitRetaining();
     auto w = prueba::abre<TfrmCircularDevueltos>();
     EXPECT_EQ(w->windowTitle(), "Circular recibos devueltos");
     w.pulsa("bImprimir");
     ASSERT_EQ(guion.abiertos().size(), 1);
     const QStringList lineas = leeDocumento(guion.abiertos().back());
-    EXPECT_EQ(destinatarios(lineas), (QStringList{"BLANCO RUIZ, LUIS", "CASTRO GIL, EVA"}));
+    EXPECT_EQ(destinatarios(lineas), QStringList{"BLANCO RUIZ, LUIS"}) << "a returned receipt since paid asks for nothing";
+    EXPECT_TRUE(lineas.contains(QStringLiteral("T:Referencia|Devolución|Motivo|Pendiente")));
     const auto copias = recibosPorCopia(lineas);
-    EXPECT_EQ(copias.value(QStringLiteral("CASTRO GIL, EVA")), (QStringList{"R-EVA|CUOTA |40,00", "Total devuelto||40,00"}));
+    EXPECT_EQ(copias.value(QStringLiteral("BLANCO RUIZ, LUIS")),
+              (QStringList{"R-LUIS|SALDO INSUFICIENTE|20,00", "Total pendiente||20,00"}))
+        << "the reason as the member reads it, and what is still owed";
 
     // A range whose associations have no returned receipt merges nothing.
     w->edDesde->setText(QStringLiteral("ASOCIACIÓN EL ROBLE"));
     w->edHasta->setText(QStringLiteral("ASOCIACIÓN EL ROBLE"));
     guion.espera(QStringLiteral("No existen registros"), mtInformation, mbOK, mrOk);
     w.pulsa("bImprimir");
+}
+
+TEST_F(CartasTest, UnExSocioConUnReciboDevueltoNoDejaSinCartaALosDemas)
+{
+    // A member with the lowest key, a returned receipt unpaid, who then leaves.
+    m.ejecuta(QStringLiteral("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOSOCIO, APEYNOM, DIRSIGLA, DIR, DIRNUM, POB, CP, "
+                             "PROVINCIA, PAIS, REGIMENIVA, CODTIPOSOCIO, MARCA) VALUES (8990, 900, '90', 'ABAD LEAL, PEDRO', "
+                             "'CL', 'SOL', '1', 'SEVILLA', '41001', 'SEVILLA', 'ESPAÑA', 2, 1, 'N')"));
+    m.ejecuta(QStringLiteral("INSERT INTO VOLUNTA (CODRECAUDACION, CODCLIENTE, CODCOMUNIDAD, DESCOMUNIDAD, REFRECIBO, "
+                             "DEPARTAMENTO, FECHAEMISION, EUROIMPORTE, AEUROIMPORTE, DEVUELTO) VALUES "
+                             "(98990, 8990, 900, 'ASOCIACIÓN LOS PINOS', 'R-PEDRO', 'CUOTA', '01.02.2024', 35, 0, 'S')"));
+    m.ejecuta(QStringLiteral("UPDATE CLIENTES SET FECHABAJA = '01.03.2024' WHERE CODIGO = 8990"));
+    m.ejecuta(QStringLiteral("DELETE FROM CLIENTES WHERE CODIGO = 8990"));
+    dm->transacion.commitRetaining();
+    ASSERT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES_H WHERE CODIGO = 8990")).toInt(), 1);
+
+    auto w = prueba::abre<TfrmCircularDevueltos>();
+    w.pulsa("bImprimir");
+    ASSERT_EQ(guion.abiertos().size(), 1) << "the former member's receipt stops nothing";
+    const QStringList lineas = leeDocumento(guion.abiertos().back());
+    EXPECT_EQ(destinatarios(lineas), QStringList{"BLANCO RUIZ, LUIS"});
+    EXPECT_FALSE(lineas.join(QLatin1Char('\n')).contains(QStringLiteral("R-PEDRO")));
 }
 
 TEST_F(CartasTest, SinPlantillaNiLaCircularNiLaCartaSeImprimen)

@@ -109,11 +109,17 @@ TEST_F(EditorPlantillaTest, ElSelectorDeCamposListaLosDeLaFuenteYPideUno)
         auto w = prueba::conduce<TdlgSeleccionarCampo>(d);
         EXPECT_EQ(w->windowTitle(), "Seleccionar Campo");
         EXPECT_EQ(w->lbCampos->count(), 22);
+        QStringList etiquetas;
+        for (int i = 0; i < w->lbCampos->count(); ++i)
+            etiquetas << w->lbCampos->item(i)->text();
+        EXPECT_EQ(etiquetas.mid(0, 4), (QStringList{"Asociación", "Código de la asociación", "Código interno del socio", "Código postal"}))
+            << "each field by its Spanish label, in the order of the labels";
+        EXPECT_TRUE(w->lbCampos->findItems(QStringLiteral("EUROIMPORTE"), Qt::MatchExactly).isEmpty());
         EXPECT_FALSE(w->rbCorto->isChecked() || w->rbLargo->isChecked() || w->rbHora->isChecked());
         EXPECT_EQ(w->seDecimales->maximum(), 4);
         w.pulsa("bAceptar");   // no field yet: the message, and the picker stays
         EXPECT_TRUE(d.isVisible());
-        w->lbCampos->setCurrentItem(w->lbCampos->findItems(QStringLiteral("EUROIMPORTE"), Qt::MatchExactly).value(0));
+        w->lbCampos->setCurrentItem(w->lbCampos->findItems(QStringLiteral("Importe"), Qt::MatchExactly).value(0));
         w->cbTotal->setChecked(true);
         w->seDecimales->stepUp();
         w->seDecimales->stepUp();
@@ -126,7 +132,7 @@ TEST_F(EditorPlantillaTest, ElSelectorDeCamposListaLosDeLaFuenteYPideUno)
 
     guion.alAbrir(QStringLiteral("dlgSeleccionarCampo"), [](QDialog &d) {
         auto w = prueba::conduce<TdlgSeleccionarCampo>(d);
-        QListWidgetItem *i = w->lbCampos->findItems(QStringLiteral("FECHAEMISION"), Qt::MatchExactly).value(0);
+        QListWidgetItem *i = w->lbCampos->findItems(QStringLiteral("Fecha de emisión"), Qt::MatchExactly).value(0);
         w->lbCampos->setCurrentItem(i);
         w->rbCorto->setChecked(true);
         emit w->lbCampos->itemDoubleClicked(i);
@@ -160,7 +166,7 @@ TEST_F(EditorPlantillaTest, UnaPlantillaVaciaSeEditaFueraSeRellenaEnUnaCeldaYSeG
         w.pulsa("mRepetir");
         guion.alAbrir(QStringLiteral("dlgSeleccionarCampo"), [](QDialog &s) {
             auto p = prueba::conduce<TdlgSeleccionarCampo>(s);
-            p->lbCampos->setCurrentItem(p->lbCampos->findItems(QStringLiteral("EUROIMPORTE"), Qt::MatchExactly).value(0));
+            p->lbCampos->setCurrentItem(p->lbCampos->findItems(QStringLiteral("Importe"), Qt::MatchExactly).value(0));
             p->seDecimales->setValue(2);
             p.pulsa("bAceptar");
         });

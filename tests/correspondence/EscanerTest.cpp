@@ -1,5 +1,6 @@
 #include "correspondence/frmEscaner.h"
 
+#include "core/frmMensajes.h"
 #include "platform/scan/PagesPdf.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
@@ -189,4 +190,41 @@ TEST_F(EscanerTest, GuardarSinPaginasLoAvisaYNoDevuelveNombre)
     EscanearDocumento(nombre);
     EXPECT_TRUE(nombre.isEmpty());
     EXPECT_TRUE(QDir(dir.ruta()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EscanerTest, UnNombreConExtensionSeGuardaTalCualYUnoSinExtensionLlevaPdf)
+{
+    struct Caso {
+        const char *tecleado, *guardado;
+    };
+    for (const Caso &c : {Caso{"escrito.jpg", "escrito.jpg"}, Caso{"escrito", "escrito.pdf"}, Caso{"acta.PDF", "acta.PDF"}}) {
+        auto w = prueba::abre<TfrmEscaner>();
+        w->TwainAcquire(Pagina(5));
+        guion.fichero(dir.fichero(QString::fromLatin1(c.tecleado)));
+        w.pulsa(QStringLiteral("bGuardar"));
+        EXPECT_EQ(w->nombre_Fichero, dir.fichero(QString::fromLatin1(c.guardado))) << c.tecleado;
+        QFile f(dir.fichero(QString::fromLatin1(c.guardado)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.tecleado;
+        EXPECT_TRUE(f.read(5) == "%PDF-") << "a PDF under the name typed";
+    }
+}
+
+TEST_F(EscanerTest, UnPdfQueNoSePuedeEscribirSeDiceEnEspanol)
+{
+    auto w = prueba::abre<TfrmEscaner>();
+    w->TwainAcquire(Pagina(6));
+    guion.fichero(dir.fichero(QStringLiteral("no/existe/escrito.pdf")));
+    guion.esperaErrorQueContenga(QStringLiteral("No se puede escribir el fichero"));
+    w.pulsa(QStringLiteral("bGuardar"));
+}
+
+TEST_F(EscanerTest, SinEscanerEscanearLoDice)
+{
+    // SANE reads its configuration once per program: the window is shown as it stands when
+    // no device answers, with its source list empty.
+    auto w = prueba::abre<TfrmEscaner>();
+    w->lbFuentes->clear();
+    guion.espera(QStringLiteral("No hay ningún escáner conectado"), mtInformation, mbOK, 1);
+    w.pulsa(QStringLiteral("bEscanear"));
+    EXPECT_TRUE(w->ImageList.isEmpty());
 }

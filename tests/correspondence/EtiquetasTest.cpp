@@ -235,6 +235,24 @@ TEST_F(Etiquetas, ImprimirAvisaSinFiltradoSinMarcasYSinProgramaQueAbraElDocument
     QFile::remove(guion.abiertos().first());
 }
 
+TEST_F(Etiquetas, UnDocumentoQueNoSeRellenaOUnFicheroQueNoSeEscribeSeDicenEnEspanol)
+{
+    auto w = abre();
+    w.pulsa(QStringLiteral("bFiltrar"));
+    // The label document of the chosen format is missing.
+    ASSERT_TRUE(QFile::remove(dir.fichero(QStringLiteral("informes/Etiquetas7x2.docx"))));
+    guion.espera(QStringLiteral("No se ha podido iniciar Microsoft Word(c)."), mtInformation, mbOK, 1);
+    w.pulsa(QStringLiteral("bImprimir"));
+    EXPECT_TRUE(guion.abiertos().isEmpty());
+
+    // The merge data cannot be written: a folder stands where it goes.
+    ASSERT_TRUE(QFile::remove(dir.fichero(QStringLiteral("informes/ETIQUETAS.txt"))));
+    ASSERT_TRUE(QDir().mkpath(dir.fichero(QStringLiteral("informes/ETIQUETAS.txt"))));
+    guion.esperaErrorQueContenga(QStringLiteral("No se puede escribir el fichero"));
+    w.pulsa(QStringLiteral("bImprimir"));
+    EXPECT_TRUE(guion.abiertos().isEmpty());
+}
+
 TEST_F(Etiquetas, LosDocumentosDeEtiquetasTienenLasCeldasDeSuFormato)
 {
     for (const FormatoEtiquetas &f : FormatosEtiquetas()) {

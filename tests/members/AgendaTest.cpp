@@ -32,6 +32,7 @@
 #include "platform/ui/ICalendar.h"
 #include "platform/ui/Interaction.h"
 #include "support/BasesDePrueba.h"
+#include "support/Calendario.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
 #include "support/Ventana.h"
@@ -393,6 +394,56 @@ TEST_F(AgendaTest, ThePrintedAgendaListsEveryOccurrenceInItsRange)
     const int lunes = int(QDate(2026, 5, 4).daysTo(QDate::currentDate().addDays(18250)) / 7) + 1;
     EXPECT_EQ(LlenaAgendaImpresa(ds, QStringLiteral("ANA"), QDate(1900, 1, 1), QDate::currentDate().addDays(18250)),
               2 + lunes);
+}
+
+TEST_F(AgendaTest, ASeriesWithoutEndIsPrintedToTheEndOfNextYearAndTheListingSaysSo)
+{
+    const QDate primero = prueba::delAnio(0, 1, 1);
+    const auto iso = [](const QDate &d, const char *hora) { return (d.toString(Qt::ISODate) + QLatin1Char('T') + QLatin1String(hora)).toUtf8(); };
+    cita("ANA", iso(primero, "08:00").constData(), 15, "Revisar el correo", "", "FREQ=DAILY");
+    cita("ANA", iso(prueba::delAnio(3, 6, 1), "10:00").constData(), 60, "Renovar el seguro", "", "FREQ=YEARLY;COUNT=2");
+    const int diarias = int(primero.daysTo(QDate(prueba::anio(1), 12, 31))) + 1;
+    const QString aviso = QStringLiteral("Las citas periódicas sin fecha de fin se listan hasta el 31/12/%1.").arg(prueba::anio(1));
+
+    guion.alAbrir(QStringLiteral("frmListAgenda"), [&](QDialog &d) {
+        auto w = prueba::conduce<TfrmListAgenda>(d);
+        // Both dates empty: the daily series to the end of next year, the series that ends whole.
+        QString texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("bImprimir")); });
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total citas: %1").arg(diarias + 2))) << texto.right(300).toStdString();
+        EXPECT_TRUE(texto.contains(aviso)) << texto.right(300).toStdString();
+        EXPECT_TRUE(texto.contains(prueba::tecleada(prueba::delAnio(4, 6, 1)))) << "the second year of the insurance";
+
+        // An end date given: up to it, nothing cut.
+        w.control(QStringLiteral("edFechaFin")).teclea(prueba::tecleada(prueba::delAnio(0, 1, 10)));
+        texto = guion.textoDelPrevio([&] { w.pulsa(QStringLiteral("bImprimir")); });
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total citas: 10"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("sin fecha de fin")));
+        w.pulsa(QStringLiteral("bCerrar"));
+    });
+    MostrarImprimirAgenda();
+}
+
+TEST_F(AgendaTest, TheDayOptionsStartWithOnlyTheMinutesShownAndTheViewFollowsThem)
+{
+    TfrmAgenda *a = abreAgenda();
+    ASSERT_TRUE(a);
+    struct Caso {
+        QAction *casilla;
+        bool ui::SchedulerOptions::*opcion;
+        bool alEmpezar;
+    };
+    const Caso casos[] = {
+        {a->oTodoElDia, &ui::SchedulerOptions::dayAllDayArea, false},
+        {a->oSiempreTiempo, &ui::SchedulerOptions::dayAlwaysShowTime, false},
+        {a->oSoloTrabajo, &ui::SchedulerOptions::dayWorkTimeOnly, false},
+        {a->oMinutos, &ui::SchedulerOptions::dayShowMinutes, true},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(c.casilla->isChecked(), c.alEmpezar) << c.casilla->text().toStdString();
+        EXPECT_EQ(a->Scheduler->options().*c.opcion, c.alEmpezar) << "the view as the check shows it";
+        c.casilla->trigger();
+        EXPECT_EQ(a->Scheduler->options().*c.opcion, !c.alEmpezar) << c.casilla->text().toStdString();
+    }
 }
 
 TEST_F(AgendaTest, TheExportsWriteWhereAskedAndAFailedOneLeavesNoFile)

@@ -11,6 +11,7 @@
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/word/Document.h"
 #include "platform/word/ParagraphText.h"
 #include "support/Guion.h"
@@ -292,6 +293,22 @@ TEST_F(ListadoAsambleasTest, FiltrosUnaSolaVentanaYBorrado)
     prueba::conduce<Tfrmlistadoasambleas>(*l).pulsa("bExportar");
     ASSERT_EQ(guion.abiertos().size(), 1);
     EXPECT_TRUE(guion.abiertos().front().endsWith(QStringLiteral(".xlsx")));
+}
+
+TEST_F(ListadoAsambleasTest, ThePlaceIsEachRowsTitleUnderItNotAColumn)
+{
+    Asamblea(1);
+    UltimaComunidad = "1";
+    MostrarListadoAsambleas();
+    Tfrmlistadoasambleas *l = Listado();
+    ASSERT_NE(l, nullptr);
+    auto *modelo = qobject_cast<ui::DatasetModel *>(l->cxGrid1->model());
+    ASSERT_NE(modelo, nullptr);
+    QStringList columnas;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        columnas << modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(columnas, (QStringList{"Asociacion", "Fecha Convocatoria", "Hora 1", "Hora 2", "Tipo convocatoria"}));
+    EXPECT_EQ(modelo->previewText(0), "SALON SOCIAL");
 }
 
 }  // namespace

@@ -101,6 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const ::testing::TestParamInfo<CasoListado> &i) { return std::string(i.param.nombre); });
 
+TEST(ListadoSociosSinAltaTest, AMemberSavedWithoutAJoiningDateIsListedUntilADateIsAskedFor)
+{
+    ModuloDatosPrueba m;
+    CreaSociosPrueba(m);
+    m.ejecuta(QStringLiteral("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, CODIGOSOCIO, APEYNOM, DIRSIGLA, DIR, POB, PROVINCIA, "
+                             "PAIS, REGIMENIVA, CODTIPOSOCIO) VALUES (90, 1, '90', 'IBAÑEZ ROS, JULIA', 'CL', 'MAYOR', "
+                             "'SEVILLA', 'SEVILLA', 'ESPAÑA', 2, 1)"));
+    struct Caso {
+        const char *nombre;
+        QDate desde, hasta;
+        bool listada;
+    };
+    const Caso casos[] = {
+        {"ambas fechas vacías", {}, {}, true},
+        {"solo hasta una fecha", {}, {2030, 12, 31}, false},
+        {"desde una fecha", {2020, 1, 1}, {}, false},
+    };
+    for (const Caso &c : casos) {
+        FiltroSocios f;
+        f.desdeFecha = c.desde;
+        f.hastaFecha = c.hasta;
+        const CondicionSql sql = SqlListadoSocios(f, QDate(2026, 1, 15));
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(sql.texto);
+        sql.PonParametros(q);
+        q.open();
+        EXPECT_EQ(q.locate(QStringLiteral("CODIGO"), 90), c.listada) << c.nombre;
+        if (!c.desde.isValid() && !c.hasta.isValid()) {
+            EXPECT_EQ(Primeros(q, "APEYNOM"), QString::fromUtf8("ALONSO,BRAVO,CASTRO,DIAZ,ESTEBAN,HERRERO,IBAÑEZ"));
+        }
+    }
+}
+
 TEST_F(ListadoSociosTest, AnAssociationWithoutPresidentIsListedWithThoseColumnsEmpty)
 {
     const CondicionSql c = SqlListadoAsociaciones("", "");

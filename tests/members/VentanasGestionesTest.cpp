@@ -494,4 +494,62 @@ TEST_F(VentanasGestionesTest, TheSupplierReportGroupsByAssociationAndListsEachAc
     MostrarInformeGestionesProveedor();
 }
 
+TEST_F(VentanasGestionesTest, EqualNamesTakeThatAssociationAloneAndNotOneWhoseNameBeginsLikeIt)
+{
+    m.ejecuta("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, POB) VALUES (5, 'CUMBRE NEVADA ALTA', 'GRANADA')");
+    m.ejecuta(QStringLiteral("INSERT INTO GESTIONES (CODCOMUNIDAD, CODIGO, INICIO_LLAMADA, ACCION, ORIGEN, GESTION, TIPO, "
+                             "REALIZADO) VALUES (5, 1, '%1', 'Ha llamado', 'ORIGEN 5-1', 'MOTIVO 5-1', 1, 'N')")
+                  .arg(prueba::enSql(prueba::delAnio(0, 3, 3))));
+    m.ejecuta(QStringLiteral("INSERT INTO GESTIONES_DETALLE (CODIGO, CODIGOGESTION, CODCOMUNIDAD, FECHAGESTION, CODPROVEEDOR, "
+                             "TIPONOTIFICACION, GESTION_ENCARGADA, CONTRATO, REALIZADO) VALUES (6, 1, 5, '%1', 1, 2, "
+                             "'ENCARGO 6', 'N', 'N')")
+                  .arg(prueba::enSql(prueba::delAnio(0, 3, 4))));
+
+    // The browser opens on the last association chosen.
+    UltimaComunidad = "2";
+    auto *w = MostrarListadoGestiones();
+    prueba::Conductor c(w, true);
+    EXPECT_EQ(w->qryDatos.recordCount(), 2) << "CUMBRE NEVADA's two tasks of this year, not CUMBRE NEVADA ALTA's";
+    w->close();
+
+    guion.alAbrir("frmListarGestiones", [&](QDialog &d) {
+        auto l = prueba::conduce<TfrmListarGestiones>(d);
+        l->filtros->edDesde->setText("CUMBRE NEVADA");
+        l->filtros->edHasta->setText("CUMBRE NEVADA");
+        const QString t = guion.textoDelPrevio([&] { l.pulsa("bImprimir"); });
+        EXPECT_TRUE(t.contains("ORIGEN 2-1")) << t.toStdString();
+        EXPECT_FALSE(t.contains("ORIGEN 5-1"));
+        l.pulsa("bCerrar");
+    });
+    MostrarInformeGestiones(QString::number(prueba::anio(0)));
+
+    guion.alAbrir("frmGestionesProveedor", [&](QDialog &d) {
+        auto p = prueba::conduce<TfrmGestionesProveedor>(d);
+        p->cbProveedor->setCurrentIndex(p->cbProveedor->findData(1));
+        p->edDesde->setText("CUMBRE NEVADA");
+        p->edHasta->setText("CUMBRE NEVADA");
+        const QString t = guion.textoDelPrevio([&] { p.pulsa("bImprimir"); });
+        EXPECT_TRUE(t.contains("Total líneas: 1")) << t.toStdString();
+        EXPECT_FALSE(t.contains("ORIGEN 5-1"));
+        p.pulsa("bCerrar");
+    });
+    MostrarInformeGestionesProveedor();
+}
+
+TEST_F(VentanasGestionesTest, TheSupplierReportWritesTheTypedAssociationNamesInUpperCase)
+{
+    guion.alAbrir("frmGestionesProveedor", [&](QDialog &d) {
+        auto p = prueba::conduce<TfrmGestionesProveedor>(d);
+        p->cbProveedor->setCurrentIndex(p->cbProveedor->findData(1));
+        p.control("edDesde").teclea("barrio alto");
+        p.control("edHasta").teclea("barrio alto");
+        EXPECT_EQ(p->edDesde->text(), "BARRIO ALTO");
+        EXPECT_EQ(p->edHasta->text(), "BARRIO ALTO");
+        const QString t = guion.textoDelPrevio([&] { p.pulsa("bImprimir"); });
+        EXPECT_TRUE(t.contains("Total líneas: 2")) << t.toStdString();
+        p.pulsa("bCerrar");
+    });
+    MostrarInformeGestionesProveedor();
+}
+
 }  // namespace

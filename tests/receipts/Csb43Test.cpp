@@ -117,3 +117,31 @@ TEST(Csb43, LineasErroneas)
     EXPECT_FALSE(EsFicheroCsb43(guarda(c, "00" + k11.mid(2))));
     EXPECT_THROW(EsFicheroCsb43(c.fichero(QStringLiteral("no-existe.txt"))), std::runtime_error);
 }
+
+TEST(Csb43, CodesPaddedWithLeadingBlanksAreReadZeroFilled)
+{
+    prueba::CarpetaTemporal c;
+    struct {
+        const char *nombre;
+        QByteArray cabecera, movimiento;
+        const char *banco, *sucursal, *cuenta, *oficina, *concepto;
+    } casos[] = {
+        {"el banco y la sucursal", "11  21 418" + k11.mid(10), k22, "0021", "0418", "0200051332", "0418", "02"},
+        {"la cuenta", k11.left(10) + "    051332" + k11.mid(20), k22, "2100", "0418", "0000051332", "0418", "02"},
+        {"la oficina de origen y el concepto común", k11, k22.left(6) + " 418" + k22.mid(10, 12) + " 2" + k22.mid(24),
+         "2100", "0418", "0200051332", "0418", "02"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString f = guarda(c, caso.cabecera + "\r\n" + caso.movimiento);
+        CabeceraCsb43 cab;
+        MovimientoCsb43 mov;
+        ASSERT_NO_THROW(LeeCsb43(f, [&](const CabeceraCsb43 &x) { cab = x; }, [&](const MovimientoCsb43 &x) { mov = x; }));
+        EXPECT_EQ(cab.banco, QString::fromLatin1(caso.banco));
+        EXPECT_EQ(cab.sucursal, QString::fromLatin1(caso.sucursal));
+        EXPECT_EQ(cab.cuenta, QString::fromLatin1(caso.cuenta));
+        EXPECT_EQ(mov.banco, QString::fromLatin1(caso.oficina));
+        EXPECT_EQ(mov.codConcepto, QString::fromLatin1(caso.concepto));
+        EXPECT_EQ(mov.importeDebe, centimos(5000));
+    }
+}

@@ -1,6 +1,7 @@
 // The direct-debit file windows against a real database: the file of a remittance and
 // its collection, the refusals before the save dialog, grouped bank remittances, the
 // returns read from a bank's report and the re-sending of returned receipts.
+#include <QApplication>
 #include <QDialog>
 #include <QDateEdit>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "LeeFicheroSepa.h"
@@ -353,12 +355,13 @@ protected:
         dm->transacion.commitRetaining();
     }
     // "Nuevo": the dialog with the charge date, every remittance marked, the text.
-    void agrupaDesdeVentana(Ventana<TfrmRemesasBancarias> &w, const QString &separar, const QString &mensaje)
+    void agrupaDesdeVentana(Ventana<TfrmRemesasBancarias> &w, const QString &separar, const QString &mensaje,
+                            int remesas = 2)
     {
         guion.alAbrir(QStringLiteral("frmAltaRemesaBancaria"), [=](QDialog &d) {
             auto a = conduce<TfrmAltaRemesaBancaria>(d);
             a->edCargo->setDate(kCargo);
-            EXPECT_EQ(a.rejilla(QStringLiteral("grRemesas")).filas(), 2);
+            EXPECT_EQ(a.rejilla(QStringLiteral("grRemesas")).filas(), remesas);
             a.control(QStringLiteral("rbMarcar")).pulsa();
             a.control(QStringLiteral("edTexto")).teclea(QStringLiteral("domiciliaciones marzo"));
             a.control(QStringLiteral("cbSeparar")).elige(separar);
@@ -380,6 +383,35 @@ protected:
     }
     int r1 = 0, r2 = 0, ana = 0, luis = 0, eva = 0, pagadoAntes = 0;
 };
+
+TEST_F(RemesasAgrupadasTest, SeparatingBanksSaysTheRemittancesAlsoWhenOneBankCollectsThemAll)
+{
+    sql(QStringLiteral("DELETE FROM VOLUNTA WHERE CODREMESAS = %1").arg(r2));
+    sql(QStringLiteral("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(r2));
+    dm->transacion.commitRetaining();
+    auto w = abreAgrupadas();
+    agrupaDesdeVentana(w, QStringLiteral("Si"), QStringLiteral("Se han incluido 2 recibos en las remesas"), 1);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM REMESAS_BANCARIAS")).toInt(), 1);
+}
+
+TEST_F(RemesasAgrupadasTest, ThePresenterDialogTabsInTheOrderOfTheFormAndFromTheSuffixToTheConcept)
+{
+    guion.alAbrir(QStringLiteral("frmPresentadorSepa"), [](QDialog &d) {
+        auto p = conduce<TfrmPresentadorSepa>(d);
+        EXPECT_EQ(QApplication::focusWidget(), p->edCif);
+        QStringList orden;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            orden << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(orden, (QStringList{"edNombre", "edBanco", "edSucursal", "bBanco", "edSufijo", "edConcepto"}));
+        p.pulsa(QStringLiteral("bCancelar"));
+    });
+    QString concepto;
+    bool acepta = true;
+    PresentadorSepa(0, QStringLiteral("2100-0418"), kEmision, concepto, acepta);
+    EXPECT_FALSE(acepta);
+}
 
 TEST_F(RemesasAgrupadasTest, SeparatingBanksGivesOneGroupPerCollectionBankAndNotSeparatingOneVarios)
 {
