@@ -321,4 +321,40 @@ BEGIN
     VALUES (GEN_ID(GEN_SALDO_PENDIENTE_MVTO, 1), :CODCOMUNIDAD, :CENT / 100.0);
 END^
 
+/* Replaces the association's pending-balance rows by one row of their sum, so that the
+   figure (a sum of its rows) reads few rows however old the association is. Only rows
+   other workstations have committed are seen, and each is summed as it is deleted; a
+   row another workstation is consolidating at the same moment leaves everything as it
+   was (the figure is the same either way). */
+CREATE OR ALTER PROCEDURE CONSOLIDA_SALDO_PENDIENTE (CODCOMUNIDAD INTEGER)
+AS
+  DECLARE SUMA DOUBLE PRECISION = 0;
+  DECLARE IMPORTE DOUBLE PRECISION;
+BEGIN
+  IF ((SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD) < 2) THEN
+    EXIT;
+  BEGIN
+    FOR SELECT IMPORTE FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+          INTO :IMPORTE AS CURSOR FILA
+    DO
+    BEGIN
+      SUMA = SUMA + ROUND(COALESCE(IMPORTE, 0) * 100, 0);
+      DELETE FROM SALDO_PENDIENTE_MVTO WHERE CURRENT OF FILA;
+    END
+    IF (SUMA <> 0) THEN
+      INSERT INTO SALDO_PENDIENTE_MVTO (CODIGO, CODCOMUNIDAD, IMPORTE)
+      VALUES (GEN_ID(GEN_SALDO_PENDIENTE_MVTO, 1), :CODCOMUNIDAD, :SUMA / 100.0);
+  WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict DO
+    SUMA = 0;
+  END
+END^
+
 SET TERM ; ^
+
+/* The pending figure sums whole cents inline: a call of the cents function per row cost
+   most of its reading. */
+ALTER TABLE CUENTAS_COMUNIDAD
+  ALTER SALDOPENDIENTE COMPUTED BY (
+    (SELECT COALESCE(SUM(ROUND(COALESCE(P.IMPORTE, 0) * 100, 0)), 0) / 100.0
+       FROM SALDO_PENDIENTE_MVTO P
+      WHERE P.CODCOMUNIDAD = CUENTAS_COMUNIDAD.CODCOMUNIDAD));
