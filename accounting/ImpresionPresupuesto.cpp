@@ -20,6 +20,7 @@ const char *const kLineas =
     " WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODPRESUPUESTO = :CODPRESUPUESTO ORDER BY CODCONCEPTO, CODIGO";
 const char *const kSocios =
     "SELECT CODIGO, APEYNOM, ACCIONES FROM CLIENTES WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY APEYNOM, CODIGO";
+const char *const kCuotas = "SELECT CODIGO, PRINCIPAL, IVA FROM CUOTAS_SOCIOS(:CODCOMUNIDAD, NULL)";
 const char *const kVacia = "DELETE FROM PRESUPUESTO_IMPRESION";
 const char *const kInserta =
     "INSERT INTO PRESUPUESTO_IMPRESION (CODIGO, TEXTO) VALUES (GEN_ID(GEN_PRESUPUESTO_IMPRESION_ID, 1), :TEXTO)";
@@ -150,6 +151,29 @@ db::Currency CuotaSocio(int codComunidad, int codSocio)
     sp.execProc();
     return db::toCurrency(sp.paramByName(QStringLiteral("PRINCIPAL")).asDouble()) +
            db::toCurrency(sp.paramByName(QStringLiteral("IVA")).asDouble());
+}
+
+std::unordered_map<int, db::Currency> CuotasSocios(int codComunidad)
+{
+    std::unordered_map<int, db::Currency> r;
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kCuotas));
+    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
+    for (q.open(); !q.eof(); q.next())
+        r[q.fieldByName(QStringLiteral("CODIGO")).asInteger()] =
+            db::toCurrency(q.fieldByName(QStringLiteral("PRINCIPAL")).asDouble()) +
+            db::toCurrency(q.fieldByName(QStringLiteral("IVA")).asDouble());
+    return r;
+}
+
+void PreparaImpresionPresupuesto(int codComunidad, int codPresupuesto)
+{
+    const DatosPresupuesto d = LeePresupuesto(codComunidad, codPresupuesto);
+    const auto cuotas = CuotasSocios(codComunidad);
+    GrabaImpresionPresupuesto(LineasPresupuesto(d, [&cuotas](int socio) {
+        const auto it = cuotas.find(socio);
+        return it == cuotas.end() ? db::Currency() : it->second;
+    }));
 }
 
 void GrabaImpresionPresupuesto(const QStringList &lineas)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -51,6 +52,12 @@ QStringList LineasPresupuesto(const DatosPresupuesto &d, const std::function<db:
 DatosPresupuesto LeePresupuesto(int codComunidad, int codPresupuesto);
 // A member's fee as CALCULACUOTA gives it, PRINCIPAL + IVA.
 db::Currency CuotaSocio(int codComunidad, int codSocio);
+// Every member's fee of the association, the same figure, read in one statement
+// (CUOTAS_SOCIOS), by member code.
+std::unordered_map<int, db::Currency> CuotasSocios(int codComunidad);
+// What printing a budget writes before its preview: the budget read, every member's fee
+// read in one statement, the lines written to PRESUPUESTO_IMPRESION (not committed).
+void PreparaImpresionPresupuesto(int codComunidad, int codPresupuesto);
 // Empties PRESUPUESTO_IMPRESION and writes the lines, numbered by its generator in
 // order; nothing is committed.
 void GrabaImpresionPresupuesto(const QStringList &lineas);

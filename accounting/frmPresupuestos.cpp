@@ -13,6 +13,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "core/frmProgreso.h"
 #include "platform/db/StoredProc.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
@@ -426,9 +427,15 @@ void TfrmPresupuestos::Imprimir()
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
     const int comunidad = qryDatos.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger();
-    const DatosPresupuesto d = LeePresupuesto(comunidad, qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger());
-    GrabaImpresionPresupuesto(LineasPresupuesto(d, [comunidad](int socio) { return CuotaSocio(comunidad, socio); }));
-    dm->transacion.commitRetaining();
+    {
+        // Reading the budget and every member's fee takes seconds in a large association.
+        TfrmProgreso espera;
+        espera.PonTexto(QStringLiteral("Preparando el presupuesto ...."));
+        espera.PonTexto2(QStringLiteral("Calculando la cuota de cada socio"));
+        espera.Muestra();
+        PreparaImpresionPresupuesto(comunidad, qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger());
+        dm->transacion.commitRetaining();
+    }
     TfrmImprimir imp;
     db::Query qryImprimir(&dm->datos, &dm->transacion);
     qryImprimir.setSql(QLatin1String(kImpresion));

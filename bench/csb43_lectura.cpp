@@ -1,4 +1,5 @@
-// Reading a CSB 43 statement of 100,000 movements: time and peak memory.
+// Reading a CSB 43 statement of 100,000 movements: time, bytes per second (target: at
+// least 200 MB/s) and peak memory (flat: the file is read a block at a time).
 #include "receipts/Csb43.h"
 
 #include "ExtractoCsb43.h"
@@ -31,6 +32,7 @@ void BM_LeeCsb43(benchmark::State &state)
     state.counters["pico_MiB"] = double(memoria::campo("VmHWM:")) / 1024.0;
     state.counters["pico_sobre_inicio_MiB"] = double(memoria::campo("VmHWM:") - base) / 1024.0;
     state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * QFile(fichero).size());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Fee invoices and budgets. The generation for 1,000 associations (invoice code, next
 // number, invoice and line for each, in a savepoint) against 1,000 plain inserts of the
 // same invoice and line rows; the printed budget of an association with 2,000 members
-// (rows read, lines built, the scratch table written) against 2,000 calls of
-// CALCULACUOTA alone. Each run is rolled back.
+// (rows read, every fee read in one statement, lines built, the scratch table written)
+// against that one statement alone, and against 2,000 calls of CALCULACUOTA (one member
+// each, as the print did before). Each run is rolled back.
 #include <benchmark/benchmark.h>
 
 #include <QList>
@@ -144,9 +145,7 @@ void BM_ImprimePresupuesto(benchmark::State &state)
 {
     base();
     for (auto _ : state) {
-        const DatosPresupuesto d = LeePresupuesto(kComunidadPresupuesto, kPresupuesto);
-        GrabaImpresionPresupuesto(
-            LineasPresupuesto(d, [](int socio) { return CuotaSocio(kComunidadPresupuesto, socio); }));
+        PreparaImpresionPresupuesto(kComunidadPresupuesto, kPresupuesto);
         state.PauseTiming();
         dm->transacion.rollbackRetaining();
         state.ResumeTiming();
@@ -169,6 +168,16 @@ void BM_CalculaCuota(benchmark::State &state)
 BENCHMARK(BM_GeneraHonorarios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertaFacturas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImprimePresupuesto)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The one statement the print reads every member's fee with.
+void BM_CuotasUnaPasada(benchmark::State &state)
+{
+    base();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CuotasSocios(kComunidadPresupuesto).size());
+    state.SetItemsProcessed(state.iterations() * kSocios);
+}
+
+BENCHMARK(BM_CuotasUnaPasada)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculaCuota)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -48,6 +48,14 @@ QDate DameFechaMandato(int codigo)
     return d;
 }
 
+void ConsolidaSaldoPendiente(int comunidad)
+{
+    db::StoredProc sp(&dm->datos, &dm->transacion);
+    sp.setStoredProcName(QStringLiteral("CONSOLIDA_SALDO_PENDIENTE"));
+    sp.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(comunidad);
+    sp.execProc();
+}
+
 int CreaRemesa(int comunidad, const QString &nombre, const QDate &fechaCargo, const QDate &fechaEmision,
                const QString &usaTexto, const QString &texto)
 {

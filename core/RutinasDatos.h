@@ -21,6 +21,11 @@ QDate DameFechaMandato(int codigo);
 int CreaRemesa(int comunidad, const QString &nombre, const QDate &fechaCargo, const QDate &fechaEmision,
                const QString &usaTexto, const QString &texto);
 
+// Replaces the association's pending-balance rows by one row of their sum
+// (CONSOLIDA_SALDO_PENDIENTE), after a run that added many; the figure stays the same.
+// Does not commit.
+void ConsolidaSaldoPendiente(int comunidad);
+
 // The fee period text of an association for a date: "CUOTA" for code 0, otherwise by its
 // billing type ("CUOTA MARZO", "MARZO-ABRIL", "CUOTA 1º TRIM.", ...); empty for an
 // unknown type.

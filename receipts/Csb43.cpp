@@ -4,60 +4,83 @@
 #include "platform/os/TextFile.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
+// One line of the file as its bytes (one byte is one character of the code page), so
+// that only the text fields become strings.
 class Linea {
 public:
-    Linea(const QString &texto, int numero) : texto_(texto), numero_(numero) {}
+    Linea(QByteArrayView bytes, int numero) : bytes_(bytes), numero_(numero) {}
 
-    // Positions are 1-based and inclusive, as the norm gives them.
-    QString campo(int desde, int hasta) const { return texto_.mid(desde - 1, hasta - desde + 1); }
+    // Positions are 1-based and inclusive, as the norm gives them; a short line gives less.
+    QByteArrayView campo(int desde, int hasta) const
+    {
+        const qsizetype inicio = desde - 1;
+        if (inicio >= bytes_.size())
+            return {};
+        return bytes_.sliced(inicio, std::min<qsizetype>(hasta - desde + 1, bytes_.size() - inicio));
+    }
+    // The text field without its trailing blanks.
     QString texto(int desde, int hasta) const
     {
-        QString t = campo(desde, hasta);
-        while (!t.isEmpty() && t.back().isSpace())
+        QByteArrayView t = campo(desde, hasta);
+        while (!t.isEmpty() && esBlanco(t.back()))
             t.chop(1);
-        return t;
+        return os::fromAnsi(t);
     }
 
     // A code padded with leading blanks is left-filled with "0" to its width.
     QString codigo(int desde, int hasta, const char *que, bool blancoEsCero = false) const
     {
-        QString c = campo(desde, hasta);
+        const QByteArrayView campoLeido = campo(desde, hasta);
         const int ancho = hasta - desde + 1;
-        if (blancoEsCero && c.trimmed().isEmpty())
+        if (blancoEsCero && std::all_of(campoLeido.begin(), campoLeido.end(), esBlanco))
             return QString(ancho, QLatin1Char('0'));
-        if (c.size() < ancho)
+        if (campoLeido.size() < ancho)
             falla(QStringLiteral("falta %1").arg(QString::fromUtf8(que)));
-        if (!c.trimmed().isEmpty())
-            for (qsizetype i = 0; c.at(i) == QLatin1Char(' '); ++i)
-                c[i] = QLatin1Char('0');
+        // A code padded with leading blanks is left-filled with "0" to its width; only such a
+        // code is copied.
+        QByteArray relleno;
+        QByteArrayView c = campoLeido;
+        if (!c.isEmpty() && c.front() == ' ' && !std::all_of(c.begin(), c.end(), esBlanco)) {
+            relleno = c.toByteArray();
+            for (qsizetype i = 0; relleno.at(i) == ' '; ++i)
+                relleno[i] = '0';
+            c = relleno;
+        }
         if (!sonCifras(c))
-            falla(QStringLiteral("%1 «%2» no es numérico").arg(QString::fromUtf8(que), c));
-        return c;
+            falla(QStringLiteral("%1 «%2» no es numérico").arg(QString::fromUtf8(que), os::fromAnsi(c)));
+        return QString::fromLatin1(c);
     }
 
     QDate fecha(int desde, const char *que) const
     {
-        const QString c = campo(desde, desde + 5);
+        const QByteArrayView c = campo(desde, desde + 5);
         if (c.size() < 6)
             falla(QStringLiteral("falta %1").arg(QString::fromUtf8(que)));
         // Year, month and day of two digits each; every year falls in 2000 to 2099.
-        const QDate d = sonCifras(c) ? QDate(2000 + c.left(2).toInt(), c.mid(2, 2).toInt(), c.mid(4, 2).toInt()) : QDate();
+        const QDate d = sonCifras(c) ? QDate(2000 + numero(c.sliced(0, 2)), int(numero(c.sliced(2, 2))), int(numero(c.sliced(4, 2))))
+                                     : QDate();
         if (!d.isValid())
-            falla(QStringLiteral("%1 «%2» no es una fecha válida").arg(QString::fromUtf8(que), c));
+            falla(QStringLiteral("%1 «%2» no es una fecha válida").arg(QString::fromUtf8(que), os::fromAnsi(c)));
         return d;
     }
 
     // An amount in cents, 14 digits.
     db::Currency importe(int desde, const char *que) const
     {
-        const QString c = codigo(desde, desde + 13, que);
-        return db::Currency::fromRaw(c.toLongLong() * 100);
+        const QByteArrayView c = campo(desde, desde + 13);
+        if (c.size() < 14)
+            falla(QStringLiteral("falta %1").arg(QString::fromUtf8(que)));
+        if (!sonCifras(c))
+            falla(QStringLiteral("%1 «%2» no es numérico").arg(QString::fromUtf8(que), os::fromAnsi(c)));
+        return db::Currency::fromRaw(numero(c) * 100);
     }
 
-    bool empiezaPor(const char *tipo) const { return texto_.startsWith(QLatin1String(tipo)); }
+    bool empiezaPor(const char *tipo) const { return bytes_.startsWith(tipo); }
+    bool es(int posicion, char c) const { return posicion <= bytes_.size() && bytes_[posicion - 1] == c; }
 
     [[noreturn]] void falla(const QString &motivo) const
     {
@@ -65,16 +88,29 @@ public:
     }
 
 private:
-    static bool sonCifras(const QString &c)
+    // What QChar::isSpace takes of the code page's characters.
+    static bool esBlanco(char x)
     {
-        for (QChar x : c) {
-            if (x < QLatin1Char('0') || x > QLatin1Char('9'))
+        const auto b = static_cast<unsigned char>(x);
+        return b == 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0xA0;
+    }
+    static bool sonCifras(QByteArrayView c)
+    {
+        for (char x : c) {
+            if (x < '0' || x > '9')
                 return false;
         }
         return !c.isEmpty();
     }
+    static qint64 numero(QByteArrayView c)
+    {
+        qint64 n = 0;
+        for (char x : c)
+            n = n * 10 + (x - '0');
+        return n;
+    }
 
-    QString texto_;
+    QByteArrayView bytes_;
     int numero_;
 };
 
@@ -87,7 +123,7 @@ CabeceraCsb43 leeCabecera(const Linea &l, int numero)
     c.cuenta = l.codigo(11, 20, "la cuenta");
     c.fechaInicio = l.fecha(21, "la fecha de inicio");
     c.fechaFin = l.fecha(27, "la fecha de fin");
-    const bool debe = l.campo(33, 33) == QLatin1String("1");
+    const bool debe = l.es(33, '1');
     const db::Currency saldo = l.importe(34, "el saldo inicial");
     (debe ? c.saldoDebe : c.saldoHaber) = saldo;
     c.nombreCliente = l.texto(52, 77);
@@ -102,7 +138,7 @@ MovimientoCsb43 leeMovimiento(const Linea &l, int numero)
     m.fechaOperacion = l.fecha(11, "la fecha de operación");
     m.fechaValor = l.fecha(17, "la fecha valor");
     m.codConcepto = l.codigo(23, 24, "el concepto común");
-    const bool debe = l.campo(28, 28) == QLatin1String("1");
+    const bool debe = l.es(28, '1');
     const db::Currency importe = l.importe(29, "el importe");
     (debe ? m.importeDebe : m.importeHaber) = importe;
     m.numDoc = l.texto(43, 52);
@@ -128,7 +164,8 @@ void LeeCsb43(const QString &fichero, const std::function<void(const CabeceraCsb
 {
     QFile f(fichero);
     os::openForReading(f);
-    QByteArray bytes;
+    os::LineReader lector(f);
+    QByteArrayView bytes;
     int numero = 0;
     MovimientoCsb43 pendiente;  // waits for the line after it, its concept
     bool hayPendiente = false;
@@ -139,9 +176,9 @@ void LeeCsb43(const QString &fichero, const std::function<void(const CabeceraCsb
             cadaMovimiento(pendiente);
         hayPendiente = false;
     };
-    while (os::readLine(f, bytes)) {
+    while (lector.next(bytes)) {
         ++numero;
-        const Linea l(os::fromAnsi(bytes), numero);
+        const Linea l(bytes, numero);
         if (numero == 1 && !l.empiezaPor("11"))
             throw ErrorFormatoCsb43();
         if (hayPendiente) {

@@ -15,6 +15,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "core/frmProgreso.h"
 #include "members/AbreVentana.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Savepoint.h"
@@ -250,6 +251,10 @@ void TfrmDiscoDomi::Pagos()
     }
     if (MuestraMensaje(u8(kAplicar), mtConfirmation, mbYesNo) != mrYes)
         return;
+    // A remittance of thousands of receipts takes seconds to collect.
+    TfrmProgreso espera;
+    espera.PonTexto(QStringLiteral("Aplicando los cobros de la remesa ...."));
+    espera.Muestra();
     try {
         db::Savepoint paso(dm->datos, dm->transacion);
         db::StoredProc sp(&dm->datos, &dm->transacion);
@@ -258,14 +263,17 @@ void TfrmDiscoDomi::Pagos()
         sp.paramByName(QStringLiteral("CODREMESA")).setValue(remesa);
         sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("N"));
         sp.execProc();
+        ConsolidaSaldoPendiente(cCodComunidad);
         paso.release();
     } catch (const std::exception &e) {
+        espera.hide();
         MuestraMensaje(TextoErrorRemesa(e), mtError, mbOK);
         Reabre(remesa);
         return;
     }
     dm->transacion.commitRetaining();
     Reabre(remesa);
+    espera.hide();
     MuestraMensaje(u8(kAplicados), mtInformation, mbOK);
     RefrescaVentanasDeCaja();
 }

@@ -30,6 +30,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/Throttle.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
@@ -395,6 +396,7 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
         sp.prepare();
         int hechos = 0;
         const QString de = QStringLiteral(" de ") + QString::number(total);
+        ui::Throttle pulso;
         for (const QList<int> &trozo : trozos) {
             SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
             db::Query s(&dm->datos, &dm->transacion);
@@ -405,12 +407,15 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
                 ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
                 sp.execProc();
                 ++hechos;
-                lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
-                // Only the counter: no command can start while the step is open.
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                if (pulso.due() || hechos == total) {
+                    lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
+                    // Only the counter: no command can start while the step is open.
+                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                }
             }
         }
         Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        ConsolidaSaldoPendiente(cCodComunidad);
         paso.release();
     } catch (const std::exception &) {
         // The savepoint has undone every receipt; the remittance row goes too.
@@ -581,6 +586,7 @@ void TfrmRemesa::EliminaRecibo()
             return;
         Ejecuta(kBorraRecibo, "CODRECAUDACION", recibo);
         Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        ConsolidaSaldoPendiente(cCodComunidad);
         paso.release();
     }
     if (qryDatos.updatesPending())

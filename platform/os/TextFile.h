@@ -15,4 +15,21 @@ void openForReading(QFile &file);
 // Throws std::runtime_error on a read error.
 bool readLine(QFile &file, QByteArray &line);
 
+// The lines of an open file read a block at a time (a large file costs no more memory
+// than a small one, and no allocation per line). Each line comes without its line end
+// (LF or CR LF) and stays valid until the next call.
+class LineReader {
+public:
+    explicit LineReader(QFile &file, qsizetype blockSize = 1 << 20) : file_(file), blockSize_(blockSize) {}
+    // False at the end; throws std::runtime_error on a read error.
+    bool next(QByteArrayView &line);
+
+private:
+    QFile &file_;
+    qsizetype blockSize_;
+    QByteArray buffer_;
+    qsizetype start_ = 0;  // first byte of buffer_ not yet handed out
+    bool atEnd_ = false;
+};
+
 }  // namespace os

@@ -7,6 +7,7 @@
 #include "accounting/frmPresupuestos.h"
 
 #include "core/Ajustes.h"
+#include "core/RutinasImporte.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmHijoM.h"
@@ -18,6 +19,8 @@
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
+
+#include <map>
 
 #include <QDialog>
 #include <QRadioButton>
@@ -396,3 +399,31 @@ TEST_F(PresupuestosTest, TheUnaffectedMemberTypeCanBeMarkedAffected)
 }
 
 }  // namespace
+
+TEST_F(PresupuestosTest, ThePrintShowsAWaitWindowWhileTheMembersFeesAreComputed)
+{
+    guion.textoDelPrevio([] { ImprimePresupuestoAsociacion(kComunidad); });
+    ASSERT_FALSE(guion.esperas().isEmpty());
+    EXPECT_EQ(guion.esperas().first().line1, "Preparando el presupuesto ....");
+    EXPECT_EQ(lista("SELECT TEXTO FROM PRESUPUESTO_IMPRESION ORDER BY CODIGO"), kImpresionMensual);
+}
+
+TEST_F(PresupuestosTest, AGroupThatLeavesOutTwoMemberTypesSharesAmongTheRestInOnePassAsForOneMember)
+{
+    // A third type, left out of MANTENIMIENTO only, with one member of 4 shares.
+    m.ejecuta("INSERT INTO TIPO_FINCA (CODCOMUNIDAD, CODIGO, DESCRIPCION) VALUES (9101, 3, 'LOCAL')");
+    m.ejecuta("INSERT INTO PRESUPUESTO_CONCEPTOGRUPO (CODIGO, CODPRESUPUESTO, CODCOMUNIDAD, CODCONCEPTO, CODTIPOFINCA,"
+              " AFECTADO) VALUES (GEN_ID(GEN_PRESUPUESTO_CONCEPTOGRUPO, 1), 9101, 9101, 1, 3, 'N')");
+    m.ejecuta("INSERT INTO CLIENTES (CODIGO, CODCOMUNIDAD, APEYNOM, DIRSIGLA, DIR, POB, PROVINCIA, PAIS, REGIMENIVA,"
+              " CODTIPOSOCIO, ACCIONES) VALUES (91015, 9101, 'ESTEBAN PAZ, EVA', 'CL', 'MAYOR', 'SEVILLA', 'SEVILLA',"
+              " 'ESPAÑA', 0, 3, 4)");
+    // MANTENIMIENTO 1.100 among the three of type 1; OBRAS 600 by 1 + 2 + 3 + 4 shares; monthly.
+    const std::map<int, QString> esperadas = {
+        {91011, "45,56 €"}, {91012, "35,56 €"}, {91013, "0,00 €"}, {91014, "40,56 €"}, {91015, "20,00 €"}};
+    const auto cuotas = CuotasSocios(kComunidad);
+    ASSERT_EQ(cuotas.size(), esperadas.size());
+    for (const auto &[socio, texto] : esperadas) {
+        EXPECT_EQ(TextoMoneda(cuotas.at(socio)).trimmed(), texto) << socio;
+        EXPECT_EQ(TextoMoneda(CuotaSocio(kComunidad, socio)).trimmed(), texto) << socio;
+    }
+}

@@ -119,3 +119,30 @@ TEST_F(CicloTest, DosPuestosTrabajanConRecibosDistintosDeUnaAsociacionALaVez)
                                       "WHERE CODCUENTACLIENTE = 1 ORDER BY CODIGOORDEN DESC, FECHAMVTO DESC, CODIGO DESC")),
               movimientos);
 }
+
+TEST_F(CicloTest, ElSaldoPendienteSeResumeSinPerderLoQueOtroPuestoAnadeALaVez)
+{
+    const int r = recibo(101, generaRemesa());
+    con->transaccion().commitRetaining();
+    const qint64 antes = saldoPendiente();  // 115.00 in several rows
+    ASSERT_GT(entero(QStringLiteral("SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1")), 1);
+
+    // Another workstation pays a receipt and has not committed when this one sums the rows.
+    OtroPuesto b(con->bases().ficheroDatos());
+    cobra(b.bd, r, 10);
+    ejecuta("CONSOLIDA_SALDO_PENDIENTE", {{"CODCOMUNIDAD", 1}});
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1")), 1);
+    EXPECT_EQ(saldoPendiente(), antes);
+    con->transaccion().commitRetaining();
+    b.tr.commit();
+    EXPECT_EQ(saldoPendiente(), antes - 1000) << "the other workstation's payment counts once";
+
+    // Two consolidations at once: the second leaves the rows as they were.
+    ejecuta("CONSOLIDA_SALDO_PENDIENTE", {{"CODCOMUNIDAD", 1}});
+    OtroPuesto c(con->bases().ficheroDatos());
+    prueba::ciclo::ejecuta(c.bd, "CONSOLIDA_SALDO_PENDIENTE", {{"CODCOMUNIDAD", 1}});
+    c.tr.commit();
+    con->transaccion().commitRetaining();
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1")), 1);
+    EXPECT_EQ(saldoPendiente(), antes - 1000);
+}

@@ -1,6 +1,8 @@
 // The direct-debit file windows against a real database: the file of a remittance and
 // its collection, the refusals before the save dialog, grouped bank remittances, the
 // returns read from a bank's report and the re-sending of returned receipts.
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDateEdit>
@@ -265,6 +267,9 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
     guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
     guion.espera(QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
     w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    EXPECT_TRUE(std::any_of(guion.esperas().begin(), guion.esperas().end(), [](const ui::ProgressState &e) {
+        return e.line1 == QLatin1String("Aplicando los cobros de la remesa ....");
+    })) << "the collection shows a wait window while it runs";
     ASSERT_TRUE(caja->qryDatos.locate(QStringLiteral("CODRECAUDACION"), x.ana));
     EXPECT_DOUBLE_EQ(caja->qryDatos.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble(), 42.5);
     const struct {
