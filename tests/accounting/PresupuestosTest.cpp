@@ -384,6 +384,49 @@ TEST_F(PresupuestosTest, ADeletedLineIsNotSeenByAnotherWorkstationUntilTheNextCo
     EXPECT_EQ(otra(), 3);
 }
 
+struct BorradoRehusado {
+    const char *nombre;
+    const char *bloqueo;   // what another workstation has changed and not committed
+    const char *boton;
+    const char *pregunta;
+    const char *rejilla;
+    int filas;             // the rows the grid shows again
+};
+
+class BorradoRehusadoPresupuesto : public PresupuestosTest, public ::testing::WithParamInterface<BorradoRehusado> {};
+
+TEST_P(BorradoRehusadoPresupuesto, ADeleteTheDatabaseRefusesBringsTheRowBackAndDeletesNothing)
+{
+    dm->transacion.commitRetaining();
+    prueba::OtroPuesto otro(m.bases().ficheroDatos());
+    prueba::ejecutaSql(otro.bd, QString::fromUtf8(GetParam().bloqueo), &otro.tr);
+    auto w = abre();
+    ASSERT_TRUE(w->qryGastos.locate("CODIGO", 2));
+    guion.espera(QString::fromUtf8(GetParam().pregunta), mtConfirmation, mbYesNo, mrYes);
+    guion.espera(QString::fromUtf8(kNoEliminarM), mtInformation, mbOK, mrOk);
+    w.pulsa(GetParam().boton);
+    EXPECT_EQ(w.rejilla(GetParam().rejilla).filas(), GetParam().filas);
+    EXPECT_EQ(w->qryConceptos.fieldByName("CODIGO").asInteger(), 1);
+    EXPECT_FALSE(w->qryConceptos.updatesPending());
+    EXPECT_FALSE(w->qryGastos.updatesPending());
+    w.cierra();  // nothing left to apply on closing
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = 9101").toInt(), 2);
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM PRESUPUESTO_GASTOSCOMUNIDAD WHERE CODCOMUNIDAD = 9101").toInt(), 4);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borrados, BorradoRehusadoPresupuesto,
+    ::testing::Values(
+        // A line of the group is locked: the group's delete cannot take its lines with it.
+        BorradoRehusado{"AGroupWithALockedLine",
+                        "UPDATE PRESUPUESTO_GASTOSCOMUNIDAD SET DESCRIPCION = 'LIMPIEZA NUEVA' WHERE CODIGO = 1",
+                        "bEliminaConcepto", "¿Está seguro de eliminar el concepto?", "grConceptos", 2},
+        BorradoRehusado{"ALockedLine",
+                        "UPDATE PRESUPUESTO_GASTOSCOMUNIDAD SET DESCRIPCION = 'JARDIN' WHERE CODIGO = 2",
+                        "bEliminaGasto", "¿Está seguro de eliminar el GASTO", "grGastos", 3}),
+    [](const ::testing::TestParamInfo<BorradoRehusado> &i) { return std::string(i.param.nombre); });
+
 TEST_F(PresupuestosTest, TheUnaffectedMemberTypeCanBeMarkedAffected)
 {
     auto w = abre();

@@ -174,6 +174,34 @@ TEST_F(ProveedoresTest, AContactNeedsItsNameAndTakesTheProceduresCode)
     EXPECT_EQ(valor("SELECT CODIGO FROM CONTACTOS WHERE NOMBRE = 'ANA REY'"), 3);
 }
 
+struct CodigoPostal {
+    const char *nombre;
+    const char *tecleado;
+    const char *grabado;
+};
+
+class ContactoCodigoPostalTest : public ProveedoresTest, public ::testing::WithParamInterface<CodigoPostal> {};
+
+TEST_P(ContactoCodigoPostalTest, AContactsPostalCodeIsSavedAsTyped)
+{
+    auto c = prueba::abre<TfrmContactos>();
+    c->qryDatos.open();
+    ASSERT_TRUE(c->qryDatos.locate("CODIGO", 1));
+    c.campo("CODPOSTAL").reemplaza(QString::fromUtf8(GetParam().tecleado));
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    c.pulsa("btnpost");
+    EXPECT_EQ(m.valor(QStringLiteral("SELECT CODPOSTAL FROM CONTACTOS WHERE CODIGO = 1")).toString().trimmed(),
+              QString::fromUtf8(GetParam().grabado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codigos, ContactoCodigoPostalTest,
+    ::testing::Values(CodigoPostal{"ASpanishCode", "41001", "41001"},
+                      CodigoPostal{"APortugueseCodeKeepsItsHyphen", "1000-001", "1000-001"},
+                      CodigoPostal{"ABritishCodeKeepsItsLettersAndBlank", "sw1a 1aa", "SW1A 1AA"},
+                      CodigoPostal{"ADutchCode", "1012 ab", "1012 AB"}),
+    [](const ::testing::TestParamInfo<CodigoPostal> &i) { return std::string(i.param.nombre); });
+
 TEST_F(ProveedoresTest, TheTypeTablesTakeTheirProceduresCodesAndRefuseDeletingOneInUse)
 {
     {
