@@ -20,11 +20,13 @@
 #include "platform/ui/DatasetModel.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QDialog>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -44,6 +46,11 @@ struct Reapertura {
     std::function<db::Query &(prueba::Conductor &)> edita;  // starts an edit; the query that holds it
     const char *orden;                                      // "Cambiar asociacion"'s item
 };
+
+void PrintTo(const Reapertura &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 void Ejecuta(const char *sql)
 {
@@ -200,6 +207,7 @@ TEST_P(CambioAsociacionTest, MovingToAnotherAssociationNeverDropsAnEditWithoutAs
     prueba::Conductor w = GetParam().abre();
     db::Query &q = GetParam().edita(w);
     ASSERT_TRUE(Editando(q));
+    prueba::guardaCaptura(w.ventana(), QStringLiteral("reapertura_") + QString::fromUtf8(GetParam().nombre));
     if (w.habilitado(QString::fromUtf8(GetParam().orden))) {
         guion.espera(Pendientes(), mtConfirmation, mbYesNo, mrNo);  // no association picker follows
         EXPECT_TRUE(w.pulsa(QString::fromUtf8(GetParam().orden)));

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 
@@ -394,6 +395,11 @@ struct BorradoRehusado {
     const char *rejilla;
     int filas;             // the rows the grid shows again
 };
+
+void PrintTo(const BorradoRehusado &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class BorradoRehusadoPresupuesto : public PresupuestosTest, public ::testing::WithParamInterface<BorradoRehusado> {};
 

@@ -10,10 +10,12 @@
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -180,6 +182,11 @@ struct CodigoPostal {
     const char *grabado;
 };
 
+void PrintTo(const CodigoPostal &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
 class ContactoCodigoPostalTest : public ProveedoresTest, public ::testing::WithParamInterface<CodigoPostal> {};
 
 TEST_P(ContactoCodigoPostalTest, AContactsPostalCodeIsSavedAsTyped)
@@ -188,6 +195,7 @@ TEST_P(ContactoCodigoPostalTest, AContactsPostalCodeIsSavedAsTyped)
     c->qryDatos.open();
     ASSERT_TRUE(c->qryDatos.locate("CODIGO", 1));
     c.campo("CODPOSTAL").reemplaza(QString::fromUtf8(GetParam().tecleado));
+    prueba::guardaCaptura(c.ventana(), QStringLiteral("contacto_cp_") + QString::fromUtf8(GetParam().nombre));
     guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
     c.pulsa("btnpost");
     EXPECT_EQ(m.valor(QStringLiteral("SELECT CODPOSTAL FROM CONTACTOS WHERE CODIGO = 1")).toString().trimmed(),

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -133,6 +134,11 @@ struct CierreSelector {
     std::function<void(prueba::Conductor &)> actua;
     int devuelve;
 };
+
+void PrintTo(const CierreSelector &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
 
 class SelectorSeccionesTest : public VentanasSociosTest, public ::testing::WithParamInterface<CierreSelector> {};
 

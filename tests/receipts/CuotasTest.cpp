@@ -171,6 +171,11 @@ struct OrdenConceptos {
     std::function<void(EdicionConceptosTest &, prueba::Ventana<TfrmCuota> &)> ordena;
 };
 
+void PrintTo(const OrdenConceptos &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
 class EdicionConceptosTest : public CuotasTest, public ::testing::WithParamInterface<OrdenConceptos> {
 public:
     using CuotasTest::asigna;
