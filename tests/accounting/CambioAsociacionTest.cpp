@@ -14,6 +14,7 @@
 
 #include "core/Ajustes.h"
 #include "core/Tdm.h"
+#include "core/frmBuscaComunidad.h"
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Query.h"
@@ -215,6 +216,30 @@ TEST_P(CambioAsociacionTest, MovingToAnotherAssociationNeverDropsAnEditWithoutAs
         EXPECT_FALSE(w.pulsa(QString::fromUtf8(GetParam().orden)));
     }
     EXPECT_TRUE(Editando(q)) << "the edit is still open";
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(CambioAsociacionTest, AnsweringYesDropsTheTickAndMovesToTheAssociationChosen)
+{
+    Ejecuta("INSERT INTO PRESUPUESTOS (CODIGO, CODCOMUNIDAD, FECHAINICIO, FECHAFIN) VALUES (1, 1, '01.01.2027', '31.12.2027')");
+    Ejecuta("INSERT INTO PRESUPUESTO_CONCEPTO (CODCOMUNIDAD, CODIGO, CODPRESUPUESTO, DESCRIPCION, COEFICIENTE, IMPORTE) "
+            "VALUES (1, 1, 1, 'LIMPIEZA', 'N', 0)");
+    auto w = prueba::abre<TfrmPresupuestos>();
+    w->AbreComunidad(1);
+    const int tipo = w->qryTipos.fieldByName("CODTIPOFINCA").asInteger();
+    auto *m = w->grTipos->model();
+    m->setData(m->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    UltimaComunidad = QStringLiteral("2");
+    guion.espera(Pendientes(), mtConfirmation, mbYesNo, mrYes);
+    guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
+    w.pulsa("bCambiarAsociacion");
+    EXPECT_EQ(w->CodComunidad, 2);
+    EXPECT_FALSE(Editando(w->qryTipos));
+    EXPECT_EQ(this->m.valor(QStringLiteral("SELECT AFECTADO FROM PRESUPUESTO_CONCEPTOGRUPO WHERE CODCOMUNIDAD = 1 "
+                                           "AND CODPRESUPUESTO = 1 AND CODCONCEPTO = 1 AND CODTIPOFINCA = %1")
+                              .arg(tipo))
+                  .toString(),
+              "S");
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
