@@ -5,6 +5,8 @@
 #include <QToolButton>
 
 #include "core/Tdm.h"
+#include "core/frmHijoM.h"
+#include "core/frmMensajes.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 
@@ -68,11 +70,9 @@ void TfrmDiscoHonorarios::EliminaFactura()
 {
     if (!qryDatos2.isOpen() || qryDatos2.isEmpty())
         return;
-    btnBClick(grTabla2);
-    if (!qryDatos2.updatesPending())
+    if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro).trimmed(), mtWarning, mbYesNo) != mrYes)
         return;
-    qryDatos2.applyUpdates();
-    dm->transacion.commitRetaining();
+    EliminaRegistro(qryDatos2, QString::fromUtf8(kNoEliminarM));
 }
 
 void RemesasHonorarios()

@@ -122,7 +122,7 @@ TfrmGastos::TfrmGastos(QWidget *owner)
     ui::onClick(binsert, [this] { binsertClick(); });
     ui::onClick(btnModi, [this] { btnModiClick(); });
     ui::onClick(btnBorrar, [this] { btnBorrarClick(); });
-    ui::onClick(dxBarLargeButton5, [this] { CambiaComunidadClick(); });
+    EnlazaReapertura(dxBarLargeButton5, [this] { CambiaComunidadClick(); });
     ui::onClick(btnPagos, [this] { pmPagos->popup(QCursor::pos()); });
     ui::onClick(btnFiltrar, [this] { pmFiltrar->popup(QCursor::pos()); });
     ui::onClick(btnImprimir, [this] { pmImprimir->popup(QCursor::pos()); });

@@ -474,7 +474,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
 
     ui::onClick(binsert, [this] { binsertClick(); });
     ui::onClick(btnBorrar, [this] { btnBorrarClick(); });
-    ui::onClick(dxBarLargeButton5, [this] { dxBarLargeButton5Click(); });
+    EnlazaReapertura(dxBarLargeButton5, [this] { dxBarLargeButton5Click(); });
     ui::onClick(btnImprimir, [this] { btnImprimirClick(); });
     MuestraLiquidacion();
 }

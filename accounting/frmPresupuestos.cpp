@@ -133,6 +133,8 @@ TfrmPresupuestos::TfrmPresupuestos(QWidget *owner)
         q.applyUpdates();
         dm->transacion.commitRetaining();
     });
+    RegistraConsulta(qryConceptos);
+    RegistraConsulta(qryGastos);
     RegistraConsulta(qryTipos);
 
     // The budget's dates.
@@ -235,7 +237,7 @@ TfrmPresupuestos::TfrmPresupuestos(QWidget *owner)
             GrabaCuota();
     });
     ui::onClick(bimprimir, [this] { Imprimir(); });
-    ui::onClick(bCambiarAsociacion, [this] { CambiarAsociacion(); });
+    EnlazaReapertura(bCambiarAsociacion, [this] { CambiarAsociacion(); });
     auto pulsa = [this](QPushButton *b, void (TfrmPresupuestos::*f)()) {
         connect(b, &QPushButton::clicked, this, [this, f] { ui::guarded([this, f] { (this->*f)(); }); });
     };
@@ -372,9 +374,7 @@ void TfrmPresupuestos::EliminaConcepto()
         return;
     if (MuestraMensaje(QStringLiteral("¿Está seguro de eliminar el concepto?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    qryConceptos.deleteRecord();
-    qryConceptos.applyUpdates();
-    dm->transacion.commitRetaining();
+    EliminaRegistro(qryConceptos, QString::fromUtf8(kNoEliminarM));
 }
 
 void TfrmPresupuestos::NuevoGasto()
@@ -408,9 +408,9 @@ void TfrmPresupuestos::EliminaGasto()
                        mtConfirmation, mbYesNo) != mrYes)
         return;
     const int grupo = qryConceptos.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    qryGastos.deleteRecord();
-    qryGastos.applyUpdates();  // committed with the next commit
-    ReabreConceptos(grupo);
+    // Committed with the next commit; a refused delete leaves the line where it was.
+    if (EliminaRegistro(qryGastos, QString::fromUtf8(kNoEliminarM), false))
+        ReabreConceptos(grupo);
 }
 
 void TfrmPresupuestos::CambiarAsociacion()

@@ -65,7 +65,7 @@ TfrmSaldoComunidad::TfrmSaldoComunidad(QWidget *owner)
         a->setVisible(false);
     bBuscar->setText(QStringLiteral("Cambiar asociacion"));
     bBuscar->setToolTip(QStringLiteral("Cambiar asociacion"));
-    ui::onClick(bBuscar, [this] { CambiaComunidad(); });
+    EnlazaReapertura(bBuscar, [this] { CambiaComunidad(); });
 
     auto grupo = [this](const char *titulo, const Figura *figuras, int n) {
         auto *g = new QGroupBox(QString::fromUtf8(titulo), Panel3);

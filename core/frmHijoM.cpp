@@ -17,10 +17,9 @@ const char *const kCancelarCambios = "¿Está seguro de cancelar los cambios?";
 const char *const kEliminarRegistro = "¿Está seguro de eliminar el registro actual? ";
 const char *const kDatosPendientes = "Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?";
 const char *const kDescartarCambios = "No se han podido grabar los cambios. ¿Desea descartarlos?";
+const char *const kNoEliminarM = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 namespace {
-
-const char *const kNoEliminarM = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 QString u8(const char *s)
 {
@@ -113,10 +112,48 @@ void TfrmHijoBase::SinUso(std::initializer_list<QAction *> items)
     }
 }
 
+void TfrmHijoBase::EnlazaReapertura(QAction *a, std::function<void()> accion)
+{
+    reaperturas_.push_back(a);
+    a->setEnabled(!btncancel->isEnabled());
+    ui::onClick(a, [this, accion = std::move(accion)] {
+        if (PendientesResueltos())
+            accion();
+    });
+}
+
+bool TfrmHijoBase::PendientesResueltos()
+{
+    if (!DescartaEdicionesAbiertas(consultas_, btncancel->isEnabled()))
+        return false;
+    if (btncancel->isEnabled()) {  // a save the database refused: dropped with the edit
+        qryDatos.cancelUpdates();
+        EstadoNavegacion();
+    }
+    return AplicaAlCerrar(consultas_);
+}
+
+bool DescartaEdicionesAbiertas(const std::vector<db::Query *> &consultas, bool abierta)
+{
+    auto editando = [](const db::Query *q) {
+        return q->state() == db::DatasetState::Edit || q->state() == db::DatasetState::Insert;
+    };
+    if (!abierta && std::none_of(consultas.begin(), consultas.end(), editando))
+        return true;
+    if (MuestraMensaje(u8(kDatosPendientes), mtConfirmation, mbYesNo) != mrYes)
+        return false;
+    for (db::Query *q : consultas)
+        if (editando(q))
+            q->cancel();
+    return true;
+}
+
 void TfrmHijoBase::EstadoNavegacion()
 {
     for (QAction *a : {banterior, bsiguiente, btnInsert, btnDelete, bBuscar, bimprimir, bsalir, bInternet, bNointernet})
         a->setEnabled(std::find(sinUso_.begin(), sinUso_.end(), a) == sinUso_.end());
+    for (QAction *a : reaperturas_)
+        a->setEnabled(true);
     btnpost->setEnabled(false);
     btncancel->setEnabled(false);
 }
@@ -124,6 +161,8 @@ void TfrmHijoBase::EstadoNavegacion()
 void TfrmHijoBase::EstadoEdicion()
 {
     for (QAction *a : {banterior, bsiguiente, bBuscar, btnInsert, btnDelete, bimprimir, bsalir, bInternet, bNointernet})
+        a->setEnabled(false);
+    for (QAction *a : reaperturas_)
         a->setEnabled(false);
     btnpost->setEnabled(true);
     btncancel->setEnabled(true);
@@ -268,20 +307,27 @@ void TfrmHijoBase::GrabaConfirmado()
 
 void TfrmHijoBase::EliminaConfirmado(const char *aviso, bool confirma)
 {
-    const db::Query::Bookmark fila = qryDatos.bookmark();
+    EliminaRegistro(qryDatos, u8(aviso), confirma);
+}
+
+bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma)
+{
+    const db::Query::Bookmark fila = q.bookmark();
     try {
-        qryDatos.deleteRecord();
-        qryDatos.applyUpdates();
+        q.deleteRecord();
+        q.applyUpdates();
         if (confirma)
             dm->transacion.commitRetaining();
+        return true;
     } catch (const db::Abort &) {
         throw;  // a handler refused on purpose and has said why
     } catch (...) {
-        MuestraMensaje(u8(aviso), mtInformation, mbOK);
-        qryDatos.cancelUpdates();
-        if (qryDatos.bookmarkValid(fila))
-            qryDatos.gotoBookmark(fila);  // the window stays on the row it could not delete
+        MuestraMensaje(aviso, mtInformation, mbOK);
+        q.cancelUpdates();
+        if (q.bookmarkValid(fila))
+            q.gotoBookmark(fila);  // the window stays on the row it could not delete
     }
+    return false;
 }
 
 bool TfrmHijoBase::AplicaAlCerrar(const std::vector<db::Query *> &consultas)

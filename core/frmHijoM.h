@@ -26,6 +26,7 @@
 // the window goes on.
 #include <QAction>
 #include <QToolBar>
+#include <functional>
 #include <vector>
 
 #include "platform/db/Query.h"
@@ -69,6 +70,15 @@ public:
     void RegistraConsulta(db::Query &q);
     // Items that do nothing in this window: shown unavailable in every state.
     void SinUso(std::initializer_list<QAction *> items);
+
+    // Binds a command that moves the window to another association or reopens its data.
+    // It is unavailable in the editing state; when it runs, an edit still open in one of
+    // the window's queries (a grid's) is dropped only after the closing question, and
+    // what is posted but pending is applied first. Nothing runs when the person keeps
+    // the edit or the database refuses and the changes are kept.
+    void EnlazaReapertura(QAction *a, std::function<void()> accion);
+    // That check on its own: true when the command may go on.
+    bool PendientesResueltos();
 
 protected:
     TfrmHijoBase(QWidget *owner, Qt::WindowFlags flags);
@@ -135,6 +145,7 @@ private:
     ui::KeyMap teclas_;
     std::vector<db::Query *> consultas_;
     std::vector<QAction *> sinUso_;
+    std::vector<QAction *> reaperturas_;
     bool centrada_ = false;
 };
 
@@ -160,9 +171,22 @@ protected:
 // false when kept (or a handler stopped the apply on purpose).
 bool AplicaODescarta(const std::vector<db::Query *> &consultas);
 
+// Before a command that would drop what the queries hold open: when one is in edit or
+// insert (or `abierta`), asks the closing question (kDatosPendientes) and, on yes, cancels
+// those edits. False when the person keeps them.
+bool DescartaEdicionesAbiertas(const std::vector<db::Query *> &consultas, bool abierta = false);
+
+// The delete of the record windows on any of a window's queries: deletes the current row
+// and applies it, commit-retaining the shared transaction when `confirma`. When the
+// database refuses, shows `aviso`, cancels the cached updates of q (the row comes back,
+// nothing is half-deleted) and stays on the row: false then. A handler that refused on
+// purpose (db::Abort) has said why and passes through.
+bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma = true);
+
 // The messages of the record windows.
 extern const char *const kGrabarCambios;       // "¿Está seguro de grabar los cambios?"
 extern const char *const kCancelarCambios;     // "¿Está seguro de cancelar los cambios?"
 extern const char *const kEliminarRegistro;    // "¿Está seguro de eliminar el registro actual? "
 extern const char *const kDatosPendientes;     // "Existen datos pendientes de grabar,¿Desea ..."
 extern const char *const kDescartarCambios;    // "No se han podido grabar los cambios. ¿Desea descartarlos?"
+extern const char *const kNoEliminarM;         // "Imposible eliminar el registro porque está incluido en otras tablas"

@@ -33,22 +33,9 @@ void BorraRegistro(db::Query &q)
 {
     if (!q.isOpen() || q.isEmpty())
         return;
-    if (MuestraMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
-    const db::Query::Bookmark fila = q.bookmark();
-    try {
-        q.deleteRecord();
-        q.applyUpdates();
-        dm->transacion.commitRetaining();
-    } catch (const db::Abort &) {
-        throw;
-    } catch (const std::exception &) {
-        MuestraMensaje(QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"),
-                       mtInformation, mbOK);
-        q.cancelUpdates();
-        if (q.bookmarkValid(fila))
-            q.gotoBookmark(fila);  // back on the row that could not go
-    }
+    EliminaRegistro(q, QString::fromUtf8(kNoEliminarM));
 }
 
 }  // namespace
@@ -331,6 +318,24 @@ bool TListaSQL::closing()
 }
 
 void TListaSQL::FClose() {}
+
+void TListaSQL::EnlazaReapertura(QAction *a, std::function<void()> accion)
+{
+    ui::onClick(a, [this, accion = std::move(accion)] {
+        if (PendientesResueltos())
+            accion();
+    });
+}
+
+bool TListaSQL::PendientesResueltos()
+{
+    const std::vector<db::Query *> consultas(Consultas.begin(), Consultas.end());
+    if (!DescartaEdicionesAbiertas(consultas) || !AplicaODescarta(consultas))
+        return false;
+    if (!dm->transacion.inSavepoint())
+        dm->transacion.commitRetaining();
+    return true;
+}
 
 void TListaSQL::Panel1Enter(QWidget *panel)
 {

@@ -21,6 +21,7 @@
 // TwndMANTENIMIENTOSQL_NUEVO add their toolbars, keys and closing.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/RutinasBusqueda.h"
@@ -127,6 +128,15 @@ public:
     // The queries whose pending cached updates the closing applies (qryDatos first);
     // a derived window adds its own.
     QList<db::Query *> Consultas;
+
+    // Binds a command that moves the window to another association or reopens its data:
+    // when it runs, an edit still open in one of Consultas (a grid's tick) is dropped
+    // only after the record windows' closing question, and what is posted but pending is
+    // applied and committed first. Nothing runs when the person keeps the edit or the
+    // database refuses and the changes are kept.
+    void EnlazaReapertura(QAction *a, std::function<void()> accion);
+    // That check on its own: true when the command may go on.
+    bool PendientesResueltos();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -615,10 +615,33 @@ void TfrmAsociacion::bDeleteClick()
     TfrmHijoM::bDeleteClick();
 }
 
+namespace {
+
+// Whether every field of the row being edited still holds its stored value.
+bool FilaSinCambios(db::Query &q)
+{
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (q.field(i).value() != q.field(i).oldValue())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void TfrmAsociacion::OrdenanzaCambiada()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
+    // The list has written the choice already: the method before it is the stored one (a
+    // new row's, the default). Choosing the method the row has again changes nothing.
+    db::Field &ordenanza = qryDatos.fieldByName(QStringLiteral("ORDENANZA"));
+    const QString antes = qryDatos.state() == db::DatasetState::Insert ? QString::fromLatin1(kManual)
+                                                                         : ordenanza.oldValue().toString();
+    if (Editando() && ordenanza.asString().trimmed() == antes.trimmed()) {
+        if (qryDatos.state() == db::DatasetState::Edit && FilaSinCambios(qryDatos))
+            qryDatos.cancel();  // the pick alone opened the edit
+        return;
+    }
     if (!Editando())
         qryDatos.edit();
     qryDatos.fieldByName(QStringLiteral("CODPRESUPUESTO")).clear();

@@ -64,8 +64,8 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
     edNombre = edita("edNombre", "NOMBRE");
     edDomicilio = edita("edDomicilio", "DOMICILIO");
     edPoblacion = edita("edPoblacion", "POBLACION");
+    // Any postal code of eight characters: foreign ones carry letters, blanks and hyphens.
     edCodPostal = edita("edCodPostal", "CODPOSTAL");
-    SoloDigitos(edCodPostal, 8);
     edProvincia = edita("edProvincia", "PROVINCIA");
     edTelefono = edita("edTelefono", "TELEFONO");
     edFax = edita("edFax", "FAX");

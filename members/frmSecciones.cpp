@@ -30,6 +30,20 @@ TfrmSecciones::TfrmSecciones(QWidget *owner) : TfrmHijo3(owner)
     cxGrid1DBTableView1->addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion"));
     cxGrid1->setColumnWidth(0, 110);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    qryDatos.afterScroll.add([this](db::Query &) {
+        if (vigilando_)
+            elegida_ = true;
+    });
+    connect(cxGrid1, &QAbstractItemView::pressed, this, [this] {
+        if (vigilando_)
+            elegida_ = true;
+    });
+}
+
+void TfrmSecciones::VigilaEleccion()
+{
+    vigilando_ = true;
+    elegida_ = false;
 }
 
 void TfrmSecciones::qryDatosNewRecord(db::Query &q)
@@ -49,8 +63,10 @@ int MostrarSecciones()
 {
     auto w = std::make_unique<TfrmSecciones>();
     w->qryDatos.open();
+    w->VigilaEleccion();
     ui::runModal(*w);
-    const int codigo = w->qryDatos.isOpen() && !w->qryDatos.isEmpty()
+    // Closing without a choice chooses nothing, not the first row.
+    const int codigo = w->Elegida() && w->qryDatos.isOpen() && !w->qryDatos.isEmpty()
                            ? w->qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger()
                            : 0;
     w->qryDatos.close();

@@ -9,13 +9,19 @@ class TfrmSecciones : public TfrmHijo3 {
 public:
     explicit TfrmSecciones(QWidget *owner = nullptr);
 
+    // As the picker: from now on, a row the person clicks or moves to is the choice.
+    void VigilaEleccion();
+    bool Elegida() const { return elegida_; }
+
 protected:
     void bInsertClick() override;  // the new row in the grid, typing its account
 
 private:
     void qryDatosNewRecord(db::Query &q);
+    bool vigilando_ = false;
+    bool elegida_ = false;
 };
 
-// Opens the sections; returns the code of the row current when the window closes, 0 when
-// there is none.
+// Opens the sections as a picker; returns the code of the row chosen (clicked or moved to)
+// and current when the window closes, 0 when the person chose none or the table is empty.
 int MostrarSecciones();

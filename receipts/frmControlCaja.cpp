@@ -246,7 +246,7 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     ui::onClick(btnImprimir, [this] { pmImprimir->popup(QCursor::pos()); });
     ui::onClick(btnHistorico, [this] { Historico(); });
     ui::onClick(btnExcel, [this] { ExportaRecibosExcel(*grTabla); });
-    ui::onClick(dxBarLargeButton5, [this] { CambiarAsociacion(); });
+    EnlazaReapertura(dxBarLargeButton5, [this] { CambiarAsociacion(); });
     ui::onClick(bCambiaDomiciliacion, [this] { CambiaDomiciliacion(); });
 
     qryDatos.afterOpen.add([this](db::Query &) { MuestraEstado(); });

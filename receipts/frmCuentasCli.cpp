@@ -209,7 +209,7 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget *owner)
     qryDatos.stateChanged.add([this](db::Query &) { PonSaldoEditable(); });
     PonSaldoEditable();
 
-    ui::onClick(bBuscar, [this] { bBuscarClick(); });
+    EnlazaReapertura(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bCalculaIban, [this] { bCalculaIbanClick(); });
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
     ui::onClick(bCancelar, [this] {

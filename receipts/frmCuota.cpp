@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -192,13 +193,18 @@ TfrmCuota::TfrmCuota(QWidget *owner)
     ui::onClick(bAsignar, [this] { Asignar(); });
 }
 
-void TfrmCuota::Abre()
+void TfrmCuota::ActualizaTablaImportes()
 {
     db::StoredProc sp(&dm->datos, QStringLiteral("ACTUALIZA_TABLAIMP"));
     sp.setTransaction(&dm->transacion);
     sp.prepare();
     sp.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodcomunidad);
     sp.execProc();
+}
+
+void TfrmCuota::Abre()
+{
+    ActualizaTablaImportes();
     tbTipos.close();
     tbTipos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodcomunidad);
     tbTipos.open();
@@ -238,11 +244,21 @@ void TfrmCuota::RellenaConceptos()
 
 void TfrmCuota::AplicaCuotas()
 {
-    if (!qryCuotas.isOpen())
+    Aplica(qryCuotas);
+}
+
+void TfrmCuota::AplicaConceptos()
+{
+    Aplica(qryConceptos);
+}
+
+void TfrmCuota::Aplica(db::Query &q)
+{
+    if (!q.isOpen())
         return;
-    qryCuotas.checkBrowseMode();
-    if (qryCuotas.updatesPending())
-        qryCuotas.applyUpdates();
+    q.checkBrowseMode();
+    if (q.updatesPending())
+        q.applyUpdates();
 }
 
 void TfrmCuota::ConceptoCambiado()
@@ -269,7 +285,9 @@ void TfrmCuota::AltaNuevoConcepto()
 {
     if (!tbComunidad.isOpen() || tbComunidad.isEmpty())
         return;
+    AplicaConceptos();  // the edits typed in the grid survive the reopening
     AltaConcepto(cCodcomunidad);
+    ActualizaTablaImportes();  // the new concept's fee rows, one per member
     qryConceptos.close();
     qryConceptos.open();
     RellenaConceptos();
@@ -279,7 +297,7 @@ void TfrmCuota::ModificaElConcepto()
 {
     if (!qryConceptos.isOpen() || qryConceptos.isEmpty())
         return;
-    qryConceptos.checkBrowseMode();
+    AplicaConceptos();  // also the edits of other rows: the list is reopened
     ModificaConcepto(qryConceptos.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
                      qryConceptos.fieldByName(QStringLiteral("CODIGO")).asInteger());
     RefrescaQuery(qryConceptos);
@@ -292,7 +310,9 @@ void TfrmCuota::EliminaElConcepto()
         return;
     if (MuestraMensaje(u8(kEliminarConcepto), mtConfirmation, mbYesNo) != mrYes)
         return;
+    AplicaCuotas();  // what was typed for another concept is kept
     qryCuotas.close();  // its rows go with the concept
+    AplicaConceptos();
     qryConceptos.deleteRecord();
     qryConceptos.applyUpdates();
     RellenaConceptos();
@@ -321,23 +341,39 @@ void TfrmCuota::Asignar()
     if (!tbTipos.locate(QStringLiteral("DESCRIPCION"), cbTipoSocio->currentText()))
         return;
     const int tipo = tbTipos.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    AplicaCuotas();  // what was typed in the grid before goes first
+    AplicaCuotas();     // what was typed in the grids before goes first:
+    AplicaConceptos();  // the concepts are reopened below
     db::Query q(&dm->datos, &dm->transacion);
     q.setSql(QLatin1String(kAsigna));
     q.paramByName(QStringLiteral("IMPORTE")).setValue(db::toCurrency(importe));
     q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodcomunidad);
     q.paramByName(QStringLiteral("CODCONCEPTO")).setValue(*concepto);
     q.paramByName(QStringLiteral("CODTIPOSOCIO")).setValue(tipo);
-    q.execSql();
+    const qint64 asignadas = q.execSql();
     QApplication::processEvents();
     const QString elegido = cbConcepto->currentText();
+    const QString asignado = cbConcepto2->currentText();
     AbreComunidad();
     dm->transacion.commitRetaining();
+    {
+        // The next assignment goes to the concept chosen here, not to the list's first.
+        const QSignalBlocker b(cbConcepto2);
+        const int k = cbConcepto2->findText(asignado);
+        if (k >= 0)
+            cbConcepto2->setCurrentIndex(k);
+    }
     const int i = cbConcepto->findText(elegido);
     if (i >= 0 && i != cbConcepto->currentIndex())
         cbConcepto->setCurrentIndex(i);
     else
         ConceptoCambiado();
+    if (asignadas == 0) {
+        MuestraMensaje(QStringLiteral("Ningún socio del tipo «%1» tiene cuota en el concepto: no se ha asignado "
+                                      "ningún importe")
+                           .arg(cbTipoSocio->currentText().trimmed()),
+                       mtWarning, mbOK);
+        return;
+    }
     MuestraMensaje(QStringLiteral("El proceso ha finalizado correctamente"), mtInformation, mbOK);
 }
 

@@ -48,11 +48,16 @@ public:
 
     // Runs ACTUALIZA_TABLAIMP and opens the association, its types, concepts and fees.
     void Abre();
-    // Applies the fee changes pending (an edit in progress is posted first).
+    // Apply the fee (concept) changes pending, an edit in progress posted first: done
+    // before either list is closed or reopened.
     void AplicaCuotas();
+    void AplicaConceptos();
     void Asignar();
 
 private:
+    static void Aplica(db::Query &q);
+    // ACTUALIZA_TABLAIMP: one fee row for each member and concept of the association.
+    void ActualizaTablaImportes();
     void AbreComunidad();
     void RellenaConceptos();
     void ConceptoCambiado();

@@ -167,7 +167,7 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
     v->addWidget(grRecibos);
     caja->addWidget(gbRecibos, 1);
 
-    ui::onClick(dxBarLargeButton7, [this] { CambiarAsociacion(); });
+    EnlazaReapertura(dxBarLargeButton7, [this] { CambiarAsociacion(); });
     ui::onClick(bModificarFecha, [this] { ModificarFecha(); });
     ui::onClick(bGenerarFichero, [this] { GenerarFichero(); });
     ui::onClick(dxBarLargeButton9, [this] { Imprimir(); });

@@ -268,7 +268,7 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     static_cast<QVBoxLayout *>(Panel2->layout())->addWidget(PageControl1, 1);
     PageControl1->setMinimumHeight(170);
 
-    ui::onClick(dxBarLargeButton7, [this] { CambiarAsociacion(); });
+    EnlazaReapertura(dxBarLargeButton7, [this] { CambiarAsociacion(); });
     ui::onClick(bModificarFecha, [this] { ModificarFecha(); });
     ui::onClick(dxBarLargeButton9, [this] { pmImprimir->popup(QCursor::pos()); });
     ui::onClick(bEnviarMail, [this] { pmMail->popup(QCursor::pos()); });

@@ -16,6 +16,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbNavigator.h"
 #include "support/BasesDePrueba.h"
+#include "support/ConexionPrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -33,6 +34,8 @@
 using prueba::Guion;
 
 namespace {
+
+const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 class FacturasHonorariosTest : public ::testing::Test {
 protected:
@@ -205,6 +208,24 @@ TEST_F(FacturasHonorariosTest, TheRemittancesWindowTakesOutAnIssuedInvoice)
     guion.espera("¿Está seguro de eliminar el registro actual?", mrYes);
     w->bEliminaFactura->click();
     EXPECT_EQ(m.valor("SELECT COUNT(*) FROM HONORARIO_FACTURAS").toInt(), 1);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(FacturasHonorariosTest, AnInvoiceDeleteTheDatabaseRefusesBringsTheInvoiceBack)
+{
+    prueba::OtroPuesto otro(m.bases().ficheroDatos());
+    prueba::ejecutaSql(otro.bd, QStringLiteral("UPDATE HONORARIO_FACTURAS SET DESCRIPCION = 'OTRA' WHERE NUMEROFACTURA = '00001'"),
+                       &otro.tr);
+    auto w = prueba::abre<TfrmDiscoHonorarios>();
+    w->qryDatos.open();
+    ASSERT_TRUE(w->qryDatos2.locate("NUMEROFACTURA", QStringLiteral("00001")));
+    guion.espera("¿Está seguro de eliminar el registro actual?", mrYes);
+    guion.espera(QString::fromUtf8(kNoEliminar), mtInformation, mbOK, mrOk);
+    w->bEliminaFactura->click();
+    EXPECT_EQ(w.rejilla("grTabla2").filas(), 2);
+    EXPECT_EQ(w->qryDatos2.fieldByName("NUMEROFACTURA").asString(), "00001");
+    EXPECT_FALSE(w->qryDatos2.updatesPending());
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM HONORARIO_FACTURAS").toInt(), 2);
     EXPECT_EQ(guion.pendientes(), 0);
 }
 

@@ -27,10 +27,13 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 
 namespace {
+
+const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 constexpr int kComunidad = 9101;
 constexpr int kPresupuesto = 9101;
@@ -386,6 +389,54 @@ TEST_F(PresupuestosTest, ADeletedLineIsNotSeenByAnotherWorkstationUntilTheNextCo
     dm->transacion.commitRetaining();
     EXPECT_EQ(otra(), 3);
 }
+
+struct BorradoRehusado {
+    const char *nombre;
+    const char *bloqueo;   // what another workstation has changed and not committed
+    const char *boton;
+    const char *pregunta;
+    const char *rejilla;
+    int filas;             // the rows the grid shows again
+};
+
+void PrintTo(const BorradoRehusado &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class BorradoRehusadoPresupuesto : public PresupuestosTest, public ::testing::WithParamInterface<BorradoRehusado> {};
+
+TEST_P(BorradoRehusadoPresupuesto, ADeleteTheDatabaseRefusesBringsTheRowBackAndDeletesNothing)
+{
+    dm->transacion.commitRetaining();
+    prueba::OtroPuesto otro(m.bases().ficheroDatos());
+    prueba::ejecutaSql(otro.bd, QString::fromUtf8(GetParam().bloqueo), &otro.tr);
+    auto w = abre();
+    ASSERT_TRUE(w->qryGastos.locate("CODIGO", 2));
+    guion.espera(QString::fromUtf8(GetParam().pregunta), mtConfirmation, mbYesNo, mrYes);
+    guion.espera(QString::fromUtf8(kNoEliminar), mtInformation, mbOK, mrOk);
+    w.pulsa(GetParam().boton);
+    EXPECT_EQ(w.rejilla(GetParam().rejilla).filas(), GetParam().filas);
+    EXPECT_EQ(w->qryConceptos.fieldByName("CODIGO").asInteger(), 1);
+    EXPECT_FALSE(w->qryConceptos.updatesPending());
+    EXPECT_FALSE(w->qryGastos.updatesPending());
+    w.cierra();  // nothing left to apply on closing
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM PRESUPUESTO_CONCEPTO WHERE CODCOMUNIDAD = 9101").toInt(), 2);
+    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM PRESUPUESTO_GASTOSCOMUNIDAD WHERE CODCOMUNIDAD = 9101").toInt(), 4);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borrados, BorradoRehusadoPresupuesto,
+    ::testing::Values(
+        // A line of the group is locked: the group's delete cannot take its lines with it.
+        BorradoRehusado{"AGroupWithALockedLine",
+                        "UPDATE PRESUPUESTO_GASTOSCOMUNIDAD SET DESCRIPCION = 'LIMPIEZA NUEVA' WHERE CODIGO = 1",
+                        "bEliminaConcepto", "¿Está seguro de eliminar el concepto?", "grConceptos", 2},
+        BorradoRehusado{"ALockedLine",
+                        "UPDATE PRESUPUESTO_GASTOSCOMUNIDAD SET DESCRIPCION = 'JARDIN' WHERE CODIGO = 2",
+                        "bEliminaGasto", "¿Está seguro de eliminar el GASTO", "grGastos", 3}),
+    [](const ::testing::TestParamInfo<BorradoRehusado> &i) { return std::string(i.param.nombre); });
 
 TEST_F(PresupuestosTest, TheUnaffectedMemberTypeCanBeMarkedAffected)
 {

@@ -1,6 +1,7 @@
 #include "correspondence/RellenaEtiquetas.h"
 #include "correspondence/frmEtiquetas.h"
 #include "correspondence/frmMail.h"
+#include "correspondence/MailEnvio.h"
 
 #include "FixturaCorreo.h"
 #include "core/Ajustes.h"
@@ -288,6 +289,20 @@ TEST_F(Etiquetas, ElBotonSociosDelCorreoAnadeLasDireccionesAlPara)
     w.pulsa(QStringLiteral("btnSocios"));
     EXPECT_EQ(w->edPara->text(),
               QStringLiteral("yo@gestoria.es;ana@alameda.es;luis@alameda.es;eva@bahia.es"));
+}
+
+TEST_F(Etiquetas, UnSocioConDosDireccionesSeparadasPorComaDaDosDestinatarios)
+{
+    m.ejecuta(QStringLiteral("UPDATE CLIENTES SET MAIL = 'luis@alameda.es, lola@cano.es' WHERE CODIGO = 5003"));
+    auto w = prueba::abre<TfrmMail>();
+    guion.alAbrir(QStringLiteral("frmEtiquetas"), [](QDialog &d) {
+        auto e = prueba::conduce<TfrmEtiquetas>(d);
+        e.pulsa(QStringLiteral("bFiltrar"));
+        e.pulsa(QStringLiteral("bCargarMails"));
+    });
+    w.pulsa(QStringLiteral("btnSocios"));
+    EXPECT_EQ(w->edPara->text(), QStringLiteral("ana@alameda.es;luis@alameda.es;lola@cano.es;eva@bahia.es"));
+    EXPECT_EQ(DivideDestinatarios(w->edPara->text()).size(), 4);
 }
 
 TEST_F(Etiquetas, LaVentanaSeVeEnteraEnAmbosModos)

@@ -253,6 +253,22 @@ TEST_F(AsociacionTest, ChoosingTheFeeMethodDropsTheBudgetAndSaves)
     EXPECT_EQ(w.rejilla("grImportes").filas(), 2) << "the fee table shows the members now";
 }
 
+TEST_F(AsociacionTest, ChoosingTheSameFeeMethodAgainKeepsTheBudget)
+{
+    m.ejecuta("UPDATE COMUNIDAD SET CODPRESUPUESTO = 5 WHERE CODIGO = 1");
+    auto w = Abre(1);
+    w.control("cbOrdenanza").elige("IMPORTE MANUAL");  // no question: nothing to save
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Browse);
+    EXPECT_EQ(valor("SELECT CODPRESUPUESTO FROM COMUNIDAD WHERE CODIGO = 1").toInt(), 5);
+
+    // While the name is being typed: the edit stays open with the name, the budget with it.
+    w.campo("NOMBRE").teclea(" NORTE");
+    w.control("cbOrdenanza").elige("IMPORTE MANUAL");
+    EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+    EXPECT_EQ(w->qryDatos.fieldByName("CODPRESUPUESTO").asInteger(), 5);
+    EXPECT_TRUE(w->qryDatos.fieldByName("NOMBRE").asString().endsWith(" NORTE"));
+}
+
 TEST_F(AsociacionTest, TheDetailReportHoldsTheMembersAndTheQueryComesBackOnEveryAssociation)
 {
     auto w = Abre();

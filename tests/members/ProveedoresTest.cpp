@@ -10,10 +10,12 @@
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -173,6 +175,40 @@ TEST_F(ProveedoresTest, AContactNeedsItsNameAndTakesTheProceduresCode)
     EXPECT_TRUE(c->PageControl1->isTabEnabled(1));
     EXPECT_EQ(valor("SELECT CODIGO FROM CONTACTOS WHERE NOMBRE = 'ANA REY'"), 3);
 }
+
+struct CodigoPostal {
+    const char *nombre;
+    const char *tecleado;
+    const char *grabado;
+};
+
+void PrintTo(const CodigoPostal &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class ContactoCodigoPostalTest : public ProveedoresTest, public ::testing::WithParamInterface<CodigoPostal> {};
+
+TEST_P(ContactoCodigoPostalTest, AContactsPostalCodeIsSavedAsTyped)
+{
+    auto c = prueba::abre<TfrmContactos>();
+    c->qryDatos.open();
+    ASSERT_TRUE(c->qryDatos.locate("CODIGO", 1));
+    c.campo("CODPOSTAL").reemplaza(QString::fromUtf8(GetParam().tecleado));
+    prueba::guardaCaptura(c.ventana(), QStringLiteral("contacto_cp_") + QString::fromUtf8(GetParam().nombre));
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    c.pulsa("btnpost");
+    EXPECT_EQ(m.valor(QStringLiteral("SELECT CODPOSTAL FROM CONTACTOS WHERE CODIGO = 1")).toString().trimmed(),
+              QString::fromUtf8(GetParam().grabado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codigos, ContactoCodigoPostalTest,
+    ::testing::Values(CodigoPostal{"ASpanishCode", "41001", "41001"},
+                      CodigoPostal{"APortugueseCodeKeepsItsHyphen", "1000-001", "1000-001"},
+                      CodigoPostal{"ABritishCodeKeepsItsLettersAndBlank", "sw1a 1aa", "SW1A 1AA"},
+                      CodigoPostal{"ADutchCode", "1012 ab", "1012 AB"}),
+    [](const ::testing::TestParamInfo<CodigoPostal> &i) { return std::string(i.param.nombre); });
 
 TEST_F(ProveedoresTest, TheTypeTablesTakeTheirProceduresCodesAndRefuseDeletingOneInUse)
 {

@@ -359,6 +359,16 @@ TEST_F(SociosTest, SectionsAreAddedOnceAndRemoved)
     EXPECT_EQ(w->PageControl2->currentIndex(), 0);
 }
 
+TEST_F(SociosTest, ClosingTheSectionPickerWithoutChoosingAddsNoSection)
+{
+    auto w = Abre(1, 1);  // in section 2 only
+    w->PageControl2->setCurrentIndex(1);
+    guion.alAbrir("frmSecciones", [](QDialog &d) { prueba::conduce<QDialog>(d).cierra(); });
+    w.pulsa("bAnadirSeccion");
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CLIENTES_SECCIONES WHERE CODCLIENTE = 1"), 1);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM CLIENTES_SECCIONES WHERE CODCLIENTE = 1 AND CODSECCION = 1"), 0);
+}
+
 // ---------------------------------------------------------------- photo, notes, export
 
 class FicherosSocioTest : public SociosTest {

@@ -12,9 +12,11 @@
 #include "support/Ventana.h"
 
 #include <QDialog>
+#include <functional>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -109,7 +111,7 @@ TEST_F(VentanasSociosTest, CategoriesTakeTheProceduresCodeAndOneInUseCannotBeDel
     EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 1);
 }
 
-TEST_F(VentanasSociosTest, TheSectionsPickerReturnsTheCurrentRowOrZero)
+TEST_F(VentanasSociosTest, TheSectionsPickerReturnsTheChosenRowOrZero)
 {
     guion.alAbrir("frmSecciones", [](QDialog &d) {
         auto s = prueba::conduce<TfrmSecciones>(d);
@@ -119,13 +121,46 @@ TEST_F(VentanasSociosTest, TheSectionsPickerReturnsTheCurrentRowOrZero)
     });
     EXPECT_EQ(MostrarSecciones(), 2);
     guion.alAbrir("frmSecciones", [](QDialog &d) { prueba::conduce<TfrmSecciones>(d).cierra(); });
-    EXPECT_EQ(MostrarSecciones(), 1);  // nothing chosen: the first row
+    EXPECT_EQ(MostrarSecciones(), 0);  // nothing chosen: no section
 
     m.ejecuta("DELETE FROM CLIENTES_SECCIONES");
     m.ejecuta("DELETE FROM SECCIONES");
     guion.alAbrir("frmSecciones", [](QDialog &d) { prueba::conduce<TfrmSecciones>(d).cierra(); });
     EXPECT_EQ(MostrarSecciones(), 0);
 }
+
+struct CierreSelector {
+    const char *nombre;
+    std::function<void(prueba::Conductor &)> actua;
+    int devuelve;
+};
+
+void PrintTo(const CierreSelector &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class SelectorSeccionesTest : public VentanasSociosTest, public ::testing::WithParamInterface<CierreSelector> {};
+
+TEST_P(SelectorSeccionesTest, ThePickerGivesTheSectionThePersonChoseAndNoneOtherwise)
+{
+    guion.alAbrir("frmSecciones", [](QDialog &d) {
+        auto s = prueba::conduce<TfrmSecciones>(d);
+        GetParam().actua(s);
+        if (s->isVisible())
+            s.cierra();
+    });
+    EXPECT_EQ(MostrarSecciones(), GetParam().devuelve);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cierres, SelectorSeccionesTest,
+    ::testing::Values(
+        CierreSelector{"ClosedWithCerrarWithoutChoosing", [](prueba::Conductor &s) { s.pulsa("bsalir"); }, 0},
+        CierreSelector{"ClosedWithEscWithoutChoosing", [](prueba::Conductor &s) { s.tecla(Qt::Key_Escape); }, 0},
+        CierreSelector{"TheFirstRowClickedIsChosen", [](prueba::Conductor &s) { s.rejilla("cxGrid1").selecciona(0); }, 1},
+        CierreSelector{"TheThirdRowClickedIsChosen", [](prueba::Conductor &s) { s.rejilla("cxGrid1").selecciona(2); }, 3}),
+    [](const ::testing::TestParamInfo<CierreSelector> &i) { return std::string(i.param.nombre); });
 
 TEST_F(VentanasSociosTest, ANewSectionTakesTheProceduresCode)
 {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/DataControls.h"
 
@@ -144,6 +146,134 @@ TEST_F(CuotasTest, ANewConceptNeedsAnAccountOfTheChart)
                                    "COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 4")),
               "EXCURSION/7590001/S");
     EXPECT_EQ(w->cbConcepto->count(), 4);
+}
+
+TEST_F(CuotasTest, AFeeTypedInTheGridSurvivesDeletingAConcept)
+{
+    auto w = Abre();
+    w->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
+    w.rejilla("grCuotas").escribe(w->qryCuotas.recNo(), 2, "33,75");
+    w->PageControl1->setCurrentIndex(0);
+    w.rejilla("grConceptos").selecciona(2);  // DERRAMA
+    guion.espera(QStringLiteral("¿Está seguro de eliminar el concepto seleccionado?"), mrYes);
+    w.pulsa("bEliminaConcepto");
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3")), 0);
+    EXPECT_EQ(cuota(103, 1), 3375);
+    ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
+    EXPECT_EQ(w.rejilla("grCuotas").celda(w->qryCuotas.recNo(), 2), "33,75");
+}
+
+class EdicionConceptosTest;
+
+struct OrdenConceptos {
+    const char *nombre;
+    std::function<void(EdicionConceptosTest &, prueba::Ventana<TfrmCuota> &)> ordena;
+};
+
+void PrintTo(const OrdenConceptos &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class EdicionConceptosTest : public CuotasTest, public ::testing::WithParamInterface<OrdenConceptos> {
+public:
+    using CuotasTest::asigna;
+    using CuotasTest::guion;
+};
+
+TEST_P(EdicionConceptosTest, WhatIsTypedInTheConceptsGridIsKeptByACommandThatReopensTheList)
+{
+    auto w = Abre();
+    w.rejilla("grConceptos").escribe(0, 2, "CUOTA ANUAL");
+    GetParam().ordena(*this, w);
+    EXPECT_EQ(texto(QStringLiteral("SELECT DESCONCEPTO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")),
+              "CUOTA ANUAL");
+    ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
+    EXPECT_EQ(w->qryConceptos.fieldByName("DESCONCEPTO").asString(), "CUOTA ANUAL");
+    EXPECT_EQ(w->cbConcepto->itemText(0), "1    - CUOTA ANUAL");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ordenes, EdicionConceptosTest,
+    ::testing::Values(
+        OrdenConceptos{"AltaNuevoConceptoLeftWithCerrar",
+                       [](EdicionConceptosTest &t, prueba::Ventana<TfrmCuota> &w) {
+                           t.guion.alAbrir(
+                               "frmAltaConceptos",
+                               [](QDialog &d) { prueba::conduce<TfrmAltaConceptos>(d).pulsa("FlaTcxButton3"); });
+                           w.pulsa("bAltaConcepto");
+                       }},
+        OrdenConceptos{"ModificarElConceptoOnAnotherRow",
+                       [](EdicionConceptosTest &t, prueba::Ventana<TfrmCuota> &w) {
+                           t.guion.alAbrir(
+                               "frmAltaConceptos",
+                               [](QDialog &d) { prueba::conduce<TfrmAltaConceptos>(d).pulsa("FlaTcxButton3"); });
+                           w.rejilla("grConceptos").selecciona(1);
+                           w.pulsa("bModificaConcepto");
+                       }},
+        OrdenConceptos{"AsignarOnAnotherConcept",
+                       [](EdicionConceptosTest &t, prueba::Ventana<TfrmCuota> &w) {
+                           t.guion.espera(QString::fromUtf8(kAsignar), mrYes);
+                           t.guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+                           t.asigna(w, "NUMERARIO", "10");
+                       }}),
+    [](const ::testing::TestParamInfo<OrdenConceptos> &i) { return std::string(i.param.nombre); });
+
+TEST_F(CuotasTest, UntickingActivoIsKeptWhenANewConceptIsAdded)
+{
+    auto w = Abre();
+    ASSERT_EQ(w->qryConceptos.fieldByName("ACTIVO").asString(), "S");
+    w->qryConceptos.first();
+    w->qryConceptos.edit();
+    w->qryConceptos.fieldByName("ACTIVO").setValue("N");
+    w->qryConceptos.post();  // as the check box does, by moving on
+    guion.alAbrir("frmAltaConceptos",
+                  [](QDialog &d) { prueba::conduce<TfrmAltaConceptos>(d).pulsa("FlaTcxButton3"); });
+    w.pulsa("bAltaConcepto");
+    EXPECT_EQ(texto(QStringLiteral("SELECT ACTIVO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")), "N");
+}
+
+TEST_F(CuotasTest, AssigningByTypeToAConceptJustCreatedStoresTheFees)
+{
+    auto w = Abre();
+    guion.alAbrir("frmAltaConceptos", [](QDialog &d) {
+        auto c = prueba::conduce<TfrmAltaConceptos>(d);
+        c.campo("DESCONCEPTO").teclea("excursion");
+        c.campo("CUENTACONTABLE").teclea("7590001");
+        c.pulsa("FlaTcxButton2");
+    });
+    w.pulsa("bAltaConcepto");
+    const QString nuevo = TextoConcepto(4, QStringLiteral("EXCURSION"));
+    w->PageControl1->setCurrentIndex(2);
+    w.control("cbConcepto2").elige(nuevo);
+    for (const auto &[tipo, importe] : {std::pair{"NUMERARIO", "15,00"}, std::pair{"JUVENIL", "7,50"}}) {
+        EXPECT_EQ(w->cbConcepto2->currentText(), nuevo) << "the concept chosen stays chosen";
+        guion.espera(QString::fromUtf8(kAsignar), mrYes);
+        guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+        w.control("cbTipoSocio").elige(QString::fromUtf8(tipo));
+        w.control("edImporte").reemplaza(QString::fromUtf8(importe));
+        w.pulsa("bAsignar");
+    }
+    EXPECT_EQ(cuota(101, 4), 1500);
+    EXPECT_EQ(cuota(103, 4), 1500);
+    EXPECT_EQ(cuota(104, 4), 750);
+    EXPECT_EQ(cuota(105, 4), 750);
+    w.control("cbConcepto").elige(nuevo);
+    EXPECT_EQ(w.rejilla("grCuotas").filas(), 5);
+}
+
+TEST_F(CuotasTest, AssigningToATypeWithoutMembersSaysNothingWasAssigned)
+{
+    ejecuta("INSERT INTO TIPO_FINCA (CODCOMUNIDAD, CODIGO, DESCRIPCION) VALUES (1, 3, 'HONORARIO')");
+    dm->transacion.commitRetaining();
+    auto w = Abre();
+    guion.espera(QString::fromUtf8(kAsignar), mrYes);
+    guion.espera(QString::fromUtf8("Ningún socio del tipo «HONORARIO» tiene cuota en el concepto: no se ha asignado "
+                                   "ningún importe"),
+                 mtWarning, mbOK, mrOk);
+    asigna(w, "HONORARIO", "15");
+    EXPECT_EQ(guion.pendientes(), 0);
 }
 
 }  // namespace
