@@ -16,8 +16,11 @@ class Query;
 // An edit of `ancho` characters with a search button (object name `boton`) that runs `busca`.
 QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
                            std::function<void()> busca);
-// A date edit "dd/mm/yyyy" that may be empty; FechaDe gives its date (invalid when empty).
+// A date edit "dd/mm/yyyy" that may be empty (the platform's date edit).
 QLineEdit *EditFecha(QWidget *padre, const char *nombre);
+// Its date, invalid when empty. A text that is no date ("31/02/2024") is refused before
+// anything runs: the date message naming the field, the focus on it, and db::Abort, which
+// ends the command silently; it never stands for "no limit".
 QDate FechaDe(const QLineEdit *ed);
 // The association search for its name, into the edit.
 void BuscaNombreComunidad(QLineEdit *ed);
