@@ -325,6 +325,14 @@ DateEdit::DateEdit(const QDate &date, QWidget *parent) : QLineEdit(parent)
     });
     setDate(date);
     connect(this, &QLineEdit::textChanged, this, [this] { follow(); });
+    // A date with a two-digit year is whole once the person leaves it or presses Enter.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const QDate d = this->date();
+        if (d.isValid() && d != last_) {
+            last_ = d;
+            emit dateChanged(d);
+        }
+    });
 }
 
 QDate DateEdit::date() const
