@@ -62,6 +62,8 @@ private:
 
 double Numero(const QLineEdit *ed)
 {
+    if (auto *n = qobject_cast<const ui::DbNumberEdit *>(ed))
+        return n->value();  // with the edit's own "." rule
     bool ok = false;
     const double v = ui::parseNumber(ed->text(), &ok);
     return ok ? v : 0.0;
@@ -127,6 +129,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     bCuenta->setFixedWidth(40);
     edBase = new ui::DbNumberEdit(&dsTabla, QStringLiteral("EUROPRINCIPAL"), panDatos);
     edBase->setObjectName(QStringLiteral("edBase"));
+    edBase->setDotIsComma(PuntoEsComaDecimal());
     edPorcentajeIva = new ui::DbNumberEdit(&dsTabla, QStringLiteral("PORCENTAJEIVA"), panDatos);
     edPorcentajeIva->setObjectName(QStringLiteral("edPorcentajeIva"));
     edPorcentajeIrpf = new ui::DbNumberEdit(&dsTabla, QStringLiteral("PORCENTAJEIRPF"), panDatos);
@@ -296,6 +299,10 @@ QWidget *TfrmAltaGastos::Control(const QString &campo) const
 
 bool TfrmAltaGastos::validar()
 {
+    // An amount that is no amount is refused as such, never read as 0.
+    for (ui::DbNumberEdit *n : {edBase, edPorcentajeIva, edPorcentajeIrpf})
+        if (!n->check())
+            return false;
     EntradaGasto e;
     e.tipo = cbTipo->currentText();
     e.descripcion = edDescripcion->text();

@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "core/RutinasTexto.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Currency.h"
@@ -13,7 +12,6 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
-#include "platform/ui/NumberTyping.h"
 
 namespace {
 
@@ -32,14 +30,12 @@ TfrmModificaFecha::TfrmModificaFecha(QWidget *owner) : ui::Window(owner, Qt::Dia
     setWindowTitle(QStringLiteral("Modifica Saldo Inicial"));
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
-    edFecha = new QLineEdit(this);
+    edFecha = new ui::DateEdit(this);
     edFecha->setObjectName(QStringLiteral("edFecha"));
     edFecha->setMaximumWidth(140);
-    edImporte = new QLineEdit(this);
+    edImporte = new ui::AmountEdit(this);
     edImporte->setObjectName(QStringLiteral("edImporte"));
-    edImporte->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edImporte->setMaximumWidth(160);
-    ui::acceptNumberTyping(edImporte);
     f->addRow(QStringLiteral("Fecha Movimiento"), edFecha);
     f->addRow(QStringLiteral("Importe"), edImporte);
     v->addLayout(f);
@@ -59,19 +55,20 @@ void TfrmModificaFecha::showEvent(QShowEvent *e)
 
 void TfrmModificaFecha::bAceptarClick()
 {
-    if (!EsFecha(edFecha->text())) {
+    if (!edFecha->date().isValid()) {
         MuestraMensaje(QStringLiteral("Fecha de grabación inválida"), mtError, mbOK);
         edFecha->setFocus();
         return;
     }
+    // An amount it cannot read is refused, never written as 0,00.
+    if (!edImporte->check(true))
+        return;
     if (MuestraMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    bool ok = false;
-    const QDate fecha = ui::parseDate(edFecha->text(), &ok);
-    bool numero = false;
-    const double importe = ui::parseNumber(edImporte->text(), &numero);
+    const QDate fecha = edFecha->date();
+    const double importe = edImporte->value();
     try {
-        Graba(fecha, numero ? importe : 0.0);
+        Graba(fecha, importe);
     } catch (const std::exception &) {
         MuestraMensaje(QStringLiteral("El proceso no se ha podido realizar"), mtError, mbOK);
         return;

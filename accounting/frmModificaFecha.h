@@ -3,9 +3,9 @@
 // it, the account's opening journal entry; the account's balances are recomputed. The
 // changes go together or not at all. For a reversal ('ANULACION') movement the same
 // dialog changes only the movement.
-#include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Window.h"
 
 class TfrmModificaFecha : public ui::Window {
@@ -17,8 +17,8 @@ public:
     int Codcuentacliente = 0;  // its bank account
     bool SoloMovimiento = false;  // a reversal: the opening journal entry stays as it is
 
-    QLineEdit *edFecha;    // "Fecha Movimiento"
-    QLineEdit *edImporte;  // "Importe"
+    ui::DateEdit *edFecha;      // "Fecha Movimiento"
+    ui::AmountEdit *edImporte;  // "Importe": a text that is no amount, or none, is refused
     QPushButton *bAceptar, *bCancelar;
 
     void bAceptarClick();

@@ -3,6 +3,11 @@
 #include "core/Ajustes.h"
 
 TRegion Region;
+
+bool PuntoEsComaDecimal()
+{
+    return Region.Pais.compare(QStringLiteral("España"), Qt::CaseInsensitive) == 0;
+}
 Tdm *dm = nullptr;
 
 namespace {

@@ -15,6 +15,9 @@ struct TRegion {
     QString Moneda;  // never set by the program
 };
 extern TRegion Region;
+// Whether a "." typed in the amounts that take the rule (the base amount of an expense, a
+// payment on account) is the decimal comma: in Spain.
+bool PuntoEsComaDecimal();
 
 class Tdm {
 public:

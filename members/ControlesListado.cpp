@@ -10,8 +10,10 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataset.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Window.h"
 
@@ -41,18 +43,27 @@ void EnMayusculas(QLineEdit *ed)
 
 QLineEdit *EditFecha(QWidget *padre, const char *nombre)
 {
-    auto *ed = new QLineEdit(padre);
+    auto *ed = new ui::DateEdit(padre);
     ed->setObjectName(QLatin1String(nombre));
-    ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), ed));
-    ed->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     ed->setMaximumWidth(120);
     return ed;
 }
 
 QDate FechaDe(const QLineEdit *ed)
 {
+    auto *e = const_cast<QLineEdit *>(ed);
+    if (auto *d = qobject_cast<ui::DateEdit *>(e)) {
+        if (!d->check())
+            throw db::Abort();
+        return d->date();
+    }
     bool ok = false;
     const QDate d = ui::parseDate(ed->text(), &ok);
+    if (!ok && !ed->text().trimmed().isEmpty()) {
+        MuestraMensaje(ui::invalidDateText(ed->text().trimmed(), ui::captionOf(ed)), mtError, mbOK);
+        e->setFocus();
+        throw db::Abort();
+    }
     return ok ? d : QDate();
 }
 

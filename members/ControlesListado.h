@@ -18,8 +18,11 @@ QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const 
                            std::function<void()> busca);
 // What is typed in the edit is written in upper case, the cursor kept where it was.
 void EnMayusculas(QLineEdit *ed);
-// A date edit "dd/mm/yyyy" that may be empty; FechaDe gives its date (invalid when empty).
+// A date edit "dd/mm/yyyy" that may be empty (the platform's date edit).
 QLineEdit *EditFecha(QWidget *padre, const char *nombre);
+// Its date, invalid when empty. A text that is no date ("31/02/2024") is refused before
+// anything runs: the date message naming the field, the focus on it, and db::Abort, which
+// ends the command silently; it never stands for "no limit".
 QDate FechaDe(const QLineEdit *ed);
 // The association search for its name, into the edit.
 void BuscaNombreComunidad(QLineEdit *ed);

@@ -1,21 +1,20 @@
 #include "members/frmFechaBaja.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmFechaBaja"));
     setWindowTitle(QStringLiteral("Indique la fecha de baja"));
-    edFechaBaja = new QDateEdit(QDate::currentDate(), this);
+    edFechaBaja = new ui::DateEdit(QDate::currentDate(), this);
     edFechaBaja->setObjectName(QStringLiteral("edFechaBaja"));
-    edFechaBaja->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edFechaBaja->setCalendarPopup(true);
+    edFechaBaja->setMinimumWidth(130);
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
     f->addRow(QStringLiteral("Fecha Baja"), edFechaBaja);
@@ -25,6 +24,8 @@ TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
     bCancelar = b[1];
     bAceptar->setDefault(true);
     ui::onClick(bAceptar, [this] {
+        if (!edFechaBaja->check(true))
+            return;
         lAcepta = true;
         accept();
     });

@@ -2,20 +2,20 @@
 // The leaving date of a member.
 #include <QDate>
 
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Window.h"
 
-class QDateEdit;
 class QPushButton;
 
 class TfrmFechaBaja : public ui::Window {
     Q_OBJECT
 public:
     explicit TfrmFechaBaja(QWidget *owner = nullptr);
-    QDateEdit *edFechaBaja;  // "Fecha Baja"
+    ui::DateEdit *edFechaBaja;  // "Fecha Baja"
     QPushButton *bAceptar;   // "&Aceptar" (default)
     QPushButton *bCancelar;  // "&Cancelar"
     bool lAcepta = false;    // closed with "&Aceptar"
 };
 
-// Asks for the leaving date, today first. Accepted only through "&Aceptar".
+// Asks for the leaving date, today first. Accepted only through "&Aceptar", with a date.
 void PideFechaBaja(QDate &fecha, bool &aceptado);

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/CarpetasAdjuntos.h"
@@ -171,6 +172,9 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     auto *bLetra = new QPushButton(QStringLiteral("Letra"), generales);
     bLetra->setObjectName(QStringLiteral("bLetra"));
     edFechaNacimiento = Fecha(ds, "FECHANACIMIENTO", generales);
+    // Neither is ever in the future: "15/05/65" is 1965.
+    edFechaAlta->setTwoDigitYear(ui::TwoDigitYear::Past);
+    edFechaNacimiento->setTwoDigitYear(ui::TwoDigitYear::Past);
     edContacto = Edit(ds, QStringLiteral("CONTACTO"), generales);
     auto *cbTipo = new ui::DbLookupCombo(ds, QStringLiteral("CODTIPOSOCIO"), &dsTipos, QStringLiteral("CODIGO"),
                                          QStringLiteral("DESCRIPCION"), generales);
@@ -511,7 +515,10 @@ void TfrmSocios::AjustaGrupos()
             e->setValidator(nullptr);
         }
     }
-    const int largo = espanola ? 4 : 10;
+    // The last group takes 4 characters for a Spanish account, 10 for another; a shorter
+    // limit never cuts what the edit already shows (another member's foreign account): a
+    // Spanish account of the wrong length is refused on save by the IBAN check.
+    const int largo = espanola && edCuenta3->text().size() <= 4 ? 4 : 10;
     if (edCuenta3->maxLength() != largo)  // a change re-reads the text, and with it the cursor
         edCuenta3->setMaxLength(largo);
 }
@@ -590,6 +597,16 @@ bool TfrmSocios::Validar()
     if (sinBanco)
         for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3"})
             qryDatos.fieldByName(QLatin1String(c)).clear();
+    // Only an empty date is "no date" (day 0); a text that is no date is refused.
+    for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
+        const QDate d = e->date();
+        if (!d.isValid() && !e->text().trimmed().isEmpty()) {
+            MuestraMensaje(ui::invalidDateText(e->text().trimmed(), ui::captionOf(e)), mtError, mbOK);
+            paginas_->muestra(0);
+            e->setFocus();
+            return false;
+        }
+    }
     for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
         const QDate d = e->date();
         Pon(e->link()->fieldName().toLatin1().constData(), Dia(d.isValid() ? d : kDiaCero));
@@ -637,8 +654,10 @@ bool TfrmSocios::Validar()
     }
 
     if (!sinBanco) {
-        CuentaTecleada c{edIban->text(), edBanco->text(), edSucursal->text(), edCuenta1->text(),
-                         edCuenta2->text(), edCuenta3->text(), {}};
+        // The groups as the fields hold them (what the person typed), never cut by an edit.
+        CuentaTecleada c{Texto("IBAN"), Texto("BANCO"), Texto("SUCURSAL"), Texto("CUENTA1"),
+                         Texto("CUENTA2"), Texto("CUENTA3"), {}};
+
         QString dc, cuenta;
         NormalizaCuentaSocio(c, dc, cuenta);
         PonGruposCuenta(qryDatos, c);
@@ -871,13 +890,16 @@ void TfrmSocios::bAnadirFotoClick()
     if (fichero.isEmpty())
         return;
     CreaCarpetasSocio();
-    // Copied beside the old photo first: a copy that fails keeps the old one.
+    // Copied beside the old photo first, then put in its place in one step: a copy or a
+    // move that fails keeps the old one.
     const QString foto = FotoSocio(Codigo());
     const QString nueva = foto + QStringLiteral(".nueva");
     QFile::remove(nueva);
     if (QFile::copy(fichero, nueva)) {
-        QFile::remove(foto);
-        if (!QFile::rename(nueva, foto))
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(nueva).toStdString()),
+                                std::filesystem::path(QFile::encodeName(foto).toStdString()), ec);
+        if (ec)
             QFile::remove(nueva);
     }
     MuestraFoto();

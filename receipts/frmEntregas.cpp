@@ -153,7 +153,7 @@ TfrmEntregas::TfrmEntregas(QWidget *owner)
     edImporte = new ui::DbNumberEdit(&dsDatos, QStringLiteral("IMPORTEENTREGA"), datos);
     edImporte->setObjectName(QStringLiteral("edImporte"));
     edImporte->setMaximumWidth(130);
-    edImporte->setDotIsComma(Region.Pais.compare(QStringLiteral("España"), Qt::CaseInsensitive) == 0);
+    edImporte->setDotIsComma(PuntoEsComaDecimal());
     edCuentaConta = new ui::DbEdit(&dsDatos, QStringLiteral("CUENTACONTA"), datos);
     edCuentaConta->setObjectName(QStringLiteral("edCuentaConta"));
     edCuentaConta->setUpperCase(true);

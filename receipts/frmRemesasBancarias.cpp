@@ -1,7 +1,6 @@
 #include "receipts/frmRemesasBancarias.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,12 +83,11 @@ const char *const kSinMarca = "Debe seleccionar alguna remesa";
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
-QDateEdit *Fecha(QWidget *parent, const char *nombre)
+ui::DateEdit *Fecha(QWidget *parent, const char *nombre)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    auto *d = new ui::DateEdit(QDate::currentDate(), parent);
     d->setObjectName(QLatin1String(nombre));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setFixedWidth(140);
     return d;
 }
 
@@ -370,7 +368,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     bCerrar = botones[1];
     ui::onClick(bGrabar, [this] { bGrabarClick(); });
     ui::onClick(bCerrar, [this] { reject(); });
-    connect(edCargo, &QDateEdit::dateChanged, this, [this] { ui::guarded([this] { CargaRemesas(); }); });
+    connect(edCargo, &ui::DateEdit::dateChanged, this, [this] { ui::guarded([this] { CargaRemesas(); }); });
     connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             ui::guarded([this] { Marca(true); });
@@ -421,6 +419,8 @@ void TfrmAltaRemesaBancaria::bGrabarClick()
 {
     if (qryRemesas.isOpen() && qryRemesas.state() != db::DatasetState::Browse)
         qryRemesas.post();
+    if (!edEmision->check(true) || !edCargo->check(true))
+        return;
     Agrupacion a;
     a.texto = edTexto->text().trimmed();
     a.emision = edEmision->date().isValid() ? edEmision->date() : QDate::currentDate();

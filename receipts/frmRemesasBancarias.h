@@ -9,9 +9,9 @@
 
 #include "core/wndMantenimiento2SQL.h"
 #include "platform/report/QueryDataset.h"
+#include "platform/ui/DataControls.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -54,8 +54,8 @@ public:
 
     db::Query qryRemesas;
     ui::DataSource dsRemesas{&qryRemesas};
-    QDateEdit *edEmision;
-    QDateEdit *edCargo;
+    ui::DateEdit *edEmision;
+    ui::DateEdit *edCargo;
     QLineEdit *edTexto;
     QComboBox *cbSeparar;
     QLabel *lbSeparar;

@@ -1,11 +1,16 @@
 #include "platform/ui/DataControls.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTextBlock>
+#include <memory>
 
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
@@ -129,7 +134,11 @@ DbEdit::DbEdit(DataSource *source, const QString &field, QWidget *parent)
     link_->read = [this](db::Field *f) {
         if (f && !explicitMax_ && f->type() == db::FieldType::String && f->size() > 0)
             QLineEdit::setMaxLength(f->size());
-        setText(f ? f->asString() : QString());
+        const QString t = f ? f->asString() : QString();
+        // No limit cuts a value the edit shows: a longer one widens it until set again.
+        if (t.size() > maxLength())
+            QLineEdit::setMaxLength(int(t.size()));
+        setText(t);
     };
     link_->write = [this](db::Field &f) {
         f.setValue(text());
@@ -192,14 +201,243 @@ DbMemo::DbMemo(DataSource *source, const QString &field, QWidget *parent)
     link_->refresh();
 }
 
+// ---------------------------------------------------------------- captions
+
+namespace {
+
+QString plainCaption(QString t)
+{
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The label just before `w` in `layout` (searched through nested layouts).
+QLabel *labelBefore(QLayout *layout, const QWidget *w)
+{
+    if (!layout)
+        return nullptr;
+    if (auto *f = qobject_cast<QFormLayout *>(layout))
+        if (auto *l = qobject_cast<QLabel *>(f->labelForField(const_cast<QWidget *>(w))))
+            return l;
+    if (auto *g = qobject_cast<QGridLayout *>(layout)) {
+        const int i = g->indexOf(const_cast<QWidget *>(w));
+        if (i >= 0) {
+            int fila = 0, columna = 0, fs = 0, cs = 0;
+            g->getItemPosition(i, &fila, &columna, &fs, &cs);
+            if (columna > 0)
+                if (QLayoutItem *a = g->itemAtPosition(fila, columna - 1))
+                    return qobject_cast<QLabel *>(a->widget());
+            return nullptr;
+        }
+    }
+    QLabel *previo = nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *it = layout->itemAt(i);
+        if (it->widget() == w)
+            return previo;
+        if (it->layout())
+            if (QLabel *l = labelBefore(it->layout(), w))
+                return l;
+        if (it->widget())
+            previo = qobject_cast<QLabel *>(it->widget());
+    }
+    return nullptr;
+}
+
+// The key a typed "." becomes where it is the decimal comma; none for another key.
+std::unique_ptr<QKeyEvent> decimalCommaKey(const QKeyEvent *e)
+{
+    if (e->text() != QLatin1String("."))
+        return nullptr;
+    return std::make_unique<QKeyEvent>(e->type(), Qt::Key_Comma, e->modifiers(), QString(formats().decimalSeparator),
+                                       e->isAutoRepeat(), ushort(e->count()));
+}
+
+// Shows the refusal of a typed value and puts the focus on the edit.
+void refuse(QLineEdit *edit, const QString &text)
+{
+    const MessageRequest r{text, 1, 4};
+    showMessage(r, [r] { return messageBox(r); });
+    edit->setFocus();
+    edit->selectAll();
+}
+
+// A calendar under the edit; `picked` gets the date chosen.
+void openCalendar(QLineEdit *edit, const QDate &shown, std::function<void(const QDate &)> picked)
+{
+    if (edit->isReadOnly())
+        return;
+    auto *cal = new QCalendarWidget(edit);
+    cal->setWindowFlags(Qt::Popup);
+    cal->setAttribute(Qt::WA_DeleteOnClose);
+    if (shown.isValid())
+        cal->setSelectedDate(shown);
+    QObject::connect(cal, &QCalendarWidget::clicked, edit, [cal, picked](const QDate &d) {
+        cal->close();
+        picked(d);
+    });
+    cal->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    cal->show();
+}
+
+void dateLook(QLineEdit *e)
+{
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), e));
+    // The format shown as the user reads it: day, month and "año".
+    e->setPlaceholderText(QString(formats().shortDateFormat).replace(QLatin1Char('y'), QLatin1Char('a')));
+}
+
+}  // namespace
+
+QString captionOf(const QWidget *control)
+{
+    if (!control)
+        return {};
+    const QVariant p = control->property("caption");
+    if (p.isValid() && !p.toString().isEmpty())
+        return plainCaption(p.toString());
+    if (!control->accessibleName().isEmpty())
+        return plainCaption(control->accessibleName());
+    if (const QWidget *ventana = control->window())
+        for (const QLabel *l : ventana->findChildren<QLabel *>())
+            if (l->buddy() == control)
+                return plainCaption(l->text());
+    for (const QWidget *p = control->parentWidget(); p; p = p->parentWidget())
+        if (QLabel *l = labelBefore(p->layout(), control))
+            return plainCaption(l->text());
+    return {};
+}
+
+// ---------------------------------------------------------------- DateEdit
+
+DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate(), parent) {}
+
+DateEdit::DateEdit(const QDate &date, QWidget *parent) : QLineEdit(parent)
+{
+    dateLook(this);
+    QAction *calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendario->setObjectName(QStringLiteral("calendario"));
+    connect(calendario, &QAction::triggered, this, [this] {
+        openCalendar(this, this->date(), [this](const QDate &d) { setDate(d); });
+    });
+    setDate(date);
+    connect(this, &QLineEdit::textChanged, this, [this] { follow(); });
+    // A date with a two-digit year is whole once the person leaves it or presses Enter.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const QDate d = this->date();
+        if (d.isValid() && d != last_) {
+            last_ = d;
+            emit dateChanged(d);
+        }
+    });
+}
+
+QDate DateEdit::date() const
+{
+    bool ok = false;
+    const QDate d = parseDate(text(), &ok, rule_);
+    return ok ? d : QDate();
+}
+
+void DateEdit::setDate(const QDate &date)
+{
+    setText(formatDate(date));
+}
+
+void DateEdit::follow()
+{
+    // Only a whole date is a change: "05/02/202" on the way to "05/02/2027" is none.
+    const QDate d = date();
+    const bool entera = text().trimmed().section(formats().dateSeparator, 2).size() == 4 || text().isEmpty();
+    if ((d.isValid() || text().isEmpty()) && entera && d != last_) {
+        last_ = d;
+        emit dateChanged(d);
+    }
+}
+
+bool DateEdit::check(bool required)
+{
+    if (isEmpty()) {
+        if (!required)
+            return true;
+        refuse(this, QStringLiteral("Debe indicar «%1»").arg(captionOf(this)));
+        return false;
+    }
+    if (date().isValid())
+        return true;
+    refuse(this, invalidDateText(text().trimmed(), captionOf(this)));
+    return false;
+}
+
+// ---------------------------------------------------------------- AmountEdit
+
+double parseAmount(const QString &text, bool dotIsComma, bool *ok)
+{
+    QString t = text;
+    if (dotIsComma)
+        t.replace(QLatin1Char('.'), formats().decimalSeparator);
+    return parseNumber(t, ok);
+}
+
+AmountEdit::AmountEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    acceptNumberTyping(this);
+}
+
+double AmountEdit::value(bool *ok) const
+{
+    bool bien = false;
+    const double v = parseAmount(text(), dotIsComma_, &bien);
+    if (ok)
+        *ok = bien;
+    return bien ? db::roundHalfAway(v, decimals_) : 0.0;
+}
+
+void AmountEdit::setValue(double value)
+{
+    setText(formatNumber(value, decimals_));
+}
+
+namespace {
+bool checkAmount(QLineEdit *e, bool dotIsComma, bool required)
+{
+    if (e->text().trimmed().isEmpty()) {
+        if (!required)
+            return true;
+        refuse(e, QStringLiteral("Debe indicar «%1»").arg(captionOf(e)));
+        return false;
+    }
+    bool ok = false;
+    parseAmount(e->text(), dotIsComma, &ok);
+    if (ok)
+        return true;
+    refuse(e, invalidNumberText(e->text().trimmed(), captionOf(e)));
+    return false;
+}
+}  // namespace
+
+bool AmountEdit::check(bool required)
+{
+    return checkAmount(this, dotIsComma_, required);
+}
+
+void AmountEdit::keyPressEvent(QKeyEvent *e)
+{
+    const auto coma = dotIsComma_ ? decimalCommaKey(e) : nullptr;
+    QLineEdit::keyPressEvent(coma ? coma.get() : e);
+    e->setAccepted(coma ? coma->isAccepted() : e->isAccepted());
+}
+
 // ---------------------------------------------------------------- DbDateEdit
 
 DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent)
     : QLineEdit(parent), link_(new FieldLink(this, source, field))
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), this));
-    // The format shown as the user reads it: day, month and "año".
-    setPlaceholderText(QString(formats().shortDateFormat).replace(QLatin1Char('y'), QLatin1Char('a')));
+    dateLook(this);
     QAction *calendario = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendario->setObjectName(QStringLiteral("calendario"));
     connect(calendario, &QAction::triggered, this, &DbDateEdit::pickFromCalendar);
@@ -210,12 +448,12 @@ DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent
             return true;
         }
         bool ok = false;
-        const QDate d = parseDate(text(), &ok);
+        const QDate d = parseDate(text(), &ok, rule_);
         if (ok)
             f.setValue(QDateTime(d, QTime(0, 0)));
         return ok;
     };
-    link_->invalidText = [this] { return QStringLiteral("«%1» no es una fecha válida").arg(text()); };
+    link_->invalidText = [this] { return invalidDateText(text(), captionOf(this)); };
     followTyping(this, this, link_);
     link_->refresh();
 }
@@ -223,28 +461,18 @@ DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent
 QDate DbDateEdit::date() const
 {
     bool ok = false;
-    const QDate d = parseDate(text(), &ok);
+    const QDate d = parseDate(text(), &ok, rule_);
     return ok ? d : QDate();
 }
 
 void DbDateEdit::pickFromCalendar()
 {
-    if (isReadOnly())
-        return;
-    auto *cal = new QCalendarWidget(this);
-    cal->setWindowFlags(Qt::Popup);
-    cal->setAttribute(Qt::WA_DeleteOnClose);
-    if (date().isValid())
-        cal->setSelectedDate(date());
-    connect(cal, &QCalendarWidget::clicked, this, [this, cal](const QDate &d) {
-        cal->close();
+    openCalendar(this, date(), [this](const QDate &d) {
         QString t = formatDate(d);
         int pos = int(t.size());
         setText(t);
         link_->personChanged([] {}, restoreLine(this, &t, &pos));
     });
-    cal->move(mapToGlobal(QPoint(0, height())));
-    cal->show();
 }
 
 // ---------------------------------------------------------------- DbNumberEdit
@@ -263,7 +491,7 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
             return true;
         }
         bool ok = false;
-        const double v = parseNumber(text(), &ok);
+        const double v = parseAmount(text(), dotIsComma_, &ok);
         const bool entero = f.type() == db::FieldType::Integer || f.type() == db::FieldType::LargeInt;
         if (!ok || (entero && v != std::floor(v)))
             return false;
@@ -273,9 +501,23 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
             f.setValue(QVariant(db::roundHalfAway(v, decimalsFor(f))));
         return true;
     };
-    link_->invalidText = [this] { return QStringLiteral("«%1» no es un número válido").arg(text()); };
+    link_->invalidText = [this] { return invalidNumberText(text(), captionOf(this)); };
     followTyping(this, this, link_);
     link_->refresh();
+}
+
+double DbNumberEdit::value(bool *ok) const
+{
+    bool bien = false;
+    const double v = parseAmount(text(), dotIsComma_, &bien);
+    if (ok)
+        *ok = bien;
+    return bien ? v : 0.0;
+}
+
+bool DbNumberEdit::check(bool required)
+{
+    return checkAmount(this, dotIsComma_, required);
 }
 
 void DbNumberEdit::setDecimals(int n)
@@ -293,14 +535,9 @@ int DbNumberEdit::decimalsFor(const db::Field &f) const
 
 void DbNumberEdit::keyPressEvent(QKeyEvent *e)
 {
-    if (dotIsComma_ && e->text() == QLatin1String(".")) {
-        const QString coma(formats().decimalSeparator);
-        QKeyEvent cambiada(e->type(), Qt::Key_Comma, e->modifiers(), coma, e->isAutoRepeat(), ushort(e->count()));
-        QLineEdit::keyPressEvent(&cambiada);
-        e->setAccepted(cambiada.isAccepted());
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
+    const auto coma = dotIsComma_ ? decimalCommaKey(e) : nullptr;
+    QLineEdit::keyPressEvent(coma ? coma.get() : e);
+    e->setAccepted(coma ? coma->isAccepted() : e->isAccepted());
 }
 
 void DbNumberEdit::focusOutEvent(QFocusEvent *e)

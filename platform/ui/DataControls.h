@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "platform/ui/DataSource.h"
+#include "platform/ui/Formats.h"
 
 namespace db {
 class Field;
@@ -80,7 +81,8 @@ public:
     FieldLink *link() const { return link_; }
     // Typed letters become capitals.
     void setUpperCase(bool on) { upper_ = on; }
-    // Without an explicit maximum the field's size is the maximum.
+    // Without an explicit maximum the field's size is the maximum. A value read from the
+    // field that is longer is shown whole (the maximum widens until set again).
     void setMaxLength(int n);
 
 private:
@@ -101,6 +103,70 @@ private:
     FieldLink *link_;
 };
 
+// The caption a person reads for a control: its "caption" property, its accessible name,
+// the label it is the buddy of, or the label just before it in its layout ("" if none).
+// The refusals of a typed date or amount name the field by it.
+QString captionOf(const QWidget *control);
+
+// A date "dd/mm/yyyy" of a dialog or a filter, bound to no field; empty is "no date".
+// A whole date typed gives exactly that date; a text that is no date is never taken for
+// one: date() is invalid and check() refuses it. A button beside it opens a calendar.
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+    explicit DateEdit(const QDate &date, QWidget *parent = nullptr);
+    // The date shown: invalid when empty or no date.
+    QDate date() const;
+    // Shows the date (an invalid one: empty).
+    void setDate(const QDate &date);
+    bool isEmpty() const { return text().trimmed().isEmpty(); }
+    // Empty or a date. Otherwise shows "«…» no es una fecha válida en «caption»" (an
+    // error), puts the focus on the edit and returns false. `required`: empty is refused
+    // too, with "Debe indicar «caption»".
+    bool check(bool required = false);
+    // How two-digit years are read (Near unless told).
+    void setTwoDigitYear(TwoDigitYear rule) { rule_ = rule; }
+
+signals:
+    // The date shown changed to another date (typed whole, picked or set).
+    void dateChanged(const QDate &date);
+
+private:
+    void follow();
+    TwoDigitYear rule_ = TwoDigitYear::Near;
+    QDate last_;
+};
+
+// An amount of a dialog, bound to no field, with decimal comma and thousands point; empty
+// is "no amount". A text that is no amount ("abc", "1,2,3", "12.5") is never read as 0:
+// value() says it is none and check() refuses it.
+class AmountEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit AmountEdit(QWidget *parent = nullptr);
+    // The amount shown; *ok false when empty or no amount.
+    double value(bool *ok = nullptr) const;
+    void setValue(double value);  // shown with the decimals
+    void setDecimals(int n) { decimals_ = n; }
+    // A "." the person types is the decimal comma ("12.5" is 12,50 and "1.250" is 1,25).
+    void setDotIsComma(bool on) { dotIsComma_ = on; }
+    bool isEmpty() const { return text().trimmed().isEmpty(); }
+    // Empty or an amount; otherwise "«…» no es un número válido en «caption»", the focus on
+    // the edit and false. `required`: empty is refused too, with "Debe indicar «caption»".
+    bool check(bool required = false);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    int decimals_ = 2;
+    bool dotIsComma_ = false;
+};
+
+// The text of an amount edit read as a number, with the "." rule when asked.
+double parseAmount(const QString &text, bool dotIsComma, bool *ok);
+
 // A date "dd/mm/yyyy"; empty is NULL. A button beside it opens a calendar.
 class DbDateEdit : public QLineEdit {
     Q_OBJECT
@@ -109,10 +175,13 @@ public:
     FieldLink *link() const { return link_; }
     // The date shown (invalid when empty or not a date).
     QDate date() const;
+    // How two-digit years are read: Past for a birth or joining date.
+    void setTwoDigitYear(TwoDigitYear rule) { rule_ = rule; }
 
 private:
     void pickFromCalendar();
     FieldLink *link_;
+    TwoDigitYear rule_ = TwoDigitYear::Near;
 };
 
 // A number with decimal comma and thousands point; empty is NULL. A fractional value is
@@ -124,8 +193,12 @@ public:
     FieldLink *link() const { return link_; }
     // Decimals shown (default: 2 for a fractional field, 0 for an integer one).
     void setDecimals(int n);
-    // A typed "." becomes the decimal comma (instead of being a thousands point).
+    // A "." typed or pasted is the decimal comma (instead of a thousands point).
     void setDotIsComma(bool on) { dotIsComma_ = on; }
+    // The amount shown, read as the edit reads it; *ok false when empty or no amount.
+    double value(bool *ok = nullptr) const;
+    // As AmountEdit::check.
+    bool check(bool required = false);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

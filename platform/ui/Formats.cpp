@@ -97,22 +97,44 @@ QString formatDateTime(const QDateTime &value)
     return value.time() == QTime(0, 0) ? d : d + value.time().toString(QStringLiteral(" hh:mm:ss"));
 }
 
-QDate parseDate(const QString &text, bool *ok)
+QDate parseDate(const QString &text, bool *ok, TwoDigitYear rule, const QDate &today)
 {
     const QStringList p = text.trimmed().split(formats().dateSeparator);
     QDate d;
-    if (p.size() == 3) {
+    if (p.size() == 3 && (p[2].size() == 2 || p[2].size() == 4)) {
         bool a = false, b = false, c = false;
-        const int dia = p[0].toInt(&a), mes = p[1].toInt(&b);
-        int anio = p[2].toInt(&c);
-        if (a && b && c && p[2].size() == 2)
-            anio += 2000;
-        if (a && b && c && (p[2].size() == 2 || p[2].size() == 4))
+        const int dia = p[0].toInt(&a), mes = p[1].toInt(&b), anio = p[2].toInt(&c);
+        if (a && b && c && p[2].size() == 4) {
             d = QDate(anio, mes, dia);
+        } else if (a && b && c) {
+            // The latest year ending in those digits that the rule allows.
+            const int tope = rule == TwoDigitYear::Past ? today.year() : today.year() + 20;
+            const int y = tope - ((tope - anio) % 100 + 100) % 100;
+            d = QDate(y, mes, dia);
+            if (rule == TwoDigitYear::Past && d.isValid() && d > today)
+                d = QDate(y - 100, mes, dia);  // later this year: a hundred years back
+        }
     }
     if (ok)
         *ok = d.isValid();
     return d;
+}
+
+namespace {
+QString enCampo(const QString &caption)
+{
+    return caption.isEmpty() ? QString() : QStringLiteral(" en «%1»").arg(caption);
+}
+}  // namespace
+
+QString invalidDateText(const QString &text, const QString &caption)
+{
+    return QStringLiteral("«%1» no es una fecha válida").arg(text) + enCampo(caption);
+}
+
+QString invalidNumberText(const QString &text, const QString &caption)
+{
+    return QStringLiteral("«%1» no es un número válido").arg(text) + enCampo(caption);
 }
 
 }  // namespace ui

@@ -29,7 +29,19 @@ double parseNumber(const QString &text, bool *ok);
 // "dd/mm/yyyy" after the short date format; an invalid date gives "".
 QString formatDate(const QDate &date);
 QString formatDateTime(const QDateTime &value);  // the date, plus " hh:mm:ss" when not midnight
-// "1/2/2024", "01/02/2024", "01/02/24" (2000-2099). *ok false for a text that is no date.
-QDate parseDate(const QString &text, bool *ok);
+// How a year typed with two digits is read.
+enum class TwoDigitYear {
+    Near,  // within the hundred years that end twenty years from today: "15/05/65" is 1965
+    Past,  // never after today, as a birth or joining date: "15/05/30" is 1930
+};
+// "1/2/2024", "01/02/2024", "01/02/65" (the century by `rule`, counted from `today`).
+// *ok false for a text that is no date: "31/02/2024", "01/02", "01/13/2026".
+QDate parseDate(const QString &text, bool *ok, TwoDigitYear rule = TwoDigitYear::Near,
+                const QDate &today = QDate::currentDate());
+
+// The refusal of a typed text: "«31/02/2026» no es una fecha válida", with
+// " en «Fecha Alta»" when the field's caption is known.
+QString invalidDateText(const QString &text, const QString &caption = {});
+QString invalidNumberText(const QString &text, const QString &caption = {});
 
 }  // namespace ui

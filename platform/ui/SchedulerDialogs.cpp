@@ -1,9 +1,10 @@
 #include "platform/ui/SchedulerDialogs.h"
 
+#include "platform/ui/DataControls.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -49,12 +50,11 @@ QIcon swatch(quint32 bgr)
     return QIcon(p);
 }
 
-QDateEdit *dateEdit(QWidget *parent, const char *name)
+DateEdit *dateEdit(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new DateEdit(parent);
     d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setFixedWidth(130);
     return d;
 }
 
@@ -64,7 +64,13 @@ void addOkCancel(QDialog *d, QBoxLayout *layout)
     auto *botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
     button(botones, QDialogButtonBox::Ok, "bAceptar", "&Aceptar");
     button(botones, QDialogButtonBox::Cancel, "bCancelar", "&Cancelar");
-    QObject::connect(botones, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    // A date that is no date, or none, is refused before the dialog is accepted.
+    QObject::connect(botones, &QDialogButtonBox::accepted, d, [d] {
+        for (DateEdit *e : d->findChildren<DateEdit *>())
+            if (e->isVisibleTo(d) && e->isEnabled() && !e->check(true))
+                return;
+        d->accept();
+    });
     QObject::connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
     layout->addWidget(botones);
 }
@@ -274,9 +280,9 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     connect(edAsunto, &QLineEdit::textEdited, this, marca);
     connect(cbLugar, &QComboBox::currentTextChanged, this, marca);
     connect(edMensaje, &QPlainTextEdit::textChanged, this, marca);
-    connect(edInicio, &QDateEdit::dateChanged, this, marca);
+    connect(edInicio, &DateEdit::dateChanged, this, marca);
     connect(tmInicio, &QTimeEdit::timeChanged, this, marca);
-    connect(edFin, &QDateEdit::dateChanged, this, marca);
+    connect(edFin, &DateEdit::dateChanged, this, marca);
     connect(tmFin, &QTimeEdit::timeChanged, this, marca);
     resize(720, 560);
 }

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
@@ -21,6 +20,8 @@ class QStackedWidget;
 class QTimeEdit;
 
 namespace ui {
+
+class DateEdit;
 
 enum class SchedulerViewType { Day, WorkWeek, Week, Month, Timeline, Year };
 
@@ -50,7 +51,7 @@ public:
     QLineEdit *edAsunto;
     QLabel *lblLugar;
     QComboBox *cbLugar;
-    QDateEdit *edInicio, *edFin;
+    DateEdit *edInicio, *edFin;
     QTimeEdit *tmInicio, *tmFin;
     QCheckBox *chTodoElDia;
     QComboBox *cbEstado, *cbEtiqueta;
@@ -66,7 +67,7 @@ public:
     QComboBox *cbOrdinal, *cbDiaSemana, *cbMes;
     QRadioButton *rbSinFin, *rbVeces, *rbHasta;
     QSpinBox *spVeces;
-    QDateEdit *edHasta;
+    DateEdit *edHasta;
 
 protected:
     void accept() override;
@@ -92,7 +93,7 @@ public:
     QDate date() const;
     SchedulerViewType view() const;
 
-    QDateEdit *edFecha;
+    DateEdit *edFecha;
     QComboBox *cbVista;
 };
 

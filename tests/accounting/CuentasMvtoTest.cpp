@@ -178,6 +178,41 @@ TEST_F(CuentasMvtoTest, CancellingStillRecomputesAndAnInvalidDateIsRefused)
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
+// An amount the dialog cannot read is refused with the field named; the opening movement
+// and its journal entry stay as they were.
+TEST_F(CuentasMvtoTest, AnOpeningAmountThatIsNoAmountIsRefusedAndNothingIsWritten)
+{
+    struct Caso {
+        const char *importe;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {"1500.50", "«1500.50» no es un número válido en «Importe»"},
+        {"1,2,3", "«1,2,3» no es un número válido en «Importe»"},
+        {"", "Debe indicar «Importe»"},
+    };
+    const QString importe = "SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 AND REFRECIBO = 'INICIO'";
+    const QString diario = "SELECT DEBE + HABER FROM CONTA_DIARIO WHERE CODCUENTACLIENTE = 1 AND DESCRIPCION = 'APERTURA INICIAL'";
+    const qint64 antes = centimos(importe), enDiario = centimos(diario);
+    auto w = Ventana();
+    for (const Caso &c : casos) {
+        Apertura(w);
+        guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+            auto f = prueba::conduce<TfrmModificaFecha>(d);
+            f.control("edFecha").reemplaza("01/01/2026");
+            f.control("edImporte").reemplaza(QLatin1String(c.importe));
+            guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+            f.pulsa("bAceptar");
+            EXPECT_TRUE(d.isVisible()) << c.importe;
+            f.pulsa("bCancelar");
+        });
+        w.pulsa("btnModi2");
+        EXPECT_EQ(centimos(importe), antes) << c.importe;
+        EXPECT_EQ(centimos(diario), enDiario) << c.importe;
+        EXPECT_EQ(guion.pendientes(), 0) << c.importe;
+    }
+}
+
 TEST_F(CuentasMvtoTest, AFailedJournalUpdateLeavesTheMovementAsItWas)
 {
     m.ejecuta("CREATE EXCEPTION E_PRUEBA_DIARIO 'fallo de prueba'");

@@ -148,6 +148,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"RetencionNegativaSinProveedorAceptada", "GASTO", "ABONO MINUTA", "6290001", "-100", "15", "", ""}),
     [](const ::testing::TestParamInfo<CasoValida> &i) { return std::string(i.param.nombre); });
 
+struct CasoBase {
+    const char *nombre;
+    const char *tecleado;
+    const char *total;  // as the dialog shows it
+    qint64 centimos;    // the base stored
+};
+
+class BaseGastoTest : public GastosTest, public ::testing::WithParamInterface<CasoBase> {};
+
+// A "." typed in the base amount is the decimal comma, as in a payment on account.
+TEST_P(BaseGastoTest, APointInTheBaseIsTheDecimalComma)
+{
+    const CasoBase &c = GetParam();
+    bool grabado = false;
+    int codigo = 0;
+    guion.alAbrir("frmAltaGastos", [&](QDialog &dlg) {
+        auto d = prueba::conduce<TfrmAltaGastos>(dlg);
+        Teclea(d, "GASTO", "material", "6290001", c.tecleado, "0", "0");
+        EXPECT_EQ(d->edTotal->text(), QLatin1String(c.total));
+        d.pulsa("SpeedButton2");
+    });
+    AltaGasto(1, grabado, &codigo);
+    ASSERT_TRUE(grabado);
+    EXPECT_EQ(m.valor(QStringLiteral("SELECT CAST(EUROPRINCIPAL * 100 AS INTEGER) FROM GASTOSINGRESOS WHERE CODIGO = %1")
+                          .arg(codigo))
+                  .toLongLong(),
+              c.centimos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BaseGastoTest,
+                         ::testing::Values(CasoBase{"DocePuntoCinco", "12.5", "12,50", 1250},
+                                           CasoBase{"UnoPuntoDoscientosCincuenta", "1.250", "1,25", 125},
+                                           CasoBase{"ConComa", "12,5", "12,50", 1250}),
+                         [](const ::testing::TestParamInfo<CasoBase> &i) { return std::string(i.param.nombre); });
+
 TEST_F(GastosTest, AnUnknownAccountIsClearedOnLeavingItAndAtSaving)
 {
     guion.alAbrir("frmAltaGastos", [&](QDialog &dlg) {

@@ -240,6 +240,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDias{"SoloDomingoDejaLosDeAntes", "N", "S", "S", {1, 2, 3, 4, 5, 6}}),
     [](const ::testing::TestParamInfo<CasoDias> &i) { return std::string(i.param.nombre); });
 
+// A date typed in an appointment is exactly that date; a text that is no date is refused
+// and the dialog stays open.
+TEST_F(AgendaTest, AnAppointmentsDateIsTakenExactlyAsTypedOrRefused)
+{
+    UsuarioActual = QStringLiteral("ANA");
+    TfrmAgenda *a = abreAgenda();
+    ASSERT_TRUE(a);
+    a->Scheduler->goToDate(QDate(2026, 5, 4), ui::SchedulerViewType::Day);
+    a->Scheduler->selectTime(dt("2026-05-04T10:00"), dt("2026-05-04T10:15"));
+    QDate inicio;
+    guion.alAbrir(QStringLiteral("frmEditorCita"), [&](QDialog &d) {
+        auto &e = static_cast<ui::EventDialog &>(d);
+        auto c = prueba::conduce<QDialog>(d);
+        c.control(QStringLiteral("edInicio")).reemplaza(QStringLiteral("31/02/2026"));
+        guion.esperaQueContenga(QStringLiteral("«31/02/2026» no es una fecha válida"), mrOk);
+        c.pulsa(QStringLiteral("bAceptar"));
+        EXPECT_TRUE(d.isVisible());
+        c.control(QStringLiteral("edInicio")).reemplaza(QStringLiteral("05/02/2027"));
+        c.control(QStringLiteral("edFin")).reemplaza(QStringLiteral("05/02/2027"));
+        inicio = e.appointment().start.date();
+        d.reject();
+    });
+    a->Scheduler->newAppointment(false);
+    EXPECT_EQ(inicio, QDate(2027, 2, 5));
+}
+
 TEST_F(AgendaTest, TheSettingsRefuseAStartNotBeforeTheEndAndApplySavedOnesAtOnce)
 {
     TfrmAgenda *a = abreAgenda();

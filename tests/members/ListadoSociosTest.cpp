@@ -12,6 +12,7 @@
 #include "support/Guion.h"
 #include "support/Ventana.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <functional>
 #include <gtest/gtest.h>
@@ -209,6 +210,29 @@ TEST_F(ListadosVentanaTest, TheHistoryModeListsTheFormerMembersByLeavingDate)
     EXPECT_TRUE(t.contains("GOMEZ VIDAL, MARTA"));
     EXPECT_TRUE(t.contains("30/06/2023"));
     EXPECT_FALSE(t.contains("ALONSO"));
+}
+
+// A mistyped date in the filter is refused before anything runs, never taken as "no limit".
+TEST_F(ListadosVentanaTest, AMistypedDateIsRefusedAndNothingIsListed)
+{
+    struct Caso {
+        const char *control;
+        const char *texto;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {"edDesdeFecha", "31/02/2024", "«31/02/2024» no es una fecha válida en «Desde Fecha Alta»"},
+        {"edHastaFecha", "01/13/2026", "«01/13/2026» no es una fecha válida en «Hasta Fecha Alta»"},
+    };
+    for (const Caso &c : casos) {
+        auto w = prueba::abre<TfrmListadoCliente>();
+        w->LlenaListas();
+        w.control(QLatin1String(c.control)).teclea(QLatin1String(c.texto));
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        w.pulsa("bImprimir");  // no preview comes: none was announced
+        EXPECT_EQ(guion.pendientes(), 0) << c.texto;
+        EXPECT_EQ(QApplication::focusWidget(), w.control(QLatin1String(c.control)).widget()) << c.texto;
+    }
 }
 
 TEST_F(ListadosVentanaTest, NoRowsGiveTheMessageAndNoReport)

@@ -262,6 +262,72 @@ TEST_F(SociosTest, ASpanishAccountTakesDigitsOnlyAndFourInItsLastGroup)
     EXPECT_EQ(w->edCuenta3->text(), "AB345678");
 }
 
+// A foreign account shown after a Spanish one keeps its whole last group, and saving
+// another change writes the groups as they were.
+TEST_F(SociosTest, AForeignAccountAfterASpanishOneIsSavedWhole)
+{
+    m.ejecuta("UPDATE CLIENTES SET IBAN = 'FR76', BANCO = '3000', SUCURSAL = '6000', CUENTA1 = '0112', "
+              "CUENTA2 = '3456', CUENTA3 = '7890189012' WHERE CODIGO = 3");
+    m.ejecuta("UPDATE CLIENTES SET CUENTA3 = '5678' WHERE CODIGO = 1");
+    auto w = Abre(1, 1);
+    w->edIban->setFocus();
+    w->edBanco->setFocus();  // leaves the Spanish IBAN: the last group takes four digits
+    w.campo("CUENTA3").tecla(Qt::Key_End);
+    ASSERT_TRUE(w->qryDatos.locate("CODIGO", 3));
+    EXPECT_EQ(w->edCuenta3->text(), "7890189012");
+    w.campo("TEL").reemplaza("955000003");
+    guion.espera(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), mrOk);
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(valor("SELECT CUENTA3 FROM CLIENTES WHERE CODIGO = 3").toString(), "7890189012");
+    EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 3").toString(), "955000003");
+}
+
+struct CasoFechaSocio {
+    const char *nombre;
+    const char *campo;
+    const char *tecleado;
+    const char *mensaje;  // empty: saved
+    QDate guardada;       // what is stored (the date before, when refused)
+};
+
+class FechaSocioTest : public SociosTest, public ::testing::WithParamInterface<CasoFechaSocio> {};
+
+// What the clerk types in a member's dates: a date that is no date is refused with the
+// date message and nothing saved; a two-digit year of a birth or joining date is never in
+// the future.
+TEST_P(FechaSocioTest, ADateIsSavedAsTypedOrRefused)
+{
+    const CasoFechaSocio &c = GetParam();
+    auto w = Abre(1, 1);
+    w.campo(QLatin1String(c.campo)).reemplaza(QLatin1String(c.tecleado));
+    w.campo("TEL").reemplaza("955000001");
+    if (*c.mensaje)
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+    else
+        guion.espera(QString::fromUtf8(kIbanIncorrecto), mrOk);  // the fixture's account stops the save
+    w.pulsa("btnpost");
+    const QString sql = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 1").arg(QLatin1String(c.campo));
+    if (*c.mensaje) {
+        EXPECT_EQ(valor(sql).toDateTime().date(), c.guardada);
+        EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 1").toString(), "954000001");
+        EXPECT_EQ(QApplication::focusWidget()->property("dataField").toString(), QLatin1String(c.campo));
+    } else {
+        EXPECT_EQ(w->qryDatos.fieldByName(QLatin1String(c.campo)).asDate(), c.guardada);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FechaSocioTest,
+    ::testing::Values(
+        CasoFechaSocio{"UnNacimientoDelTreintaYUnoDeFebrero", "FECHANACIMIENTO", "31/02/1980",
+                       "«31/02/1980» no es una fecha válida en «Fecha nacimiento»", QDate(1965, 5, 15)},
+        CasoFechaSocio{"UnAltaDelTreintaYUnoDeFebrero", "FECHAALTA", "31/02/2026",
+                       "«31/02/2026» no es una fecha válida en «Fecha Alta»", QDate(2020, 1, 10)},
+        CasoFechaSocio{"UnNacimientoConElAnioEnDosCifras", "FECHANACIMIENTO", "15/05/65", "", QDate(1965, 5, 15)},
+        CasoFechaSocio{"UnAltaConElAnioEnDosCifras", "FECHAALTA", "01/03/99", "", QDate(1999, 3, 1)}),
+    [](const auto &info) { return std::string(info.param.nombre); });
+
 TEST_F(SociosTest, TheHomeAddressTakesTheAssociationsAndLetraCompletesTheNif)
 {
     auto w = Abre(1, 3);
@@ -301,6 +367,26 @@ TEST_F(SociosTest, ALeavingMemberMovesToTheFormerMembersWithItsDateAndKeepsItsRe
     EXPECT_EQ(valor("SELECT FECHABAJA FROM CLIENTES_H WHERE CODIGO = 2").toDateTime(),
               QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM VOLUNTA WHERE CODCLIENTE = 2 AND CODRECAUDACION = 900"), 1);
+}
+
+// The leaving date takes exactly the date typed; a text that is no date is refused and the
+// dialog stays open.
+TEST_F(SociosTest, ALeavingDateIsTakenExactlyAsTypedOrRefused)
+{
+    auto w = Abre(1, 2);
+    guion.espera(QString::fromUtf8(kBaja), mrYes);
+    guion.alAbrir("frmFechaBaja", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmFechaBaja>(d);
+        prueba::Control(f->edFechaBaja).reemplaza("31/02/2026");
+        guion.espera(QStringLiteral("«31/02/2026» no es una fecha válida en «Fecha Baja»"), mtError, mbOK, mrOk);
+        f.pulsa("bAceptar");
+        EXPECT_TRUE(d.isVisible());
+        prueba::Control(f->edFechaBaja).reemplaza("05/02/2027");
+        f.pulsa("bAceptar");
+    });
+    w.pulsa("btnDelete");
+    EXPECT_EQ(valor("SELECT FECHABAJA FROM CLIENTES_H WHERE CODIGO = 2").toDateTime(),
+              QDateTime(QDate(2027, 2, 5), QTime(0, 0)));
 }
 
 TEST_F(SociosTest, ALeaveTheDatabaseRefusesLeavesTheMemberWithoutALeavingDate)

@@ -46,6 +46,31 @@ TEST(Formatos, LecturaDeNumeros)
     }
 }
 
+// A year typed with two digits: near today for most dates, never after today for a birth
+// or joining date. Counted from a fixed day, so no case ages.
+TEST(Formatos, UnAnioDeDosCifrasTomaElSigloQueTieneSentido)
+{
+    const QDate hoy(2026, 12, 17);
+    struct Caso {
+        const char *texto;
+        ui::TwoDigitYear regla;
+        QDate fecha;
+    };
+    using R = ui::TwoDigitYear;
+    const Caso casos[] = {
+        {"15/05/65", R::Near, QDate(1965, 5, 15)}, {"05/02/27", R::Near, QDate(2027, 2, 5)},
+        {"01/01/46", R::Near, QDate(2046, 1, 1)},  {"01/01/47", R::Near, QDate(1947, 1, 1)},
+        {"15/05/30", R::Past, QDate(1930, 5, 15)}, {"17/12/26", R::Past, QDate(2026, 12, 17)},
+        {"18/12/26", R::Past, QDate(1926, 12, 18)}, {"29/02/24", R::Past, QDate(2024, 2, 29)},
+        {"29/02/25", R::Near, QDate()},            {"31/02/65", R::Past, QDate()},
+    };
+    for (const Caso &c : casos) {
+        bool ok = false;
+        EXPECT_EQ(ui::parseDate(QString::fromLatin1(c.texto), &ok, c.regla, hoy), c.fecha) << c.texto;
+        EXPECT_EQ(ok, c.fecha.isValid()) << c.texto;
+    }
+}
+
 TEST(Formatos, Fechas)
 {
     struct Caso {

@@ -1,0 +1,268 @@
+// The clerk at every window: each window the program's openers show (and the edit form its
+// "Modificar" opens) gets the ordinary mistakes typed into each of its date and amount
+// edits, then is saved. A text that is no date or amount is refused with a Spanish
+// message that names the field and the stored row stays as it was; a text that means
+// something is stored exactly as meant; nothing is cut. A new window is covered by being
+// reached from an opener.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <gtest/gtest.h>
+
+#include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
+#include "support/RecorreVentanas.h"
+#include "support/Ventana.h"
+
+namespace {
+
+using prueba::Abridor;
+using prueba::Recorrido;
+
+enum class Clase { Fecha, Importe };
+
+// What the clerk types, and what it means: no value (refused), or the value meant.
+struct Tecleo {
+    Clase clase;
+    const char *texto;
+    bool valido;
+    QVariant significa;        // the value meant, when valid
+    QVariant conPuntoDecimal;  // the same, in an amount edit where "." is the decimal comma
+};
+
+const Tecleo kTecleos[] = {
+    {Clase::Fecha, "31/02/2026", false, {}, {}},
+    {Clase::Fecha, "01/13/2026", false, {}, {}},
+    {Clase::Fecha, "15/05/65", true, QDate(1965, 5, 15), {}},
+    {Clase::Importe, "12.5", false, {}, 12.5},
+    {Clase::Importe, "1.250", true, 1250.0, 1.25},
+    {Clase::Importe, "1,2,3", false, {}, {}},
+    {Clase::Fecha, "", false, {}, {}},  // emptied (a mandatory date): refused, or saved as no date
+};
+
+// The save of a window (or the run of a listing): its toolbar item or button.
+const char *const kGrabar[] = {"btnpost", "btnGrabar", "bGrabar", "bAceptar", "SpeedButton2", "bPost", "bImprimir", "bConsulta"};
+
+bool esFecha(const QLineEdit *e)
+{
+    return qobject_cast<const ui::DbDateEdit *>(e) || qobject_cast<const ui::DateEdit *>(e) ||
+           e->placeholderText() == QLatin1String("dd/mm/aaaa");
+}
+
+bool esImporte(const QLineEdit *e)
+{
+    if (qobject_cast<const ui::DbNumberEdit *>(e) || qobject_cast<const ui::AmountEdit *>(e))
+        return true;
+    const auto *v = qobject_cast<const QRegularExpressionValidator *>(e->validator());
+    return v && v->regularExpression().pattern() == QLatin1String("[-+]?[0-9.,]*");
+}
+
+// Presses the window's save; false when it has none a person could press.
+bool graba(QWidget &ventana)
+{
+    for (const char *n : kGrabar) {
+        if (auto *a = ventana.findChild<QAction *>(QLatin1String(n)); a && a->isEnabled() && a->isVisible()) {
+            a->trigger();
+            return true;
+        }
+        if (auto *b = ventana.findChild<QAbstractButton *>(QLatin1String(n)); b && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+ui::FieldLink *enlaceDe(QLineEdit *e)
+{
+    if (auto *d = qobject_cast<ui::DbDateEdit *>(e))
+        return d->link();
+    if (auto *n = qobject_cast<ui::DbNumberEdit *>(e))
+        return n->link();
+    return nullptr;
+}
+
+db::Field *campoDe(QLineEdit *e)
+{
+    ui::FieldLink *l = enlaceDe(e);
+    return l ? l->field() : nullptr;
+}
+
+db::Query *consultaDe(QLineEdit *e)
+{
+    ui::FieldLink *l = enlaceDe(e);
+    return l && l->source() ? l->source()->dataSet() : nullptr;
+}
+
+bool puntoDecimal(QLineEdit *e)
+{
+    // A typed "." shows as the comma where the rule applies; the try leaves the row as it was.
+    db::Query *q = consultaDe(e);
+    const bool editaba = q && q->isOpen() && q->state() != db::DatasetState::Browse;
+    const QString antes = e->text();
+    prueba::Control(e).reemplaza(QStringLiteral("1."));
+    const bool coma = e->text() == QLatin1String("1,");
+    if (q && q->isOpen() && !editaba && q->state() != db::DatasetState::Browse)
+        ui::guarded([&] { q->cancel(); });
+    if (e->text() != antes && !campoDe(e))
+        e->setText(antes);
+    return coma;
+}
+
+QString nombreDe(const QWidget &ventana, const QLineEdit *e)
+{
+    return ventana.objectName() + QLatin1Char('.') + e->objectName();
+}
+
+class Clerk {
+public:
+    Recorrido *r_ = nullptr;
+    QStringList fallos;
+    int probados = 0;
+
+    void visita(QWidget &ventana, int nivel)
+    {
+        if (nivel > 1)
+            return;
+        QPointer<QWidget> viva(&ventana);
+        tecleaEn(ventana);
+        if (nivel > 0 || !viva)
+            return;
+        // A new row, as "Nuevo" starts it: in place, or in the form it opens (a level deeper).
+        if (pulsaPorTexto(ventana, QStringLiteral("Nuevo")) && viva) {
+            tecleaEn(ventana);
+            cancelaPendientes(ventana);
+        }
+        // The edit form of the current row, as "Modificar" opens it.
+        if (viva)
+            pulsaPorTexto(ventana, QStringLiteral("Modificar"));
+    }
+
+private:
+    static bool pulsaPorTexto(QWidget &ventana, const QString &texto)
+    {
+        for (QAction *a : ventana.findChildren<QAction *>())
+            if (QString(a->text()).remove(QLatin1Char('&')) == texto && a->isEnabled() && a->isVisible()) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    }
+
+    void cancelaPendientes(QWidget &ventana)
+    {
+        for (QLineEdit *e : ventana.findChildren<QLineEdit *>())
+            if (db::Query *q = consultaDe(e); q && q->isOpen() && q->state() != db::DatasetState::Browse)
+                ui::guarded([&] { q->cancel(); });
+    }
+
+    void tecleaEn(QWidget &ventana)
+    {
+        // No edit cuts a value it shows.
+        for (ui::DbEdit *e : ventana.findChildren<ui::DbEdit *>())
+            if (db::Field *f = e->link()->field(); f && e->text() != f->asString())
+                fallos << nombreDe(ventana, e) + QStringLiteral(" shows «") + e->text() + QStringLiteral("» of «") +
+                              f->asString() + QStringLiteral("»");
+        for (QDateEdit *d : ventana.findChildren<QDateEdit *>())
+            if (d->window() == &ventana && !d->isHidden())
+                fallos << nombreDe(ventana, d->findChild<QLineEdit *>()) + QStringLiteral(": a date edit that corrects what is typed");
+        const QList<QLineEdit *> edits = ventana.findChildren<QLineEdit *>();
+        for (const QPointer<QLineEdit> e : edits) {
+            // Those on another page of the window too: a person turns to it.
+            if (!e || e->window() != &ventana || e->isHidden() || !e->isEnabled() || e->isReadOnly())
+                continue;
+            const bool fecha = esFecha(e), importe = !fecha && esImporte(e);
+            if (!fecha && !importe)
+                continue;
+            const bool punto = importe && puntoDecimal(e);
+            for (const Tecleo &t : kTecleos)
+                if (e && (t.clase == Clase::Fecha) == fecha)
+                    prueba(ventana, e, t, punto);
+        }
+    }
+
+    void prueba(QWidget &ventana, QLineEdit *e, const Tecleo &t, bool punto)
+    {
+        if (!e->isEnabled() || e->isReadOnly())  // no longer, once the row went back
+            return;
+        QPointer<QLineEdit> vivo(e);
+        QPointer<QWidget> abierta(&ventana);
+        const QString donde = nombreDe(ventana, e) + QStringLiteral(" «") + QLatin1String(t.texto) + QStringLiteral("»: ");
+        const QVariant meant = punto && t.conPuntoDecimal.isValid() ? t.conPuntoDecimal : t.significa;
+        const bool valido = meant.isValid();
+        db::Query *q = consultaDe(e);
+        db::Field *f = campoDe(e);
+        const QVariant antes = f ? f->value() : QVariant();
+        const QString textoAntes = e->text();
+        ++probados;
+        prueba::Control(e).reemplaza(QLatin1String(t.texto));
+        if (!vivo || !abierta)
+            return;
+        if (valido) {
+            // Read exactly as meant, by the field or by the edit.
+            QVariant leido;
+            if ((f = campoDe(e)))
+                leido = t.clase == Clase::Fecha ? QVariant(f->value().toDateTime().date()) : f->value();
+            else if (auto *d = qobject_cast<ui::DateEdit *>(e))
+                leido = d->date();
+            else if (auto *a = qobject_cast<ui::AmountEdit *>(e))
+                leido = a->value();
+            else if (t.clase == Clase::Fecha) {
+                bool ok = false;
+                leido = ui::parseDate(e->text(), &ok);
+            } else {
+                bool ok = false;
+                leido = ui::parseAmount(e->text(), punto, &ok);
+            }
+            if (t.clase == Clase::Fecha ? leido.toDate() != meant.toDate()
+                                        : qAbs(leido.toDouble() - meant.toDouble()) > 0.001)
+                fallos << donde + QStringLiteral("read as ") + leido.toString();
+        } else {
+            const int desde = int(r_->mensajes().size()), errores = int(r_->errores().size());
+            const bool grabado = graba(ventana);
+            if (!abierta || !vivo) {
+                fallos << donde + QStringLiteral("the window closed on a value it cannot read");
+                return;
+            }
+            // A refusal, not a question: the window's own words or the date/number message.
+            const QStringList dichos = r_->mensajesDesde(desde) + r_->errores().mid(errores);
+            bool dicho = false;
+            for (const QString &m : dichos)
+                dicho = dicho || !m.trimmed().endsWith(QLatin1Char('?'));
+            if (grabado && !dicho && *t.texto)
+                fallos << donde + QStringLiteral("saved with no refusal: ") + dichos.join(QStringLiteral(" | "));
+            const bool vacio = !*t.texto;
+            if (q && q->isOpen() && (f = campoDe(e)) && q->state() == db::DatasetState::Browse && f->value() != antes) {
+                // An emptied date may be saved, as no date (NULL or day 0) and nothing else.
+                const QDate d = f->value().toDateTime().date();
+                if (!vacio || !(f->isNull() || d == QDate(1899, 12, 30)))
+                    fallos << donde + QStringLiteral("stored as ") + f->value().toString();
+            }
+        }
+        // Leave the row as it was for the next mistake.
+        if (q && q->isOpen() && q->state() != db::DatasetState::Browse)
+            ui::guarded([&] { q->cancel(); });
+        if (vivo && !campoDe(e))
+            vivo->setText(textoAntes);
+    }
+};
+
+class AlTeclear : public ::testing::TestWithParam<Abridor> {};
+
+TEST_P(AlTeclear, CadaFechaEImporteSeRechazaOSeGuardaTalCualSeQuiso)
+{
+    Clerk clerk;
+    Recorrido r([&](QWidget &w, int nivel) { clerk.visita(w, nivel); });
+    clerk.r_ = &r;
+    r.nivelMaximo = 1;
+    r.recorreSobreCopia(GetParam());
+    EXPECT_TRUE(clerk.fallos.isEmpty()) << clerk.fallos.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DeLaCinta, AlTeclear, ::testing::ValuesIn(prueba::abridores().toVector()),
+                         [](const ::testing::TestParamInfo<Abridor> &i) { return i.param.nombre.toStdString(); });
+
+}  // namespace
