@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "accounting/EnlacesContables.h"
 #include "core/Tdm.h"
@@ -53,12 +54,7 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
     setWindowTitle(QString::fromUtf8(forma.titulo));
     auto *raiz = new QVBoxLayout(this);
     auto *f = new QFormLayout;
-    edDesdeComunidad = EditConBusqueda(this, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
-                                       [this] { BuscaNombreComunidad(edDesdeComunidad); });
-    edHastaComunidad = EditConBusqueda(this, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
-                                       [this] { BuscaNombreComunidad(edHastaComunidad); });
-    f->addRow(QStringLiteral("Desde la asociación"), edDesdeComunidad);
-    f->addRow(QString::fromUtf8(forma.hastaComunidad), edHastaComunidad);
+    FilasComunidadListado(f, this, "Desde la asociación", forma.hastaComunidad, edDesdeComunidad, edHastaComunidad);
     if (forma.cuentas) {
         edDesdeCuenta = EditCuenta(this, "edDesdeCuenta", "bDesdeCuenta");
         edDesdeCuenta->setValidator(
@@ -67,12 +63,8 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
         f->addRow(QStringLiteral("Desde la Cuenta"), edDesdeCuenta);
         f->addRow(QStringLiteral("Hasta la Cuenta"), edHastaCuenta);
     }
-    if (forma.desdeFecha) {
-        edDesdeFecha = EditFecha(this, "edDesdeFecha");
-        edHastaFecha = EditFecha(this, "edHastaFecha");
-        f->addRow(QString::fromUtf8(forma.desdeFecha), edDesdeFecha);
-        f->addRow(QString::fromUtf8(forma.hastaFecha), edHastaFecha);
-    }
+    if (forma.desdeFecha)
+        FilasFechasListado(f, this, forma.desdeFecha, forma.hastaFecha, edDesdeFecha, edHastaFecha);
     raiz->addLayout(f);
     if (forma.facturas) {
         auto *g = new QGroupBox(QStringLiteral("Seleccionar"), this);
@@ -97,12 +89,7 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
         unaAlMenos(chkEmitidas, chkPendientes);
         unaAlMenos(chkPendientes, chkEmitidas);
     }
-    const auto botones = ui::addButtonRow(raiz, this, {{"bImprimir", QStringLiteral("&Imprimir")},
-                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
-    bImprimir = botones[0];
-    bCerrar = botones[1];
-    ui::onClick(bImprimir, [this] { bImprimirClick(); });
-    ui::onClick(bCerrar, [this] { close(); });
+    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
 }
 
 FiltroContable TfrmListadoContable::Filtro() const
@@ -134,10 +121,8 @@ void TfrmListadoContable::showEvent(QShowEvent *e)
 void TfrmListadoContable::bImprimirClick()
 {
     const FiltroContable f = Filtro();
-    if (forma_.compruebaFechas && !CompruebaFechasListado(f.desde, f.hasta))
-        return;
-    ImprimeListado(qryDatos, forma_.sentencia(f), QLatin1String(forma_.informe), QLatin1String(forma_.datos),
-                   QLatin1String(forma_.empresa));
+    ImprimeListadoFiltrado(qryDatos, forma_.compruebaFechas, f.desde, f.hasta, forma_.sentencia(f),
+                           QLatin1String(forma_.informe), QLatin1String(forma_.datos), QLatin1String(forma_.empresa));
 }
 
 TfrmListadoGastosIngresos::TfrmListadoGastosIngresos(QWidget *owner)
@@ -227,19 +212,10 @@ Tfrm347::Tfrm347(QWidget *owner)
 {
 }
 
-namespace {
-template <class T>
-void Abre()
-{
-    T w;
-    ui::runModal(w);
-}
-}  // namespace
-
-void ListadoGastosIngresos(bool) { Abre<TfrmListadoGastosIngresos>(); }
-void ListadoSaldos() { Abre<TfrmListadoSaldos>(); }
-void ListadoIvaSoportado() { Abre<TfrmIvaSoportado>(); }
-void ListadoHonorarios() { Abre<TfrmListadoHonorarios>(); }
-void ListadoFacturasHonorarios() { Abre<TfrmListadoFacturaHonorario>(); }
-void ListadoMovimientosCuentas() { Abre<TfrmListadoMovimientos>(); }
-void Listado347() { Abre<Tfrm347>(); }
+void ListadoGastosIngresos(bool) { AbreListado<TfrmListadoGastosIngresos>(); }
+void ListadoSaldos() { AbreListado<TfrmListadoSaldos>(); }
+void ListadoIvaSoportado() { AbreListado<TfrmIvaSoportado>(); }
+void ListadoHonorarios() { AbreListado<TfrmListadoHonorarios>(); }
+void ListadoFacturasHonorarios() { AbreListado<TfrmListadoFacturaHonorario>(); }
+void ListadoMovimientosCuentas() { AbreListado<TfrmListadoMovimientos>(); }
+void Listado347() { AbreListado<Tfrm347>(); }

@@ -1,7 +1,10 @@
 #include "members/ControlesListado.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -10,6 +13,7 @@
 #include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/ListadoSocios.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/Formats.h"
@@ -92,4 +96,45 @@ void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &
     imp.Report->setDataset(empresa, &fsEmpresa);
     imp.CargaInforme(informe);
     imp.Report->showPreview();
+}
+
+void FilasComunidadListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                           QLineEdit *&edHasta, int ancho)
+{
+    edDesde = EditConBusqueda(padre, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
+                              [&edDesde] { BuscaNombreComunidad(edDesde); });
+    edHasta = EditConBusqueda(padre, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
+                              [&edHasta] { BuscaNombreComunidad(edHasta); });
+    if (ancho > 0)
+        for (QLineEdit *ed : {edDesde, edHasta})
+            ed->setMinimumWidth(ancho);
+    f->addRow(QString::fromUtf8(desde), edDesde);
+    f->addRow(QString::fromUtf8(hasta), edHasta);
+}
+
+void FilasFechasListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                        QLineEdit *&edHasta)
+{
+    edDesde = EditFecha(padre, "edDesdeFecha");
+    edHasta = EditFecha(padre, "edHastaFecha");
+    f->addRow(QString::fromUtf8(desde), edDesde);
+    f->addRow(QString::fromUtf8(hasta), edHasta);
+}
+
+std::pair<QPushButton *, QPushButton *> FilaBotonesListado(QBoxLayout *raiz, QWidget *dialogo, std::function<void()> imprime)
+{
+    const auto botones =
+        ui::addButtonRow(raiz, dialogo, {{"bImprimir", QStringLiteral("&Imprimir")}, {"bCerrar", QStringLiteral("&Cerrar")}});
+    ui::onClick(botones[0], std::move(imprime));
+    ui::onClick(botones[1], [dialogo] { dialogo->close(); });
+    return {botones[0], botones[1]};
+}
+
+void ImprimeListadoFiltrado(db::Query &q, bool compruebaFechas, const QDate &desde, const QDate &hasta,
+                            const CondicionSql &sentencia, const QString &informe, const QString &datos,
+                            const QString &empresa)
+{
+    if (compruebaFechas && !CompruebaFechasListado(desde, hasta))
+        return;
+    ImprimeListado(q, sentencia, informe, datos, empresa);
 }

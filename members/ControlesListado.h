@@ -1,13 +1,19 @@
 #pragma once
 // What the listing dialogs share: edits with a search button, date edits that may be
-// empty, and the run of a report over a query.
+// empty, the association and date rows, the button row, and the run of a report over a
+// query.
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "core/FiltrosListado.h"
+#include "platform/ui/Interaction.h"
 
+class QBoxLayout;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 namespace db {
 class Query;
@@ -29,3 +35,30 @@ void BuscaNombreSocio(QLineEdit *ed, int codComunidad = 0);
 // the firm as `empresa`.
 void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &informe, const QString &datos,
                     const QString &empresa);
+
+// The "from" and "to" association rows of a listing dialog, labelled `desde` and `hasta`:
+// edits of an association's name (edDesdeComunidad, edHastaComunidad) whose buttons open
+// the association search; at least `ancho` pixels wide.
+void FilasComunidadListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                           QLineEdit *&edHasta, int ancho = 0);
+// The "from" and "to" date rows of a listing dialog (edDesdeFecha, edHastaFecha).
+void FilasFechasListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                        QLineEdit *&edHasta);
+
+// The row that ends a listing dialog: "&Imprimir" (bImprimir) runs `imprime`, "&Cerrar"
+// (bCerrar) closes the dialog; the two buttons in that order.
+std::pair<QPushButton *, QPushButton *> FilaBotonesListado(QBoxLayout *raiz, QWidget *dialogo, std::function<void()> imprime);
+
+// The print of a listing dialog: with `compruebaFechas`, a "to" date before the "from" one
+// stops it (CompruebaFechasListado says why); otherwise ImprimeListado.
+void ImprimeListadoFiltrado(db::Query &q, bool compruebaFechas, const QDate &desde, const QDate &hasta,
+                            const CondicionSql &sentencia, const QString &informe, const QString &datos,
+                            const QString &empresa);
+
+// Shows a listing dialog modally, then frees it.
+template <class T>
+void AbreListado()
+{
+    T w;
+    ui::runModal(w);
+}

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/Tdm.h"
 #include "members/ControlesListado.h"
@@ -25,14 +26,7 @@ TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owne
     pagina = new QVBoxLayout(hoja);
     auto *f = new QFormLayout;
     pagina->addLayout(f);
-    edDesdeComunidad = EditConBusqueda(hoja, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
-                                       [this] { BuscaNombreComunidad(edDesdeComunidad); });
-    edHastaComunidad = EditConBusqueda(hoja, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
-                                       [this] { BuscaNombreComunidad(edHastaComunidad); });
-    for (QLineEdit *ed : {edDesdeComunidad, edHastaComunidad})
-        ed->setMinimumWidth(340);
-    f->addRow(QString::fromUtf8(forma.desdeComunidad), edDesdeComunidad);
-    f->addRow(QString::fromUtf8(forma.hastaComunidad), edHastaComunidad);
+    FilasComunidadListado(f, hoja, forma.desdeComunidad, forma.hastaComunidad, edDesdeComunidad, edHastaComunidad, 340);
     if (forma.desdeSocio) {
         edDesdeSocio = EditConBusqueda(hoja, "edDesdeSocio", kAnchoNombreSocio, "bDesdeSocio",
                                        [this] { BuscaNombreSocio(edDesdeSocio); });
@@ -45,18 +39,9 @@ TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owne
         edSocio = EditConBusqueda(hoja, "edSocio", kAnchoNombreSocio, "bSocio", [this] { BuscaNombreSocio(edSocio); });
         f->addRow(QString::fromUtf8(forma.socio), edSocio);
     }
-    if (forma.desdeFecha) {
-        edDesdeFecha = EditFecha(hoja, "edDesdeFecha");
-        edHastaFecha = EditFecha(hoja, "edHastaFecha");
-        f->addRow(QString::fromUtf8(forma.desdeFecha), edDesdeFecha);
-        f->addRow(QString::fromUtf8(forma.hastaFecha), edHastaFecha);
-    }
-    const auto botones = ui::addButtonRow(raiz, this, {{"bImprimir", QStringLiteral("&Imprimir")},
-                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
-    bImprimir = botones[0];
-    bCerrar = botones[1];
-    ui::onClick(bImprimir, [this] { bImprimirClick(); });
-    ui::onClick(bCerrar, [this] { close(); });
+    if (forma.desdeFecha)
+        FilasFechasListado(f, hoja, forma.desdeFecha, forma.hastaFecha, edDesdeFecha, edHastaFecha);
+    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
 }
 
 FiltroRecibos TfrmListadoRecibosBase::Filtro() const
@@ -86,9 +71,8 @@ void TfrmListadoRecibosBase::showEvent(QShowEvent *e)
 void TfrmListadoRecibosBase::bImprimirClick()
 {
     const FiltroRecibos f = Filtro();
-    if (edDesdeFecha && !CompruebaFechasListado(f.desde, f.hasta))
-        return;
-    ImprimeListado(qryDatos, Sentencia(f), Informe(), QStringLiteral("fsDatos"), QStringLiteral("fsEmpresa"));
+    ImprimeListadoFiltrado(qryDatos, edDesdeFecha != nullptr, f.desde, f.hasta, Sentencia(f), Informe(), QStringLiteral("fsDatos"),
+                           QStringLiteral("fsEmpresa"));
 }
 
 TfrmListadoRecibos::TfrmListadoRecibos(QWidget *owner)
@@ -179,16 +163,7 @@ QString TfrmListadoRecibosFecha::Informe() const
     return chkRemesa->isChecked() ? QStringLiteral("aso_RecibosCobrado2") : QStringLiteral("aso_RecibosCobrado");
 }
 
-namespace {
-template <class T>
-void Muestra()
-{
-    T w;
-    ui::runModal(w);
-}
-}  // namespace
-
-void InformeRecibos() { Muestra<TfrmListadoRecibos>(); }
-void InformeRecibosPendientes() { Muestra<TfrmListadoPendientes>(); }
-void MostrarInformeRecibosBaja() { Muestra<TfrmListadoBajas>(); }
-void InformeRecibosCobrados() { Muestra<TfrmListadoRecibosFecha>(); }
+void InformeRecibos() { AbreListado<TfrmListadoRecibos>(); }
+void InformeRecibosPendientes() { AbreListado<TfrmListadoPendientes>(); }
+void MostrarInformeRecibosBaja() { AbreListado<TfrmListadoBajas>(); }
+void InformeRecibosCobrados() { AbreListado<TfrmListadoRecibosFecha>(); }
