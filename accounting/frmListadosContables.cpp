@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "accounting/EnlacesContables.h"
 #include "core/Tdm.h"
@@ -48,10 +47,8 @@ QLineEdit *EditCuenta(QWidget *padre, const char *nombre, const char *boton)
 }  // namespace
 
 TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
-    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion), forma_(forma)
+    : TfrmListado(forma.nombre, forma.titulo, owner), forma_(forma)
 {
-    setObjectName(QLatin1String(forma.nombre));
-    setWindowTitle(QString::fromUtf8(forma.titulo));
     auto *raiz = new QVBoxLayout(this);
     auto *f = new QFormLayout;
     FilasComunidadListado(f, this, "Desde la asociación", forma.hastaComunidad, edDesdeComunidad, edHastaComunidad);
@@ -89,33 +86,22 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
         unaAlMenos(chkEmitidas, chkPendientes);
         unaAlMenos(chkPendientes, chkEmitidas);
     }
-    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
+    FilaBotones(raiz);
 }
 
 FiltroContable TfrmListadoContable::Filtro() const
 {
     FiltroContable f;
-    f.desdeComunidad = edDesdeComunidad->text();
-    f.hastaComunidad = edHastaComunidad->text();
+    LeeFiltro(f.desdeComunidad, f.hastaComunidad, f.desde, f.hasta);
     if (edDesdeCuenta) {
         f.desdeCuenta = edDesdeCuenta->text();
         f.hastaCuenta = edHastaCuenta->text();
-    }
-    if (edDesdeFecha) {
-        f.desde = FechaDe(edDesdeFecha);
-        f.hasta = FechaDe(edHastaFecha);
     }
     if (chkEmitidas) {
         f.emitidas = chkEmitidas->isChecked();
         f.pendientes = chkPendientes->isChecked();
     }
     return f;
-}
-
-void TfrmListadoContable::showEvent(QShowEvent *e)
-{
-    ui::Window::showEvent(e);
-    edDesdeComunidad->setFocus();
 }
 
 void TfrmListadoContable::bImprimirClick()

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <tuple>
 
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
@@ -137,4 +138,32 @@ void ImprimeListadoFiltrado(db::Query &q, bool compruebaFechas, const QDate &des
     if (compruebaFechas && !CompruebaFechasListado(desde, hasta))
         return;
     ImprimeListado(q, sentencia, informe, datos, empresa);
+}
+
+TfrmListado::TfrmListado(const char *nombre, const char *titulo, QWidget *owner)
+    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion)
+{
+    setObjectName(QLatin1String(nombre));
+    setWindowTitle(QString::fromUtf8(titulo));
+}
+
+void TfrmListado::showEvent(QShowEvent *e)
+{
+    ui::Window::showEvent(e);
+    edDesdeComunidad->setFocus();
+}
+
+void TfrmListado::FilaBotones(QBoxLayout *raiz)
+{
+    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
+}
+
+void TfrmListado::LeeFiltro(QString &desdeComunidad, QString &hastaComunidad, QDate &desde, QDate &hasta) const
+{
+    desdeComunidad = edDesdeComunidad->text();
+    hastaComunidad = edHastaComunidad->text();
+    if (!edDesdeFecha)
+        return;
+    desde = FechaDe(edDesdeFecha);
+    hasta = FechaDe(edHastaFecha);
 }

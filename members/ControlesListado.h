@@ -1,23 +1,22 @@
 #pragma once
 // What the listing dialogs share: edits with a search button, date edits that may be
-// empty, the association and date rows, the button row, and the run of a report over a
-// query.
+// empty, the association and date rows, the button row, the run of a report over a query,
+// and the dialog they are built on.
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <utility>
 
 #include "core/FiltrosListado.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Window.h"
 
 class QBoxLayout;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-namespace db {
-class Query;
-}
 
 // An edit of `ancho` characters with a search button (object name `boton`) that runs `busca`.
 QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
@@ -54,6 +53,28 @@ std::pair<QPushButton *, QPushButton *> FilaBotonesListado(QBoxLayout *raiz, QWi
 void ImprimeListadoFiltrado(db::Query &q, bool compruebaFechas, const QDate &desde, const QDate &hasta,
                             const CondicionSql &sentencia, const QString &informe, const QString &datos,
                             const QString &empresa);
+
+// The dialog a listing is built on: its name and caption, its query, the edits of the
+// association range and, where it has them, of the dates, and the button row that ends it;
+// the "from" association has the focus when it shows.
+class TfrmListado : public ui::Window {
+    Q_OBJECT
+public:
+    QLineEdit *edDesdeComunidad = nullptr, *edHastaComunidad = nullptr;
+    QLineEdit *edDesdeFecha = nullptr, *edHastaFecha = nullptr;
+    QPushButton *bImprimir = nullptr, *bCerrar = nullptr;
+    db::Query qryDatos;
+
+protected:
+    TfrmListado(const char *nombre, const char *titulo, QWidget *owner);
+    void showEvent(QShowEvent *e) override;
+    virtual void bImprimirClick() = 0;
+    // Ends `raiz` with the button row; "&Imprimir" runs bImprimirClick.
+    void FilaBotones(QBoxLayout *raiz);
+    // The association range and the dates as typed (a date invalid when empty or when the
+    // dialog has none).
+    void LeeFiltro(QString &desdeComunidad, QString &hastaComunidad, QDate &desde, QDate &hasta) const;
+};
 
 // Shows a listing dialog modally, then frees it.
 template <class T>

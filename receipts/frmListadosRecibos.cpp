@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "core/Tdm.h"
 #include "members/ControlesListado.h"
@@ -13,10 +12,8 @@
 #include "platform/ui/Interaction.h"
 
 TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owner)
-    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion)
+    : TfrmListado(forma.nombre, forma.titulo, owner)
 {
-    setObjectName(QLatin1String(forma.nombre));
-    setWindowTitle(QString::fromUtf8(forma.titulo));
     auto *raiz = new QVBoxLayout(this);
     auto *hojas = new QTabWidget(this);
     hojas->setObjectName(QStringLiteral("PageControl1"));
@@ -41,31 +38,20 @@ TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owne
     }
     if (forma.desdeFecha)
         FilasFechasListado(f, hoja, forma.desdeFecha, forma.hastaFecha, edDesdeFecha, edHastaFecha);
-    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
+    FilaBotones(raiz);
 }
 
 FiltroRecibos TfrmListadoRecibosBase::Filtro() const
 {
     FiltroRecibos f;
-    f.desdeComunidad = edDesdeComunidad->text();
-    f.hastaComunidad = edHastaComunidad->text();
+    LeeFiltro(f.desdeComunidad, f.hastaComunidad, f.desde, f.hasta);
     if (edDesdeSocio) {
         f.desdeSocio = edDesdeSocio->text();
         f.hastaSocio = edHastaSocio->text();
     }
     if (edSocio)
         f.desdeSocio = f.hastaSocio = edSocio->text();
-    if (edDesdeFecha) {
-        f.desde = FechaDe(edDesdeFecha);
-        f.hasta = FechaDe(edHastaFecha);
-    }
     return f;
-}
-
-void TfrmListadoRecibosBase::showEvent(QShowEvent *e)
-{
-    ui::Window::showEvent(e);
-    edDesdeComunidad->setFocus();
 }
 
 void TfrmListadoRecibosBase::bImprimirClick()
