@@ -47,18 +47,11 @@ QLineEdit *EditCuenta(QWidget *padre, const char *nombre, const char *boton)
 }  // namespace
 
 TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
-    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion), forma_(forma)
+    : TfrmListado(forma.nombre, forma.titulo, owner), forma_(forma)
 {
-    setObjectName(QLatin1String(forma.nombre));
-    setWindowTitle(QString::fromUtf8(forma.titulo));
     auto *raiz = new QVBoxLayout(this);
     auto *f = new QFormLayout;
-    edDesdeComunidad = EditConBusqueda(this, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
-                                       [this] { BuscaNombreComunidad(edDesdeComunidad); });
-    edHastaComunidad = EditConBusqueda(this, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
-                                       [this] { BuscaNombreComunidad(edHastaComunidad); });
-    f->addRow(QStringLiteral("Desde la asociación"), edDesdeComunidad);
-    f->addRow(QString::fromUtf8(forma.hastaComunidad), edHastaComunidad);
+    FilasComunidadListado(f, this, "Desde la asociación", forma.hastaComunidad, edDesdeComunidad, edHastaComunidad);
     if (forma.cuentas) {
         edDesdeCuenta = EditCuenta(this, "edDesdeCuenta", "bDesdeCuenta");
         edDesdeCuenta->setValidator(
@@ -67,12 +60,8 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
         f->addRow(QStringLiteral("Desde la Cuenta"), edDesdeCuenta);
         f->addRow(QStringLiteral("Hasta la Cuenta"), edHastaCuenta);
     }
-    if (forma.desdeFecha) {
-        edDesdeFecha = EditFecha(this, "edDesdeFecha");
-        edHastaFecha = EditFecha(this, "edHastaFecha");
-        f->addRow(QString::fromUtf8(forma.desdeFecha), edDesdeFecha);
-        f->addRow(QString::fromUtf8(forma.hastaFecha), edHastaFecha);
-    }
+    if (forma.desdeFecha)
+        FilasFechasListado(f, this, forma.desdeFecha, forma.hastaFecha, edDesdeFecha, edHastaFecha);
     raiz->addLayout(f);
     if (forma.facturas) {
         auto *g = new QGroupBox(QStringLiteral("Seleccionar"), this);
@@ -97,26 +86,16 @@ TfrmListadoContable::TfrmListadoContable(const Forma &forma, QWidget *owner)
         unaAlMenos(chkEmitidas, chkPendientes);
         unaAlMenos(chkPendientes, chkEmitidas);
     }
-    const auto botones = ui::addButtonRow(raiz, this, {{"bImprimir", QStringLiteral("&Imprimir")},
-                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
-    bImprimir = botones[0];
-    bCerrar = botones[1];
-    ui::onClick(bImprimir, [this] { bImprimirClick(); });
-    ui::onClick(bCerrar, [this] { close(); });
+    FilaBotones(raiz);
 }
 
 FiltroContable TfrmListadoContable::Filtro() const
 {
     FiltroContable f;
-    f.desdeComunidad = edDesdeComunidad->text();
-    f.hastaComunidad = edHastaComunidad->text();
+    LeeFiltro(f.desdeComunidad, f.hastaComunidad, f.desde, f.hasta);
     if (edDesdeCuenta) {
         f.desdeCuenta = edDesdeCuenta->text();
         f.hastaCuenta = edHastaCuenta->text();
-    }
-    if (edDesdeFecha) {
-        f.desde = FechaDe(edDesdeFecha);
-        f.hasta = FechaDe(edHastaFecha);
     }
     if (chkEmitidas) {
         f.emitidas = chkEmitidas->isChecked();
@@ -125,19 +104,11 @@ FiltroContable TfrmListadoContable::Filtro() const
     return f;
 }
 
-void TfrmListadoContable::showEvent(QShowEvent *e)
-{
-    ui::Window::showEvent(e);
-    edDesdeComunidad->setFocus();
-}
-
 void TfrmListadoContable::bImprimirClick()
 {
     const FiltroContable f = Filtro();
-    if (forma_.compruebaFechas && !CompruebaFechasListado(f.desde, f.hasta))
-        return;
-    ImprimeListado(qryDatos, forma_.sentencia(f), QLatin1String(forma_.informe), QLatin1String(forma_.datos),
-                   QLatin1String(forma_.empresa));
+    ImprimeListadoFiltrado(qryDatos, forma_.compruebaFechas, f.desde, f.hasta, forma_.sentencia(f),
+                           QLatin1String(forma_.informe), QLatin1String(forma_.datos), QLatin1String(forma_.empresa));
 }
 
 TfrmListadoGastosIngresos::TfrmListadoGastosIngresos(QWidget *owner)
@@ -227,19 +198,10 @@ Tfrm347::Tfrm347(QWidget *owner)
 {
 }
 
-namespace {
-template <class T>
-void Abre()
-{
-    T w;
-    ui::runModal(w);
-}
-}  // namespace
-
-void ListadoGastosIngresos(bool) { Abre<TfrmListadoGastosIngresos>(); }
-void ListadoSaldos() { Abre<TfrmListadoSaldos>(); }
-void ListadoIvaSoportado() { Abre<TfrmIvaSoportado>(); }
-void ListadoHonorarios() { Abre<TfrmListadoHonorarios>(); }
-void ListadoFacturasHonorarios() { Abre<TfrmListadoFacturaHonorario>(); }
-void ListadoMovimientosCuentas() { Abre<TfrmListadoMovimientos>(); }
-void Listado347() { Abre<Tfrm347>(); }
+void ListadoGastosIngresos(bool) { AbreListado<TfrmListadoGastosIngresos>(); }
+void ListadoSaldos() { AbreListado<TfrmListadoSaldos>(); }
+void ListadoIvaSoportado() { AbreListado<TfrmIvaSoportado>(); }
+void ListadoHonorarios() { AbreListado<TfrmListadoHonorarios>(); }
+void ListadoFacturasHonorarios() { AbreListado<TfrmListadoFacturaHonorario>(); }
+void ListadoMovimientosCuentas() { AbreListado<TfrmListadoMovimientos>(); }
+void Listado347() { AbreListado<Tfrm347>(); }

@@ -10,10 +10,9 @@
 #include <QPushButton>
 
 #include "accounting/ListadosContables.h"
-#include "platform/db/Query.h"
-#include "platform/ui/Window.h"
+#include "members/ControlesListado.h"
 
-class TfrmListadoContable : public ui::Window {
+class TfrmListadoContable : public TfrmListado {
     Q_OBJECT
 public:
     // What a member of the family shows and prints.
@@ -36,16 +35,11 @@ public:
     // The filter as typed.
     FiltroContable Filtro() const;
 
-    QLineEdit *edDesdeComunidad, *edHastaComunidad;
     QLineEdit *edDesdeCuenta = nullptr, *edHastaCuenta = nullptr;
-    QLineEdit *edDesdeFecha = nullptr, *edHastaFecha = nullptr;
     QCheckBox *chkEmitidas = nullptr, *chkPendientes = nullptr;
-    QPushButton *bImprimir, *bCerrar;
-    db::Query qryDatos;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    virtual void bImprimirClick();
+    void bImprimirClick() override;
 
 private:
     Forma forma_;

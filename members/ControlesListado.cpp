@@ -1,15 +1,20 @@
 #include "members/ControlesListado.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <tuple>
 
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmBuscaContri.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "members/ListadoSocios.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataset.h"
@@ -112,4 +117,73 @@ void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &
     imp.Report->setDataset(empresa, &fsEmpresa);
     imp.CargaInforme(informe);
     imp.Report->showPreview();
+}
+
+void FilasComunidadListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                           QLineEdit *&edHasta, int ancho)
+{
+    edDesde = EditConBusqueda(padre, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
+                              [&edDesde] { BuscaNombreComunidad(edDesde); });
+    edHasta = EditConBusqueda(padre, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
+                              [&edHasta] { BuscaNombreComunidad(edHasta); });
+    if (ancho > 0)
+        for (QLineEdit *ed : {edDesde, edHasta})
+            ed->setMinimumWidth(ancho);
+    f->addRow(QString::fromUtf8(desde), edDesde);
+    f->addRow(QString::fromUtf8(hasta), edHasta);
+}
+
+void FilasFechasListado(QFormLayout *f, QWidget *padre, const char *desde, const char *hasta, QLineEdit *&edDesde,
+                        QLineEdit *&edHasta)
+{
+    edDesde = EditFecha(padre, "edDesdeFecha");
+    edHasta = EditFecha(padre, "edHastaFecha");
+    f->addRow(QString::fromUtf8(desde), edDesde);
+    f->addRow(QString::fromUtf8(hasta), edHasta);
+}
+
+std::pair<QPushButton *, QPushButton *> FilaBotonesListado(QBoxLayout *raiz, QWidget *dialogo, std::function<void()> imprime)
+{
+    const auto botones =
+        ui::addButtonRow(raiz, dialogo, {{"bImprimir", QStringLiteral("&Imprimir")}, {"bCerrar", QStringLiteral("&Cerrar")}});
+    ui::onClick(botones[0], std::move(imprime));
+    ui::onClick(botones[1], [dialogo] { dialogo->close(); });
+    return {botones[0], botones[1]};
+}
+
+void ImprimeListadoFiltrado(db::Query &q, bool compruebaFechas, const QDate &desde, const QDate &hasta,
+                            const CondicionSql &sentencia, const QString &informe, const QString &datos,
+                            const QString &empresa)
+{
+    if (compruebaFechas && !CompruebaFechasListado(desde, hasta))
+        return;
+    ImprimeListado(q, sentencia, informe, datos, empresa);
+}
+
+TfrmListado::TfrmListado(const char *nombre, const char *titulo, QWidget *owner)
+    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion)
+{
+    setObjectName(QLatin1String(nombre));
+    setWindowTitle(QString::fromUtf8(titulo));
+}
+
+void TfrmListado::showEvent(QShowEvent *e)
+{
+    ui::Window::showEvent(e);
+    edDesdeComunidad->setFocus();
+}
+
+void TfrmListado::FilaBotones(QBoxLayout *raiz)
+{
+    std::tie(bImprimir, bCerrar) = FilaBotonesListado(raiz, this, [this] { bImprimirClick(); });
+}
+
+void TfrmListado::LeeFiltro(QString &desdeComunidad, QString &hastaComunidad, QDate &desde, QDate &hasta) const
+{
+    desdeComunidad = edDesdeComunidad->text();
+    hastaComunidad = edHastaComunidad->text();
+    if (!edDesdeFecha)
+        return;
+    desde = FechaDe(edDesdeFecha);
+    hasta = FechaDe(edHastaFecha);
 }

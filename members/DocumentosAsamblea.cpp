@@ -3,13 +3,16 @@
 #include <QStringList>
 
 #include "core/Tdm.h"
+#include "core/frmImprimir.h"
 #include "correspondence/InformePersonalizado.h"
+#include "correspondence/frmEditarWord.h"
 #include "members/CalculosAsamblea.h"
 #include "members/frmAsambleas.h"
 #include "members/frmBuscaConvocatoria.h"
 #include "members/frmFiltroActa.h"
 #include "members/frmPlantillasAsamblea.h"
 #include "platform/db/StoredProc.h"
+#include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
 
 namespace {
@@ -20,6 +23,8 @@ const char *const kDeudores =
 const char *const kPuntos =
     "SELECT CODVOTACION, NOMBRE FROM ASAMBLEA_VOTACIONES WHERE CODCOMUNIDAD = :CODCOMUNIDAD "
     "AND CODASAMBLEA = :CODASAMBLEA ORDER BY CODVOTACION";
+const char *const kDatosAsamblea = "SELECT * FROM ASAMBLEA WHERE CODIGO = :CODIGO";
+const char *const kInformeFirmas = "aso_FirmasAsamblea";
 
 void RellenaPendientes(TfrmAsambleas &w)
 {
@@ -143,4 +148,31 @@ void DisenarPlantillasActa(TfrmAsambleas &w)
 {
     if (w.InicioDocumento())
         MostrarPlantillasActa();
+}
+
+void DisenarVotaciones(TfrmAsambleas &w)
+{
+    if (w.InicioDocumento())
+        EditarPlantillaInforme(QStringLiteral("VOTA"));
+}
+
+void ImprimirFirmas(TfrmAsambleas &w)
+{
+    if (!w.qryDatos.isOpen() || w.qryDatos.isEmpty())
+        return;
+    w.qryFirmas.close();
+    w.qryFirmas.paramByName(QStringLiteral("CODASAMBLEA")).setValue(w.CodAsamblea());
+    w.qryFirmas.open();
+    db::Query asamblea(&dm->datos, &dm->transacion);
+    asamblea.setSql(QLatin1String(kDatosAsamblea));
+    asamblea.paramByName(QStringLiteral("CODIGO")).setValue(w.CodAsamblea());
+    asamblea.open();
+    report::QueryDataset firmas(&w.qryFirmas), datos(&asamblea), comunidad(&w.tbComunidad), empresa(&w.tbEmpresa);
+    TfrmImprimir imp;
+    imp.Report->setDataset(QStringLiteral("fsFirmas"), &firmas);
+    imp.Report->setDataset(QStringLiteral("fsDatosAsamblea"), &datos);
+    imp.Report->setDataset(QStringLiteral("fsComunidad"), &comunidad);
+    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &empresa);
+    imp.CargaInforme(QLatin1String(kInformeFirmas));
+    imp.Report->showPreview();
 }

@@ -12,6 +12,11 @@ void ImprimirActa(TfrmAsambleas &w);
 void ImprimirVotaciones(TfrmAsambleas &w);
 void DisenarPlantillasConvocatoria(TfrmAsambleas &w);
 void DisenarPlantillasActa(TfrmAsambleas &w);
+// The layout of the votes document (after the check and the save).
+void DisenarVotaciones(TfrmAsambleas &w);
+// The signature sheet of the open assembly: every attendance row, by name, previewed in
+// its layout with the assembly, the association and the firm.
+void ImprimirFirmas(TfrmAsambleas &w);
 
 // What the commands prepare, read from the database (RELLENA_ASAMPEND has run): the
 // debtors with names padded to `anchoDeudor`; with `acta`, also the attendees, their

@@ -1,7 +1,6 @@
 #include "members/frmAsambleas.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QFontDatabase>
 #include <QTextEdit>
@@ -19,14 +17,13 @@
 
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
-#include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
-#include "correspondence/frmEditarWord.h"
 #include "members/AbreVentana.h"
+#include "members/ControlesAsamblea.h"
 #include "members/DocumentosAsamblea.h"
 #include "members/PaginasBloqueadas.h"
+#include "members/ReglasAsamblea.h"
 #include "platform/db/DbError.h"
-#include "platform/db/StoredProc.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbNavigator.h"
@@ -35,145 +32,21 @@
 
 namespace {
 
-const char *const kAsamblea =
-    "SELECT CODCOMUNIDAD, CODIGO, TIPO, FECHA, LUGAR, HORA1, HORA2, CONV, ACTA, CODIGOINFORME FROM ASAMBLEA "
-    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODIGO = :CODIGO";
-const char *const kInsAsamblea =
-    "INSERT INTO ASAMBLEA (CODCOMUNIDAD, CODIGO, TIPO, FECHA, LUGAR, HORA1, HORA2, ACTA, CONV) "
-    "VALUES (:CODCOMUNIDAD, :CODIGO, :TIPO, :FECHA, :LUGAR, :HORA1, :HORA2, :ACTA, :CONV)";
-const char *const kModAsamblea =
-    "UPDATE ASAMBLEA SET CODCOMUNIDAD = :CODCOMUNIDAD, CODIGO = :CODIGO, TIPO = :TIPO, FECHA = :FECHA, "
-    "LUGAR = :LUGAR, HORA1 = :HORA1, HORA2 = :HORA2, ACTA = :ACTA, CONV = :CONV "
-    "WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
-const char *const kRefAsamblea =
-    "SELECT CODCOMUNIDAD, CODIGO, TIPO, FECHA, LUGAR, HORA1, HORA2, CONV, ACTA, CODIGOINFORME FROM ASAMBLEA "
-    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODIGO = :CODIGO";
-
-const char *const kVotaciones =
-    "SELECT CODCOMUNIDAD, CODASAMBLEA, CODVOTACION, NOMBRE, TEXTO FROM ASAMBLEA_VOTACIONES "
-    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODASAMBLEA = :CODIGO ORDER BY CODVOTACION";
-const char *const kInsVotacion =
-    "INSERT INTO ASAMBLEA_VOTACIONES (CODCOMUNIDAD, CODASAMBLEA, CODVOTACION, NOMBRE, TEXTO) "
-    "VALUES (:CODCOMUNIDAD, :CODASAMBLEA, :CODVOTACION, :NOMBRE, :TEXTO)";
-const char *const kModVotacion =
-    "UPDATE ASAMBLEA_VOTACIONES SET NOMBRE = :NOMBRE, TEXTO = :TEXTO WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD "
-    "AND CODASAMBLEA = :OLD_CODASAMBLEA AND CODVOTACION = :OLD_CODVOTACION";
-const char *const kDelVotacion =
-    "DELETE FROM ASAMBLEA_VOTACIONES WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODASAMBLEA = :OLD_CODASAMBLEA "
-    "AND CODVOTACION = :OLD_CODVOTACION";
-const char *const kRefVotacion =
-    "SELECT CODCOMUNIDAD, CODASAMBLEA, CODVOTACION, NOMBRE, TEXTO FROM ASAMBLEA_VOTACIONES "
-    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODASAMBLEA = :CODASAMBLEA AND CODVOTACION = :CODVOTACION";
-
-const char *const kAsistencias =
-    "SELECT CODASAMBLEA, CODCLIENTE, APEYNOM, NIF, COEFICIENTE, ASISTE, REPRESENTANTE FROM ASAMBLEA_ASISTENCIAS "
-    "WHERE CODASAMBLEA = :CODIGO ORDER BY APEYNOM";
-const char *const kModAsistencia =
-    "UPDATE ASAMBLEA_ASISTENCIAS SET CODASAMBLEA = :CODASAMBLEA, APEYNOM = :APEYNOM, COEFICIENTE = :COEFICIENTE, "
-    "CODCLIENTE = :CODCLIENTE, REPRESENTANTE = :REPRESENTANTE, ASISTE = :ASISTE "
-    "WHERE CODASAMBLEA = :OLD_CODASAMBLEA AND CODCLIENTE = :OLD_CODCLIENTE";
-
-const char *const kVotos =
-    "SELECT V.CODCOMUNIDAD, V.CODASAMBLEA, V.CODVOTACION, V.CODVOTO, V.CODCLIENTE, V.VOTO, V.DEPARTAMENTO, "
-    "V.PROPIETARIO, V.COEFICIENTE FROM ASAMBLEA_VOTOS V JOIN ASAMBLEA_ASISTENCIAS A "
-    "ON A.CODASAMBLEA = V.CODASAMBLEA AND A.CODCLIENTE = V.CODCLIENTE "
-    "WHERE V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODASAMBLEA = :CODASAMBLEA AND V.CODVOTACION = :CODVOTACION "
-    "AND A.ASISTE = 'S' ORDER BY V.DEPARTAMENTO, V.CODVOTO";
-const char *const kModVoto =
-    "UPDATE ASAMBLEA_VOTOS SET VOTO = :VOTO WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODASAMBLEA = :OLD_CODASAMBLEA "
-    "AND CODVOTACION = :OLD_CODVOTACION AND CODVOTO = :OLD_CODVOTO";
-
-const char *const kComunidad = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kEmpresa = "SELECT * FROM EMPRESA";
-const char *const kFirmas =
-    "SELECT CODASAMBLEA, APEYNOM, COEFICIENTE, CODCLIENTE, ASISTE, REPRESENTANTE, NIF FROM ASAMBLEA_ASISTENCIAS "
-    "WHERE CODASAMBLEA = :CODASAMBLEA ORDER BY APEYNOM";
-const char *const kDatosAsamblea = "SELECT * FROM ASAMBLEA WHERE CODIGO = :CODIGO";
-const char *const kInformeFirmas = "aso_FirmasAsamblea";
-
 bool Editando(const db::Query &q)
 {
     return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert;
-}
-
-// Applies a detail's saved row and commits it at once.
-void AplicaYConfirma(db::Query &q)
-{
-    q.applyUpdates();
-    dm->transacion.commitRetaining();
-}
-
-// The vote column: a choice of the four answers.
-class DelegadoVoto : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *c = new QComboBox(parent);
-        c->addItems({QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("-")});
-        return c;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *c = static_cast<QComboBox *>(editor);
-        const int i = c->findText(index.data(Qt::EditRole).toString().trimmed());
-        c->setCurrentIndex(i < 0 ? 3 : i);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
-    }
-};
-
-// A rich text stored as RTF in a field, with its format bar.
-ui::RichTextEditor *EditorRtf(ui::DataSource *ds, const QString &campo, const char *nombre, QWidget *padre)
-{
-    auto *e = new ui::RichTextEditor(ui::RichTextEditor::Rtf, padre);
-    e->setObjectName(QLatin1String(nombre));
-    e->bind(ds, campo);
-    return e;
-}
-
-QLabel *Caja(const char *nombre, QWidget *padre)
-{
-    auto *l = new QLabel(padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(90);
-    return l;
-}
-
-QCheckBox *Casilla(const char *nombre, const QString &texto, QWidget *padre)
-{
-    auto *c = new QCheckBox(texto, padre);
-    c->setObjectName(QLatin1String(nombre));
-    return c;
-}
-
-QString Numero(db::Currency c)
-{
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(c.toDouble(), 'f', 2);
 }
 
 }  // namespace
 
 TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     : TfrmHijoM(owner),
-      updAsamblea(QLatin1String(kInsAsamblea), QLatin1String(kModAsamblea), QString(), QLatin1String(kRefAsamblea)),
-      updVotaciones(QLatin1String(kInsVotacion), QLatin1String(kModVotacion), QLatin1String(kDelVotacion),
-                    QLatin1String(kRefVotacion)),
-      updAsistencias(QString(), QLatin1String(kModAsistencia), QString(), QString()),
-      updVotos(QString(), QLatin1String(kModVoto), QString(), QString()),
       qryVotaciones(&dm->datos, &dm->transacion),
       qryAsistencias(&dm->datos, &dm->transacion),
       qryVotos(&dm->datos, &dm->transacion),
       tbComunidad(&dm->datos, &dm->transacion),
       tbEmpresa(&dm->datos, &dm->transacion),
-      qryFirmas(&dm->datos, &dm->transacion),
-      fsFirmas_(&qryFirmas),
-      fsComunidad_(&tbComunidad),
-      fsEmpresa_(&tbEmpresa)
+      qryFirmas(&dm->datos, &dm->transacion)
 {
     setObjectName(QStringLiteral("frmAsambleas"));
     setWindowTitle(QStringLiteral("Fichero de Asambleas"));
@@ -181,46 +54,16 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
         a->setVisible(false);
     bimprimir->setText(QStringLiteral("Imprimir listado de firmas"));
     bimprimir->setToolTip(QStringLiteral("Imprime el listado de firmas de la asamblea"));
-    ui::onClick(bimprimir, [this] { ImprimeFirmas(); });
+    ui::onClick(bimprimir, [this] { ImprimirFirmas(*this); });
 
-    qryDatos.setSql(QLatin1String(kAsamblea));
-    qryDatos.setUpdateObject(&updAsamblea);
-    qryDatos.setGeneratorField(QStringLiteral("CODIGO"), QStringLiteral("GEN_ASAMBLEA"));
-    qryDatos.onNewRecord.add([this](db::Query &q) {
-        q.fieldByName(QStringLiteral("TIPO")).setValue("ORDINARIA");
-        q.fieldByName(QStringLiteral("FECHA")).setValue(QDateTime(QDate::currentDate(), QTime()));
-        q.fieldByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad_);
-        q.fieldByName(QStringLiteral("CONV")).clear();
-        q.fieldByName(QStringLiteral("ACTA")).clear();
-    });
-
-    for (db::Query *q : {&qryVotaciones, &qryAsistencias, &qryVotos})
-        q->setCachedUpdates(true);
-    qryVotaciones.setSql(QLatin1String(kVotaciones));
-    qryVotaciones.setUpdateObject(&updVotaciones);
-    qryVotaciones.setMasterSource(&qryDatos);
-    qryVotaciones.onNewRecord.add([this](db::Query &q) {
-        db::StoredProc sp(&dm->datos, QStringLiteral("COD_VOTACION"));
-        sp.prepare();
-        sp.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(CodComunidad());
-        sp.paramByName(QStringLiteral("CODASAMBLEA")).setValue(CodAsamblea());
-        sp.execProc();
-        q.fieldByName(QStringLiteral("CODVOTACION")).setValue(sp.paramByName(QStringLiteral("CODVOTACION")).value());
-        q.fieldByName(QStringLiteral("CODCOMUNIDAD")).setValue(CodComunidad());
-        q.fieldByName(QStringLiteral("CODASAMBLEA")).setValue(CodAsamblea());
-    });
-    qryVotaciones.afterPost.add([](db::Query &q) { AplicaYConfirma(q); });
-    qryVotaciones.afterDelete.add([](db::Query &q) { AplicaYConfirma(q); });
+    PreparaConsultasAsamblea({qryDatos, updAsamblea, qryVotaciones, updVotaciones, qryAsistencias, updAsistencias,
+                              qryVotos, updVotos, tbComunidad, tbEmpresa, qryFirmas},
+                             [this] { return CodComunidad(); }, [this] { return CodAsamblea(); });
+    qryDatos.onNewRecord.add([this](db::Query &q) { ValoresAsambleaNueva(q, codComunidad_, QDate::currentDate()); });
     qryVotaciones.afterScroll.add([this](db::Query &) {
         if (PageControl2 && PageControl2->currentIndex() == 2)
             AbreVotos();
     });
-    qryAsistencias.setSql(QLatin1String(kAsistencias));
-    qryAsistencias.setUpdateObject(&updAsistencias);
-    qryAsistencias.setMasterSource(&qryDatos);
-    qryAsistencias.afterPost.add([](db::Query &q) { AplicaYConfirma(q); });
-    qryVotos.setSql(QLatin1String(kVotos));
-    qryVotos.setUpdateObject(&updVotos);
     qryVotos.afterOpen.add([this](db::Query &) { CalculaTotales(); });
     qryVotos.afterPost.add([this](db::Query &q) {
         AplicaYConfirma(q);
@@ -230,9 +73,6 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     RegistraConsulta(qryVotaciones);
     RegistraConsulta(qryAsistencias);
     RegistraConsulta(qryVotos);
-    tbComunidad.setSql(QLatin1String(kComunidad));
-    tbEmpresa.setSql(QLatin1String(kEmpresa));
-    qryFirmas.setSql(QLatin1String(kFirmas));
 
     // Page "Datos generales".
     PageControl1 = new QTabWidget(Panel3);
@@ -409,7 +249,7 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     mVotos->setEditable(true);
     grVotos = new ui::DbGrid(mVotos, tsResultado);
     grVotos->setObjectName(QStringLiteral("grVotos"));
-    grVotos->setItemDelegateForColumn(3, new DelegadoVoto(grVotos));
+    grVotos->setItemDelegateForColumn(3, DelegadoVoto(grVotos));
     grVotos->setColumnWidth(0, 200);
     grVotos->setColumnWidth(1, 100);
     grVotos->setColumnWidth(2, 340);
@@ -500,10 +340,7 @@ TfrmAsambleas::TfrmAsambleas(QWidget *owner)
     ui::onClick(bImprimeVotaciones, [this] { ImprimirVotaciones(*this); });
     ui::onClick(bDisenaConvocatoria, [this] { DisenarPlantillasConvocatoria(*this); });
     ui::onClick(bDisenaActa, [this] { DisenarPlantillasActa(*this); });
-    ui::onClick(bDisenaVotaciones, [this] {
-        if (InicioDocumento())
-            EditarPlantillaInforme(QStringLiteral("VOTA"));
-    });
+    ui::onClick(bDisenaVotaciones, [this] { DisenarVotaciones(*this); });
 
     auto *idle = new QTimer(this);
     idle->setInterval(100);
@@ -624,13 +461,7 @@ void TfrmAsambleas::PonerTodos(db::Query &q, const char *campo, const char *valo
         return;
     sinTotales_ = &q == &qryVotos;
     q.disableControls();
-    for (q.first(); !q.eof(); q.next()) {
-        q.edit();
-        q.fieldByName(QLatin1String(campo)).setValue(valor);
-        q.post();
-    }
-    q.applyUpdates();
-    q.first();
+    PonTodos(q, QLatin1String(campo), QLatin1String(valor));
     if (&q == &qryVotos)
         CalculaTotales();
 }
@@ -679,11 +510,11 @@ void TfrmAsambleas::MuestraTotales()
     lbVotosFavor->setText(QString::number(totales_.votosFavor));
     lbVotosContra->setText(QString::number(totales_.votosContra));
     lbVotosAbs->setText(QString::number(totales_.votosAbs));
-    lbResulVotos->setText(Numero(totales_.resulVotos));
-    lbCoefFavor->setText(Numero(totales_.coefFavor));
-    lbCoefContra->setText(Numero(totales_.coefContra));
-    lbCoefAbs->setText(Numero(totales_.coefAbs));
-    lbResulCoef->setText(Numero(totales_.resulCoef));
+    lbResulVotos->setText(TextoTotal(totales_.resulVotos));
+    lbCoefFavor->setText(TextoTotal(totales_.coefFavor));
+    lbCoefContra->setText(TextoTotal(totales_.coefContra));
+    lbCoefAbs->setText(TextoTotal(totales_.coefAbs));
+    lbResulCoef->setText(TextoTotal(totales_.resulCoef));
 }
 
 void TfrmAsambleas::EstadoIdle()
@@ -717,28 +548,6 @@ void TfrmAsambleas::showEvent(QShowEvent *e)
     TfrmHijoM::showEvent(e);
     if (qryDatos.state() == db::DatasetState::Insert)
         edLugar->setFocus();
-}
-
-void TfrmAsambleas::ImprimeFirmas()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    qryFirmas.close();
-    qryFirmas.paramByName(QStringLiteral("CODASAMBLEA")).setValue(CodAsamblea());
-    qryFirmas.open();
-    db::Query asamblea(&dm->datos, &dm->transacion);
-    asamblea.setSql(QLatin1String(kDatosAsamblea));
-    asamblea.paramByName(QStringLiteral("CODIGO")).setValue(CodAsamblea());
-    asamblea.open();
-    fsDatosAsamblea_.setQuery(&asamblea);
-    TfrmImprimir imp;
-    imp.Report->setDataset(QStringLiteral("fsFirmas"), &fsFirmas_);
-    imp.Report->setDataset(QStringLiteral("fsDatosAsamblea"), &fsDatosAsamblea_);
-    imp.Report->setDataset(QStringLiteral("fsComunidad"), &fsComunidad_);
-    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa_);
-    imp.CargaInforme(QLatin1String(kInformeFirmas));
-    imp.Report->showPreview();
-    fsDatosAsamblea_.setQuery(nullptr);
 }
 
 QString NuevaAsamblea()

@@ -14,8 +14,7 @@
 #include "core/frmHijoM.h"
 #include "members/CalculosAsamblea.h"
 #include "platform/db/UpdateSql.h"
-#include "platform/report/QueryDataset.h"
-#include "platform/report/ReportDataset.h"
+#include "platform/ui/DataSource.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -101,13 +100,11 @@ private:
     void CalculaTotales();
     void MuestraTotales();
     void EstadoIdle();
-    void ImprimeFirmas();
 
     TotalesVotacion totales_;
     bool sinTotales_ = false;
     int codComunidad_ = 0;
     PaginasBloqueadas *paginas_;
-    report::QueryDataset fsFirmas_, fsDatosAsamblea_, fsComunidad_, fsEmpresa_;
 };
 
 // The openers (the assemblies browser calls them).

@@ -12,10 +12,8 @@
 #include "platform/ui/Interaction.h"
 
 TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owner)
-    : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion)
+    : TfrmListado(forma.nombre, forma.titulo, owner)
 {
-    setObjectName(QLatin1String(forma.nombre));
-    setWindowTitle(QString::fromUtf8(forma.titulo));
     auto *raiz = new QVBoxLayout(this);
     auto *hojas = new QTabWidget(this);
     hojas->setObjectName(QStringLiteral("PageControl1"));
@@ -25,14 +23,7 @@ TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owne
     pagina = new QVBoxLayout(hoja);
     auto *f = new QFormLayout;
     pagina->addLayout(f);
-    edDesdeComunidad = EditConBusqueda(hoja, "edDesdeComunidad", kAnchoNombreComunidad, "bDesdeComunidad",
-                                       [this] { BuscaNombreComunidad(edDesdeComunidad); });
-    edHastaComunidad = EditConBusqueda(hoja, "edHastaComunidad", kAnchoNombreComunidad, "bHastaComunidad",
-                                       [this] { BuscaNombreComunidad(edHastaComunidad); });
-    for (QLineEdit *ed : {edDesdeComunidad, edHastaComunidad})
-        ed->setMinimumWidth(340);
-    f->addRow(QString::fromUtf8(forma.desdeComunidad), edDesdeComunidad);
-    f->addRow(QString::fromUtf8(forma.hastaComunidad), edHastaComunidad);
+    FilasComunidadListado(f, hoja, forma.desdeComunidad, forma.hastaComunidad, edDesdeComunidad, edHastaComunidad, 340);
     if (forma.desdeSocio) {
         edDesdeSocio = EditConBusqueda(hoja, "edDesdeSocio", kAnchoNombreSocio, "bDesdeSocio",
                                        [this] { BuscaNombreSocio(edDesdeSocio); });
@@ -45,50 +36,29 @@ TfrmListadoRecibosBase::TfrmListadoRecibosBase(const Forma &forma, QWidget *owne
         edSocio = EditConBusqueda(hoja, "edSocio", kAnchoNombreSocio, "bSocio", [this] { BuscaNombreSocio(edSocio); });
         f->addRow(QString::fromUtf8(forma.socio), edSocio);
     }
-    if (forma.desdeFecha) {
-        edDesdeFecha = EditFecha(hoja, "edDesdeFecha");
-        edHastaFecha = EditFecha(hoja, "edHastaFecha");
-        f->addRow(QString::fromUtf8(forma.desdeFecha), edDesdeFecha);
-        f->addRow(QString::fromUtf8(forma.hastaFecha), edHastaFecha);
-    }
-    const auto botones = ui::addButtonRow(raiz, this, {{"bImprimir", QStringLiteral("&Imprimir")},
-                                                       {"bCerrar", QStringLiteral("&Cerrar")}});
-    bImprimir = botones[0];
-    bCerrar = botones[1];
-    ui::onClick(bImprimir, [this] { bImprimirClick(); });
-    ui::onClick(bCerrar, [this] { close(); });
+    if (forma.desdeFecha)
+        FilasFechasListado(f, hoja, forma.desdeFecha, forma.hastaFecha, edDesdeFecha, edHastaFecha);
+    FilaBotones(raiz);
 }
 
 FiltroRecibos TfrmListadoRecibosBase::Filtro() const
 {
     FiltroRecibos f;
-    f.desdeComunidad = edDesdeComunidad->text();
-    f.hastaComunidad = edHastaComunidad->text();
+    LeeFiltro(f.desdeComunidad, f.hastaComunidad, f.desde, f.hasta);
     if (edDesdeSocio) {
         f.desdeSocio = edDesdeSocio->text();
         f.hastaSocio = edHastaSocio->text();
     }
     if (edSocio)
         f.desdeSocio = f.hastaSocio = edSocio->text();
-    if (edDesdeFecha) {
-        f.desde = FechaDe(edDesdeFecha);
-        f.hasta = FechaDe(edHastaFecha);
-    }
     return f;
-}
-
-void TfrmListadoRecibosBase::showEvent(QShowEvent *e)
-{
-    ui::Window::showEvent(e);
-    edDesdeComunidad->setFocus();
 }
 
 void TfrmListadoRecibosBase::bImprimirClick()
 {
     const FiltroRecibos f = Filtro();
-    if (edDesdeFecha && !CompruebaFechasListado(f.desde, f.hasta))
-        return;
-    ImprimeListado(qryDatos, Sentencia(f), Informe(), QStringLiteral("fsDatos"), QStringLiteral("fsEmpresa"));
+    ImprimeListadoFiltrado(qryDatos, edDesdeFecha != nullptr, f.desde, f.hasta, Sentencia(f), Informe(), QStringLiteral("fsDatos"),
+                           QStringLiteral("fsEmpresa"));
 }
 
 TfrmListadoRecibos::TfrmListadoRecibos(QWidget *owner)
@@ -179,16 +149,7 @@ QString TfrmListadoRecibosFecha::Informe() const
     return chkRemesa->isChecked() ? QStringLiteral("aso_RecibosCobrado2") : QStringLiteral("aso_RecibosCobrado");
 }
 
-namespace {
-template <class T>
-void Muestra()
-{
-    T w;
-    ui::runModal(w);
-}
-}  // namespace
-
-void InformeRecibos() { Muestra<TfrmListadoRecibos>(); }
-void InformeRecibosPendientes() { Muestra<TfrmListadoPendientes>(); }
-void MostrarInformeRecibosBaja() { Muestra<TfrmListadoBajas>(); }
-void InformeRecibosCobrados() { Muestra<TfrmListadoRecibosFecha>(); }
+void InformeRecibos() { AbreListado<TfrmListadoRecibos>(); }
+void InformeRecibosPendientes() { AbreListado<TfrmListadoPendientes>(); }
+void MostrarInformeRecibosBaja() { AbreListado<TfrmListadoBajas>(); }
+void InformeRecibosCobrados() { AbreListado<TfrmListadoRecibosFecha>(); }

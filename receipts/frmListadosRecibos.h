@@ -8,11 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/db/Query.h"
-#include "platform/ui/Window.h"
+#include "members/ControlesListado.h"
 #include "receipts/ListadosRecibos.h"
 
-class TfrmListadoRecibosBase : public ui::Window {
+class TfrmListadoRecibosBase : public TfrmListado {
     Q_OBJECT
 public:
     struct Forma {
@@ -27,15 +26,10 @@ public:
     // The filter as typed and ticked.
     virtual FiltroRecibos Filtro() const;
 
-    QLineEdit *edDesdeComunidad, *edHastaComunidad;
     QLineEdit *edDesdeSocio = nullptr, *edHastaSocio = nullptr, *edSocio = nullptr;
-    QLineEdit *edDesdeFecha = nullptr, *edHastaFecha = nullptr;
-    QPushButton *bImprimir, *bCerrar;
-    db::Query qryDatos;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void bImprimirClick();
+    void bImprimirClick() override;
     virtual CondicionSql Sentencia(const FiltroRecibos &f) const = 0;
     virtual QString Informe() const = 0;
     // The page's layout, for a member of the family to add its own choices.
