@@ -26,3 +26,13 @@ END^
 
 SET TERM ; ^
 
+/* The receipts of each direct-debit file written and not yet collected by "Pagos": the
+   bank will charge them, so a payment by hand, a deletion or a new file of one of them is
+   asked first. A receipt written again is held by its latest file; "Pagos" forgets the
+   receipts of its remittance. */
+CREATE TABLE RECIBOS_EN_FICHERO (
+  CODRECAUDACION INTEGER NOT NULL PRIMARY KEY,
+  FICHERO VARCHAR(1000),
+  FECHA DATE,
+  MAQUINA VARCHAR(80),
+  CONSTRAINT FK_RECIBOS_EN_FICHERO FOREIGN KEY (CODRECAUDACION) REFERENCES VOLUNTA (CODRECAUDACION) ON DELETE CASCADE);
