@@ -243,6 +243,8 @@ ResultadoRecibo AnulaCobroRecibo(int codigo)
             resultado = ResultadoRecibo::Rechazado;
             return false;
         }
+        if (!ConfirmaReciboEnFichero(codigo, QStringLiteral("¿Desea anular el cobro igualmente?")))
+            return false;
         if (Mensaje(kAnular, mtConfirmation, mbYesNo) != mrYes)
             return false;
         const QDate hoy = QDate::currentDate();

@@ -119,8 +119,8 @@ inline constexpr const char *kRemesaOcupada = "La remesa está siendo modificada
 
 // --- Receipts in a written file ----------------------------------------------------------
 // A written file goes to the bank, which charges its receipts: until "Pagos" collects them
-// the program records which file holds each, and asks before a payment by hand, a deletion
-// or another file of one of them.
+// the program records which file holds each, and asks before a payment by hand, the
+// cancellation of a payment, a deletion or another file of one of them.
 
 struct FicheroSinAplicar {
     QString fichero;  // the file's full name as written

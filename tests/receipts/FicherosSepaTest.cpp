@@ -287,7 +287,8 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
 }
 
 // A receipt in a file written and not yet collected by "Pagos" goes to the bank: paying it
-// by hand, deleting it or writing it in another file first asks, naming the file. "Pagos"
+// by hand, cancelling its payment, deleting it or writing it in another file first asks,
+// naming the file. "Pagos"
 // frees the receipts of its remittance. The check reads what another workstation wrote.
 TEST_F(FicherosSepaTest, AReceiptInAWrittenFileIsPaidDeletedOrWrittenAgainOnlyAfterAQuestionNamingTheFile)
 {
@@ -316,6 +317,12 @@ TEST_F(FicherosSepaTest, AReceiptInAWrittenFileIsPaidDeletedOrWrittenAgainOnlyAf
     EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)), 0);
     guion.esperaQueContenga(enFichero, mrYes);
     EXPECT_TRUE(pagaAMano(x.ana));
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)),
+              4250);
+
+    // Cancelling that payment asks the same before its own question.
+    guion.esperaQueContenga(enFichero, mrNo);
+    EXPECT_EQ(AnulaCobroRecibo(x.ana), ResultadoRecibo::Nada);
     EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)),
               4250);
 
