@@ -4,7 +4,9 @@
 
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 
 namespace {
@@ -51,6 +53,11 @@ const char *const kFechas = "SELECT FECHAINICIO, FECHAFIN FROM LIQUIDACIONES WHE
 const char *const kUltimoInicio =
     "SELECT MAX(FECHAINICIO) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :A AND CERRADA = 'S'";
 const char *const kUltimoFin = "SELECT MAX(FECHAFIN) FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :A AND CERRADA = 'S'";
+// Whole days on both sides: dialect-1 dates carry a time of day.
+const char *const kSolapada =
+    "SELECT FIRST 1 FECHAINICIO, FECHAFIN FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :A "
+    "AND DIA_DE(FECHAINICIO) <= DIA_DE(:FIN) AND DIA_DE(FECHAFIN) >= DIA_DE(:INICIO) ORDER BY FECHAINICIO";
+constexpr long kIscExcept = 335544517L;
 
 QVariant Valor(const char *sql, const QString &param, int valor)
 {
@@ -61,22 +68,27 @@ QVariant Valor(const char *sql, const QString &param, int valor)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
-void Ejecuta(const char *sql, int codLiquidacion)
+void Ejecuta(Tdm &m, const char *sql, int codLiquidacion)
 {
-    db::Query q(&dm->datos, &dm->transacion);
+    db::Query q(&m.datos, &m.transacion);
     q.setSql(QLatin1String(sql));
     q.paramByName(QStringLiteral("C")).setValue(codLiquidacion);
     q.execSql();
 }
 
-// One statement writes the whole list, so a failure leaves none of it; the commit
-// follows either way.
+// One statement writes the whole list, so a failure leaves none of it.
+void EscribeLista(Tdm &m, const char *sql, int codLiquidacion)
+{
+    db::Query q(&m.datos, &m.transacion);
+    q.setSql(QString::fromLatin1(sql).arg(codLiquidacion));
+    q.execSql();
+}
+
+// The list, then the commit, which follows either way.
 void RellenaLista(const char *sql, int codLiquidacion)
 {
     try {
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(QString::fromLatin1(sql).arg(codLiquidacion));
-        q.execSql();
+        EscribeLista(*dm, sql, codLiquidacion);
     } catch (...) {
         dm->transacion.commitRetaining();
         throw;
@@ -84,11 +96,9 @@ void RellenaLista(const char *sql, int codLiquidacion)
     dm->transacion.commitRetaining();
 }
 
-}  // namespace
-
-void GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
+int Genera(Tdm &m, int codComunidad, const QDate &inicio, const QDate &fin)
 {
-    db::StoredProc sp(&dm->datos, &dm->transacion);
+    db::StoredProc sp(&m.datos, &m.transacion);
     sp.setStoredProcName(QStringLiteral("SPLIQUIDACION"));
     sp.prepare();
     sp.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
@@ -99,6 +109,60 @@ void GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
     sp.paramByName(QStringLiteral("MAQUINA")).setValue(DameNombreOrdenador());
     sp.paramByName(QStringLiteral("INDIVIDUALIZADO")).setValue(QStringLiteral("S"));
     sp.execProc();
+    return sp.paramByName(QStringLiteral("CODIGO")).value().toInt();
+}
+
+}  // namespace
+
+int GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
+{
+    return Genera(*dm, codComunidad, inicio, fin);
+}
+
+int CreaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
+{
+    return CreaLiquidacion(*dm, codComunidad, inicio, fin);
+}
+
+int CreaLiquidacion(Tdm &m, int codComunidad, const QDate &inicio, const QDate &fin)
+{
+    int codigo = 0;
+    {
+        db::Savepoint sp(m.datos, m.transacion);
+        codigo = Genera(m, codComunidad, inicio, fin);
+        EscribeLista(m, kCobrados, codigo);
+        EscribeLista(m, kPendientes, codigo);
+        Ejecuta(m, kBorraPendientes, codigo);
+        sp.release();
+    }
+    m.transacion.commitRetaining();
+    return codigo;
+}
+
+bool LiquidacionSolapada(int codComunidad, const QDate &inicio, const QDate &fin, QDate *desde, QDate *hasta)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kSolapada));
+    q.paramByName(QStringLiteral("A")).setValue(codComunidad);
+    q.paramByName(QStringLiteral("INICIO")).setValue(inicio);
+    q.paramByName(QStringLiteral("FIN")).setValue(fin);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    if (desde)
+        *desde = q.fieldByName(QStringLiteral("FECHAINICIO")).asDate();
+    if (hasta)
+        *hasta = q.fieldByName(QStringLiteral("FECHAFIN")).asDate();
+    return true;
+}
+
+QString TextoErrorLiquidacion(const db::DbError &e)
+{
+    if (e.isLockConflict())
+        return QString::fromUtf8(kLiquidacionOcupada);
+    if (e.gdsCode() == kIscExcept && e.text().contains(QLatin1String("E_CIERRE_SOLAPADO")))
+        return QString::fromUtf8("Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas");
+    return e.text();
 }
 
 void RellenaDeudores(int codLiquidacion)
@@ -140,7 +204,7 @@ bool ListasCompletas(int codLiquidacion)
 
 void BorraRecibosPendientes(int codLiquidacion)
 {
-    Ejecuta(kBorraPendientes, codLiquidacion);
+    Ejecuta(*dm, kBorraPendientes, codLiquidacion);
 }
 
 bool HayFacturasPendientes(int codLiquidacion)

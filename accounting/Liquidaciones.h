@@ -6,9 +6,36 @@
 #include <QDate>
 #include <QString>
 
+class Tdm;
+namespace db {
+class DbError;
+}
+
+// Said when another closing of the association overlaps the period (the dialog names it).
+inline constexpr const char *kLiquidacionSolapada =
+    "Ya existe un cierre de ejercicio de esta asociación del %1 al %2, que se solapa con las fechas indicadas";
+// Said when another workstation is closing the same association at that moment.
+inline constexpr const char *kLiquidacionOcupada =
+    "La asociación está siendo modificada en otro puesto; inténtelo de nuevo";
+
 // Runs SPLIQUIDACION for the association and period: a closed closing in the new format,
-// created now on this computer. Not committed.
-void GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
+// created now on this computer; returns its code. Not committed. The database refuses a
+// period that overlaps another closing of the association (E_CIERRE_SOLAPADO).
+int GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
+
+// The whole closing of "Nuevo" in one committed step: SPLIQUIDACION, both lists of the
+// closing it made, and the removal of the copies of receipts not fully paid. Returns the
+// new closing's code. On any failure nothing of it is left and the error is raised.
+int CreaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
+// The same on a data module of its own (another workstation's, or another thread's).
+int CreaLiquidacion(Tdm &modulo, int codComunidad, const QDate &inicio, const QDate &fin);
+
+// The closing of the association that overlaps the period, by its dates (false when none).
+bool LiquidacionSolapada(int codComunidad, const QDate &inicio, const QDate &fin, QDate *desde, QDate *hasta);
+
+// The Spanish text a refused closing shows: another workstation holding the association,
+// the database's overlap rule, or the server's own text.
+QString TextoErrorLiquidacion(const db::DbError &e);
 
 // SP_RELLENA_DEUDORES: rewrites the closing's per-receipt figures for its own dates.
 void RellenaDeudores(int codLiquidacion);

@@ -12,6 +12,7 @@
 #include "core/frmMensajes.h"
 #include "core/frmProgreso.h"
 #include "members/ControlesListado.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Window.h"
@@ -61,6 +62,7 @@ TfrmAltaLiquidacion::TfrmAltaLiquidacion(QWidget *owner) : QDialog(owner)
 
 void TfrmAltaLiquidacion::ProponeFechaInicio(int codComunidad)
 {
+    CodComunidad = codComunidad;
     const QDate inicio = InicioSiguienteLiquidacion(codComunidad);
     if (!inicio.isValid())
         return;
@@ -79,9 +81,17 @@ bool TfrmAltaLiquidacion::CompruebaFechas()
         mensaje = "Debe indicar la fecha de fin";
     else if (fin < inicio)
         mensaje = "la fecha inicio debe ser menor que la fecha fin";
-    if (!mensaje)
+    if (mensaje) {
+        MuestraMensaje(QString::fromUtf8(mensaje), mtWarning, mbOK);
+        return false;
+    }
+    // Another workstation may have closed the period since the dialog opened: the start
+    // it proposed is proposed again.
+    QDate desde, hasta;
+    if (!LiquidacionSolapada(CodComunidad, inicio, fin, &desde, &hasta))
         return true;
-    MuestraMensaje(QString::fromUtf8(mensaje), mtWarning, mbOK);
+    MuestraMensaje(QString::fromUtf8(kLiquidacionSolapada).arg(TextoFecha(desde), TextoFecha(hasta)), mtWarning, mbOK);
+    ProponeFechaInicio(CodComunidad);
     return false;
 }
 
@@ -100,8 +110,10 @@ void TfrmAltaLiquidacion::bGrabarClick()
     accept();
 }
 
-bool AltaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
+bool AltaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin, int *codigo)
 {
+    if (codigo)
+        *codigo = 0;
     TfrmAltaLiquidacion d;
     db::Query q(&dm->datos, &dm->transacion);
     q.setSql(QLatin1String(kNombre));
@@ -110,15 +122,34 @@ bool AltaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin)
     d.lbComunidad->setText(q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("NOMBRE")).asString());
     d.edFechaInicio->setText(TextoFecha(inicio));
     d.edFechaFin->setText(TextoFecha(fin));
+    d.CodComunidad = codComunidad;
     d.ProponeFechaInicio(codComunidad);
     ui::runModal(d);
 
-    TfrmProgreso espera;
-    espera.PonTexto(QString::fromUtf8("Generando Liquidación ...."));
-    espera.Muestra();
-    if (d.Acepta) {
-        GeneraLiquidacion(codComunidad, FechaDe(d.edFechaInicio), FechaDe(d.edFechaFin));
+    int hecha = 0;
+    QString rechazo;
+    bool ocupada = false;
+    {
+        TfrmProgreso espera;
+        espera.PonTexto(QString::fromUtf8("Generando Liquidación ...."));
+        espera.Muestra();
+        if (!d.Acepta)
+            return false;
+        try {
+            hecha = CreaLiquidacion(codComunidad, FechaDe(d.edFechaInicio), FechaDe(d.edFechaFin));
+        } catch (const db::DbError &e) {
+            rechazo = TextoErrorLiquidacion(e);
+            if (rechazo == e.text())
+                throw;  // the standard error box
+            ocupada = e.isLockConflict();
+        }
         TfrmProgreso::Refresca();
     }
-    return d.Acepta;
+    if (!rechazo.isEmpty()) {
+        MuestraMensaje(rechazo, ocupada ? mtInformation : mtWarning, mbOK);
+        return false;
+    }
+    if (codigo)
+        *codigo = hecha;
+    return true;
 }

@@ -16,6 +16,7 @@ public:
     explicit TfrmAltaLiquidacion(QWidget *owner = nullptr);
 
     bool Acepta = false;  // the dates were accepted
+    int CodComunidad = 0;
 
     QLabel *lbComunidad;
     QLineEdit *edFechaInicio;
@@ -26,7 +27,8 @@ public:
     // A later closing's start: the day after the latest end of the association's closed
     // closings, not editable.
     void ProponeFechaInicio(int codComunidad);
-    // The dates in order, or the message that stops the saving.
+    // The dates in order and free of the association's closings (read again, as another
+    // workstation may have closed them meanwhile), or the message that stops the saving.
     bool CompruebaFechas();
 
 protected:
@@ -37,6 +39,7 @@ private:
 };
 
 // Asks for the period of the association's next closing, proposing those dates; when
-// accepted, the database closes it (SPLIQUIDACION) behind a wait window. Returns whether
-// it was accepted.
-bool AltaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
+// accepted, the closing is made whole in one committed step (CreaLiquidacion) behind a
+// wait window. Returns whether it was made, and its code in `codigo`. A closing refused
+// because another workstation holds or has closed the period says so in Spanish.
+bool AltaLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin, int *codigo = nullptr);

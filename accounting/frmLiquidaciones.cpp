@@ -608,16 +608,14 @@ void TfrmLiquidaciones::binsertClick()
     tbComunidad.first();
     const QDate inicio = tbComunidad.fieldByName(QStringLiteral("FECHA_INICIO_EJERCICIO")).asDate();
     const QDate fin = tbComunidad.fieldByName(QStringLiteral("FECHA_FIN_EJERCICIO")).asDate();
-    const bool acepta = AltaLiquidacion(CodComunidad, inicio, fin);
+    // The closing, its lists and the removal of the copies it does not keep are one
+    // committed step; the window then shows the closing it made, whatever another
+    // workstation made meanwhile.
+    int codigo = 0;
+    AltaLiquidacion(CodComunidad, inicio, fin, &codigo);
     RecargaLiquidaciones();
-    if (!acepta)
-        return;
-    // Each list is written whole or not at all; a failure ends here, so the closing keeps
-    // every frozen receipt until a report has filled both lists.
-    const int codigo = Liquidacion();
-    RellenaCobrados(codigo);
-    RellenaPendientes(codigo);
-    BorraRecibosPendientes(codigo);
+    if (codigo > 0)
+        qryDatos.locate(QStringLiteral("CODIGO"), codigo);
 }
 
 void TfrmLiquidaciones::btnBorrarClick()

@@ -43,6 +43,16 @@ void QuitaComillas(QString &texto)
     texto.replace(QLatin1Char('"'), QLatin1Char(' '));
 }
 
+QString SinCaracteresDeControl(const QString &texto)
+{
+    QString t;
+    t.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c.category() != QChar::Other_Control)
+            t += c;
+    return t;
+}
+
 bool EsNumero(const QString &texto)
 {
     bool ok = false;

@@ -17,6 +17,10 @@ QString Espacios(int n);
 // Replaces every back quote and every double quote by a blank.
 void QuitaComillas(QString &texto);
 
+// The text without its control characters (NUL, the other C0 and C1 codes, DEL): typed
+// into a filter, a NUL would end the SQL statement the filter's literal goes into.
+QString SinCaracteresDeControl(const QString &texto);
+
 // True when the text is a whole number that fits in 64 bits.
 bool EsNumero(const QString &texto);
 

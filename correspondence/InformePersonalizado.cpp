@@ -112,9 +112,18 @@ TInformePersonalizado::TInformePersonalizado(const ConexionesInforme &conexiones
     if (!conexiones_.datos || !conexiones_.informes)
         throw ErrorInforme(QStringLiteral("La base de datos no está abierta"));
     qrCampos.setSql(QString::fromLatin1(kCampos));
+    lectura_ = std::make_unique<db::Transaction>();
+    lectura_->setReadOnly(true);
+    lectura_->addDatabase(conexiones_.datos);
+    qrMaestra.setTransaction(lectura_.get());
+    qrDatos.setTransaction(lectura_.get());
 }
 
-TInformePersonalizado::~TInformePersonalizado() = default;
+TInformePersonalizado::~TInformePersonalizado()
+{
+    qrDatos.close();
+    qrMaestra.close();
+}
 
 void TInformePersonalizado::setNombreCorto(const QString &nombre)
 {
@@ -167,6 +176,10 @@ QString TInformePersonalizado::ejecutarInforme()
     InterfazInforme &ui = interfazInforme();
     std::unique_ptr<ProgresoInforme> progreso = ui.creaProgreso();
     dejaRespirar();
+    // The merge reads apart from the shared transaction: what the program has written so
+    // far is committed first, so that the merge sees it.
+    if (db::Transaction *t = conexiones_.datos->defaultTransaction(); t && t->isActive() && !t->inSavepoint())
+        t->commitRetaining();
     const bool maestro = !Sql_Maestra.trimmed().isEmpty();
     if (maestro) {
         qrMaestra.setSql(Sql_Maestra);

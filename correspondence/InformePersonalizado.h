@@ -4,6 +4,7 @@
 // new page), which then opens in the desktop's word processor.
 #include "platform/db/Currency.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QString>
 #include <pugixml.hpp>
@@ -103,6 +104,9 @@ private:
     QString textoTotal(const QString &campo) const;
 
     ConexionesInforme conexiones_;
+    // The data source and master statements read through it: a template's SQL can never
+    // write the association data.
+    std::unique_ptr<db::Transaction> lectura_;
     QString FNombreCorto;
     std::unique_ptr<word::Document> plantilla_;
 };

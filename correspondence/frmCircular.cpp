@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/RutinasTexto.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
@@ -114,7 +115,8 @@ void TfrmCircular::Imprimir()
     }
     if (!qryPlantillas.locate(QStringLiteral("DESCRIP"), plantilla))
         return;
-    const SqlCircular sql = familia_.sql(edDesde->text(), edHasta->text());
+    // A control character typed into a name would cut the statement its literal goes into.
+    const SqlCircular sql = familia_.sql(SinCaracteresDeControl(edDesde->text()), SinCaracteresDeControl(edHasta->text()));
     EjecutarInformePersonalizadoMaestro(qryPlantillas.fieldByName(QStringLiteral("NOMBRECORTO")).asString().trimmed(), sql.maestra,
                                         sql.condicion, familia_.visible);
 }

@@ -1,5 +1,6 @@
 #include "receipts/ComandosRecibo.h"
 
+
 #include <QAction>
 #include <QMenu>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Window.h"
+#include "receipts/RemesasSepa.h"
 #include "receipts/frmDarcobro.h"
 #include "receipts/frmDevolucion.h"
 
@@ -241,6 +243,8 @@ ResultadoRecibo AnulaCobroRecibo(int codigo)
             resultado = ResultadoRecibo::Rechazado;
             return false;
         }
+        if (!ConfirmaReciboEnFichero(codigo, QStringLiteral("¿Desea anular el cobro igualmente?")))
+            return false;
         if (Mensaje(kAnular, mtConfirmation, mbYesNo) != mrYes)
             return false;
         const QDate hoy = QDate::currentDate();
@@ -265,6 +269,8 @@ ResultadoRecibo BorraRecibo(int codigo)
             resultado = ResultadoRecibo::Rechazado;
             return false;
         }
+        if (!ConfirmaReciboEnFichero(codigo, QStringLiteral("¿Desea borrarlo igualmente?")))
+            return false;
         if (Mensaje(kBorrar, mtConfirmation, mbYesNo) != mrYes)
             return false;
         Sentencia(kBorra, {{"CODRECAUDACION", codigo}});

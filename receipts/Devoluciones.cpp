@@ -21,6 +21,18 @@ bool EnAnsi(const QByteArray &datos)
     return utf8.hasError();
 }
 
+// An end-to-end identifier holds at most 35 characters; a longer one is passed cut there
+// and marked, so that no caller carries a hostile length further and none is read as a
+// shorter, valid reference.
+constexpr int kLargoIdentificador = 35;
+
+QString Acotada(const QString &referencia)
+{
+    if (referencia.size() <= kLargoIdentificador)
+        return referencia;
+    return referencia.left(kLargoIdentificador) + QChar(0x2026);
+}
+
 }  // namespace
 
 void LeeReferenciasDevueltas(const QString &fichero, const std::function<void(const QString &)> &cadaReferencia)
@@ -42,7 +54,7 @@ void LeeReferenciasDevueltas(const QString &fichero, const std::function<void(co
             const QString referencia = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
             if (xml.hasError())
                 break;
-            cadaReferencia(referencia);
+            cadaReferencia(Acotada(referencia));
         }
     }
     if (xml.hasError() && empezado) {

@@ -6,7 +6,8 @@
 #include <functional>
 
 // Calls cadaReferencia with the trimmed text of every OrgnlEndToEndId element, in file
-// order, whatever the layout of the XML (one element per line, several on a line, the
+// order (one longer than the 35 characters an identifier holds cut there and ended with
+// "…"), whatever the layout of the XML (one element per line, several on a line, the
 // whole file on one line); other elements are ignored. A file that is not XML at all
 // (a flat CSB 19 returns file) holds no reference. A file that is not UTF-8 (nor UTF-16)
 // is read in the ANSI code page, whatever encoding it declares. Throws std::runtime_error when the file

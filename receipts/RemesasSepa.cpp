@@ -4,7 +4,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/ListasClaves.h"
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
+#include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
@@ -48,8 +51,25 @@ const char *const kParesReenvio =
     "WHERE R.CODREMESAS = :CODIGO AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
 const char *const kCargoRemesa = "(SELECT FECHACARGO FROM REMESAS WHERE CODREMESAS = :CODIGO)";
 const char *const kCargoAgrupada = "(SELECT FECHACARGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO)";
+// The receipts of written files not yet collected ("Pagos"), and those a "Pagos" collects.
+const char *const kFicheroDeRecibo =
+    "SELECT FICHERO, FECHA FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION = :CODRECAUDACION";
+const char *const kFicheroDeSeleccion =
+    "SELECT FIRST 1 F.FICHERO, F.FECHA, (SELECT COUNT(*) FROM RECIBOS_EN_FICHERO G JOIN SELECCION_CLAVES T "
+    "ON T.CLAVE = G.CODRECAUDACION) AS CUANTOS FROM RECIBOS_EN_FICHERO F JOIN SELECCION_CLAVES S "
+    "ON S.CLAVE = F.CODRECAUDACION ORDER BY F.FECHA DESC";
+const char *const kRegistraFichero =
+    "MERGE INTO RECIBOS_EN_FICHERO F USING (SELECT CLAVE FROM SELECCION_CLAVES) S ON F.CODRECAUDACION = S.CLAVE "
+    "WHEN MATCHED THEN UPDATE SET FICHERO = :FICHERO, FECHA = :FECHA, MAQUINA = :MAQUINA "
+    "WHEN NOT MATCHED THEN INSERT (CODRECAUDACION, FICHERO, FECHA, MAQUINA) VALUES (S.CLAVE, :FICHERO, :FECHA, :MAQUINA)";
+const char *const kOlvidaRemesa =
+    "DELETE FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION IN (SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODIGO)";
+const char *const kOlvidaAgrupada =
+    "DELETE FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION IN "
+    "(SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESA_BANCARIA = :CODIGO)";
+
 const char *const kColumnasTransaccion =
-    "SELECT V.REFRECIBO, V.EUROIMPORTE, V.AEUROIMPORTE, V.REFDOMICI, V.DCREFDOMI, V.BANCO, V.APEYNOM, V.IBAN, "
+    "SELECT V.CODRECAUDACION, V.REFRECIBO, V.EUROIMPORTE, V.AEUROIMPORTE, V.REFDOMICI, V.DCREFDOMI, V.BANCO, V.APEYNOM, V.IBAN, "
     "V.SUCURSAL, V.CUENTA1, V.CUENTA2, V.CUENTA3, CL.FECHA_MANDATO FROM VOLUNTA V "
     "LEFT JOIN CLIENTES CL ON CL.CODIGO = V.CODCLIENTE ";
 const char *const kTransaccionesRemesa =
@@ -157,8 +177,16 @@ struct ReciboDevuelto {
     db::Currency pagado;
 };
 
+// VOLUNTA.REFRECIBO's length: a longer reference (the SEPA placeholder "NOTPROVIDED", a
+// bank's own identifier) cannot be a receipt's and is not looked up.
+constexpr int kLargoReferencia = 10;
+
+bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLargoReferencia; }
+
 std::optional<ReciboDevuelto> BuscaDevuelto(const QString &referencia)
 {
+    if (!PuedeSerRecibo(referencia))
+        return std::nullopt;
     db::Query q(&dm->datos, &dm->transacion);
     Prepara(q, QLatin1String(kReciboDevuelto), {{"REFRECIBO", referencia}});
     q.open();
@@ -225,6 +253,7 @@ void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &b
                                 const std::function<void(const TransaccionSepa &)> &transaccion)
 {
     const QDate hoy = QDate::currentDate();
+    recibos_.clear();
     db::Query b(&dm->datos, &dm->transacion);
     Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
     b.open();
@@ -240,6 +269,7 @@ void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &b
             t.paramByName(QStringLiteral("CODCUENTACOBRO")).setValue(b.fieldByName(QStringLiteral("CODCUENTACOBRO")).value());
         t.open();
         for (; !t.eof(); t.next()) {
+            recibos_.append(t.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger());
             const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
             transaccion({Texto(t, "REFRECIBO"),
                          db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
@@ -406,10 +436,76 @@ bool PagaRemesaAgrupada(int codigoAgrupada)
             sp.execProc();
         }
         Sentencia(kAgrupadaAplicada, {{"CODIGO", codigoAgrupada}});
+        Sentencia(kOlvidaAgrupada, {{"CODIGO", codigoAgrupada}});
         paso.release();
     }
     dm->transacion.commitRetaining();
     return true;
+}
+
+// --- Receipts in a written file ----------------------------------------------------------
+
+std::optional<FicheroSinAplicar> FicheroDeRecibo(int codRecaudacion)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    Prepara(q, QLatin1String(kFicheroDeRecibo), {{"CODRECAUDACION", codRecaudacion}});
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FicheroSinAplicar{q.field(0).asString().trimmed(), q.field(1).asDateTime(), 1};
+}
+
+std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos)
+{
+    if (recibos.isEmpty())
+        return std::nullopt;
+    const SeleccionClaves seleccion(dm->datos, dm->transacion, recibos);
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kFicheroDeSeleccion));
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FicheroSinAplicar{q.field(0).asString().trimmed(), q.field(1).asDateTime(), q.field(2).asInteger()};
+}
+
+QList<int> OrigenSepaRemesas::recibosDelFichero()
+{
+    recorre([](const BloqueSepa &) {}, [](const TransaccionSepa &) {});
+    return recibos_;
+}
+
+void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos)
+{
+    if (recibos.isEmpty())
+        return;
+    {
+        db::Savepoint paso(dm->datos, dm->transacion);
+        {
+            const SeleccionClaves seleccion(dm->datos, dm->transacion, recibos);
+            Sentencia(kRegistraFichero, {{"FICHERO", fichero.left(1000)},
+                                         {"FECHA", QDateTime::currentDateTime()},
+                                         {"MAQUINA", DameNombreOrdenador().left(80)}});
+        }
+        paso.release();
+    }
+    dm->transacion.commitRetaining();
+}
+
+void OlvidaFicheroDeRemesa(int codRemesa) { Sentencia(kOlvidaRemesa, {{"CODIGO", codRemesa}}); }
+
+QString TextoReciboEnFichero(const FicheroSinAplicar &f)
+{
+    return QStringLiteral("El recibo está en el fichero de domiciliaciones \"%1\", generado el %2, al que aún no se "
+                          "le han aplicado los cobros (\"Pagos\"): el banco se lo cobrará al socio.")
+        .arg(f.fichero, f.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+bool ConfirmaReciboEnFichero(int codRecaudacion, const QString &pregunta)
+{
+    const std::optional<FicheroSinAplicar> f = FicheroDeRecibo(codRecaudacion);
+    if (!f)
+        return true;
+    return MuestraMensaje(TextoReciboEnFichero(*f) + QLatin1Char(' ') + pregunta, mtConfirmation, mbYesNo) == mrYes;
 }
 
 QString TextoErrorRemesa(const std::exception &e)
@@ -454,7 +550,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
             vistas.insert(referencia);
             const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
             if (!recibo || devueltos.contains(recibo->codigo)) {
-                if (recibo || Valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0)
+                if (recibo || (PuedeSerRecibo(referencia) && Valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0))
                     ++r.yaDevueltas;
                 else
                     ++r.noEncontradas;

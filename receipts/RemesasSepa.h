@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,8 +46,14 @@ public:
     // The group header: the presenter of the association (or of the grouped remittance).
     CabeceraSepa cabecera(const QDate &hoy = QDate::currentDate()) const;
 
+    // The receipts the last walk (recorre) took, in file order.
+    const QList<int> &recibos() const { return recibos_; }
+    // The receipts a file of the selection would hold now (a walk that writes nothing).
+    QList<int> recibosDelFichero();
+
 private:
     QString bic(const QString &banco);
+    QList<int> recibos_;
     SeleccionSepa seleccion_;
     int codigo_;
     QString concepto_;
@@ -109,6 +116,32 @@ int AgrupaRemesas(const Agrupacion &a);
 bool PagaRemesaAgrupada(int codigoAgrupada);
 
 inline constexpr const char *kRemesaOcupada = "La remesa está siendo modificada en otro puesto; inténtelo de nuevo";
+
+// --- Receipts in a written file ----------------------------------------------------------
+// A written file goes to the bank, which charges its receipts: until "Pagos" collects them
+// the program records which file holds each, and asks before a payment by hand, the
+// cancellation of a payment, a deletion or another file of one of them.
+
+struct FicheroSinAplicar {
+    QString fichero;  // the file's full name as written
+    QDateTime fecha;  // when it was written
+    int recibos = 0;  // how many of the receipts asked about it holds
+};
+
+// The written file, not yet collected, that holds the receipt (nothing when none).
+std::optional<FicheroSinAplicar> FicheroDeRecibo(int codRecaudacion);
+// The latest such file among the receipts', with how many of them are in such files.
+std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos);
+// Records that the file holds these receipts (a receipt in an earlier file moves to this
+// one), committed.
+void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos);
+// Forgets the receipts of the remittance, inside the caller's "Pagos" step.
+void OlvidaFicheroDeRemesa(int codRemesa);
+// "El recibo está en el fichero de domiciliaciones ..." naming the file and its date.
+QString TextoReciboEnFichero(const FicheroSinAplicar &f);
+// True when the receipt is in no such file, or the person answers Sí to the text above
+// followed by `pregunta`.
+bool ConfirmaReciboEnFichero(int codRecaudacion, const QString &pregunta);
 
 // The text shown for a lock held by another workstation, or the error's own text.
 QString TextoErrorRemesa(const std::exception &e);

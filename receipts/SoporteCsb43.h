@@ -50,6 +50,9 @@ struct MovimientoContaCsb43 {
     db::Currency importeHaber;
 };
 
+// Said to the workstation that meets another one posting the same header.
+inline constexpr const char *kSoporteOcupado = "El soporte está siendo modificado en otro puesto; inténtelo de nuevo";
+
 // The header was posted before (by this or another workstation).
 class ErrorYaContabilizado : public std::runtime_error {
 public:

@@ -192,7 +192,10 @@ void TfrmCsb43Conta::bContabilizarClick()
         MuestraMensaje(QString::fromUtf8(e.what()), mtWarning, mbOK);
         return;
     } catch (const db::DbError &e) {
-        MuestraMensaje(e.text(), mtError, mbOK);
+        if (e.isLockConflict())
+            MuestraMensaje(QString::fromUtf8(kSoporteOcupado), mtInformation, mbOK);
+        else
+            MuestraMensaje(e.text(), mtError, mbOK);
         return;
     }
     MuestraMensaje(QStringLiteral("El soporte ha sido contabilizado correctamente"), mtInformation, mbOK);

@@ -18,6 +18,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/NumberTyping.h"
 #include "receipts/ComandosRecibo.h"
+#include "receipts/RemesasSepa.h"
 #include "receipts/frmCuentasCli.h"
 
 namespace {
@@ -273,6 +274,8 @@ void TfrmDarcobro::bDarCobroClick()
                 MuestraMensaje(QString::fromUtf8(kExceso), mtError, mbOK);
                 return false;
             }
+            if (!ConfirmaReciboEnFichero(cCodRecaudacion, QStringLiteral("¿Desea darlo como cobrado igualmente?")))
+                return false;
             db::StoredProc sp(&dm->datos, &dm->transacion);
             sp.setStoredProcName(QStringLiteral("DARCOBRO"));
             sp.prepare();

@@ -78,6 +78,18 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
         SeleccionaBancoSucursal(b, sucursal);
         return false;
     }
+    // The bank charges what a written file holds until "Pagos" collects it: a second file
+    // of the same receipts would charge the members twice.
+    if (const std::optional<FicheroSinAplicar> f = FicheroDeRecibos(origen.recibosDelFichero())) {
+        const QString pregunta =
+            QStringLiteral("%1 recibos de esta selección están ya en el fichero de domiciliaciones \"%2\", generado el "
+                           "%3, al que aún no se le han aplicado los cobros (\"Pagos\"): el banco se los cobrará a los "
+                           "socios. ¿Desea generar otro fichero con ellos?")
+                .arg(f->recibos)
+                .arg(f->fichero, f->fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        if (MuestraMensaje(pregunta, mtConfirmation, mbYesNo) != mrYes)
+            return false;
+    }
     const QString elegido = ui::saveFileName(parent, QStringLiteral("Guardar el fichero de domiciliaciones"), {},
                                              QStringLiteral("Fichero XML (*.xml)"));
     if (elegido.isEmpty())
@@ -93,6 +105,7 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
         MuestraMensaje(u8(kSinRegistros), mtInformation, mbOK);
         return false;
     }
+    RegistraFicheroSepa(r.fichero, origen.recibos());
     MuestraMensaje(u8(kGenerado) + r.fichero, mtInformation, mbOK);
     return true;
 }
@@ -264,6 +277,7 @@ void TfrmDiscoDomi::Pagos()
         sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("N"));
         sp.execProc();
         ConsolidaSaldoPendiente(cCodComunidad);
+        OlvidaFicheroDeRemesa(remesa);
         paso.release();
     } catch (const std::exception &e) {
         espera.hide();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/RutinasTexto.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "members/ControlesListado.h"
@@ -53,7 +54,7 @@ QString LiteralFecha(const QDate &d) { return QLatin1Char('\'') + d.toString(QSt
 
 QString LiteralSql(const QString &texto)
 {
-    QString t = texto;
+    QString t = SinCaracteresDeControl(texto);
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }

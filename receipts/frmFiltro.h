@@ -27,7 +27,8 @@ struct OpcionesFiltroRecibos {
     bool noDomiciliados = false;
 };
 
-// The text as a quoted SQL literal, every quote inside doubled.
+// The text as a quoted SQL literal, every quote inside doubled and every control
+// character dropped.
 QString LiteralSql(const QString &texto);
 
 class TfrmFiltro : public ui::Window {

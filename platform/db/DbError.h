@@ -9,7 +9,8 @@ namespace db {
 class DbError : public std::runtime_error {
 public:
     // text: the server's message lines joined with "\n", or the layer's own Spanish text.
-    // gdsCode: the first Firebird status code (isc_xxx, 0 for the layer's own errors);
+    // gdsCode: the first Firebird status code (isc_xxx; for the layer's own errors 0, or
+    // the code of the server's error it stands in for, as isc_string_truncation);
     // sqlCode: the SQLCODE derived from the status (0 for the layer's own errors).
     explicit DbError(const QString &text, long gdsCode = 0, long sqlCode = 0);
 

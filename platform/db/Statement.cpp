@@ -42,6 +42,40 @@ int bytesPorCaracter(int charset)
     }
 }
 
+// A text parameter travels with its length in a signed 16-bit field.
+constexpr int kMaximoTextoProtocolo = 32767;
+
+int caracteresUtf8(const QByteArray &bytes, int charset)
+{
+    if (bytesPorCaracter(charset) == 1)
+        return static_cast<int>(bytes.size());
+    int n = 0;
+    for (const char c : bytes)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Refuses, before anything reaches the server, a text longer than the protocol carries or
+// than the parameter's column holds (trailing blanks aside, which the server drops). A
+// longer length would be cut to its low 16 bits, and so read as another, shorter text.
+void compruebaLargo(const QByteArray &bytes, bool esTexto, int columnaBytes, int charset)
+{
+    if (bytes.size() > kMaximoTextoProtocolo)
+        throw DbError(QStringLiteral("Un texto de %1 bytes es demasiado largo para la base de datos (máximo %2)")
+                          .arg(bytes.size()).arg(kMaximoTextoProtocolo),
+                      isc_string_truncation);
+    if (!esTexto)
+        return;
+    qsizetype fin = bytes.size();
+    while (fin > 0 && bytes[fin - 1] == ' ')
+        --fin;
+    const int caben = columnaBytes / bytesPorCaracter(charset);
+    const int tiene = caracteresUtf8(bytes.left(fin), charset);
+    if (tiene > caben)
+        throw DbError(QStringLiteral("Un texto de %1 caracteres no cabe en un campo de %2").arg(tiene).arg(caben),
+                      isc_string_truncation);
+}
+
 FieldType tipoDe(const XSQLVAR &v)
 {
     switch (tipoBase(v)) {
@@ -346,6 +380,7 @@ void StatementHandle::bindInput(int i, const QVariant &v)
     };
     auto comoTexto = [&](const QByteArray &bytes) {
         // Let the server convert the text to the parameter's type.
+        compruebaLargo(bytes, base == SQL_TEXT || base == SQL_VARYING, s.len, s.subtype);
         s.data = bytes;
         if (s.data.isEmpty())
             s.data.reserve(1);

@@ -16,6 +16,7 @@ struct Teb {
 };
 
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+const char kTpbLectura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
 
 }  // namespace
 
@@ -65,7 +66,10 @@ void Transaction::start()
     for (Database *d : databases_) {
         if (!d->isOpen())
             throw DbError(QStringLiteral("La base de datos «%1» no está conectada").arg(d->databaseName()));
-        tebs.push_back({d->handle(), static_cast<long>(sizeof kTpb), kTpb});
+        if (readOnly_)
+            tebs.push_back({d->handle(), static_cast<long>(sizeof kTpbLectura), kTpbLectura});
+        else
+            tebs.push_back({d->handle(), static_cast<long>(sizeof kTpb), kTpb});
     }
     detail::Status st;
     FbHandle h = 0;

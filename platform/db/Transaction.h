@@ -19,6 +19,11 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // A read-only transaction (set before it starts): the server refuses every write made
+    // through it, whatever the statement, procedure or EXECUTE BLOCK.
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool readOnly() const { return readOnly_; }
+
     void addDatabase(Database *db);
     void removeDatabase(Database *db);
     const std::vector<Database *> &databases() const { return databases_; }
@@ -65,6 +70,7 @@ private:
     FbHandle handle_ = 0;
     int openQueries_ = 0;
     bool commitWhenIdle_ = false;
+    bool readOnly_ = false;
     quint64 generation_ = 0;
     int savepoints_ = 0;
 

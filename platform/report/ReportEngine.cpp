@@ -666,7 +666,10 @@ private:
                     }
                     height = std::max(height, it.rect.bottom());
                 } else {
-                    const int fit = std::max(1, int(std::floor(it.textRect.height() / lh + 0.05)));
+                    // In double until it is known to be small: a box a trillion lines high holds
+                    // every line, and its count of lines fits no int.
+                    const double room = std::floor(it.textRect.height() / lh + 0.05);
+                    const int fit = room >= double(lines.size()) ? int(lines.size()) : std::max(1, int(room));
                     if (lines.size() > fit)
                         lines = lines.mid(0, fit);
                 }

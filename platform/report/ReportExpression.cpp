@@ -15,6 +15,15 @@ struct Token {
     QVariant number;  // qlonglong for a whole literal, double for one with decimals
 };
 
+// Whole-number arithmetic that leaves 64 bits: refused, never wrapped.
+struct Overflow {};
+
+// Bounds that no written layout comes near: a nesting (parentheses, NOT, unary minus)
+// deeper than this, or an expression of more tokens, is refused rather than parsed and
+// evaluated by recursion as deep as its text.
+constexpr int kMaxDepth = 64;
+constexpr int kMaxTokens = 2000;
+
 class Parser {
 public:
     explicit Parser(const QString &text) : s_(text) { advance(); }
@@ -32,9 +41,27 @@ private:
     {
         throw ReportError(QStringLiteral("Expresión no válida en el informe: [%1]").arg(s_));
     }
+    [[noreturn]] void failTooDeep() const
+    {
+        const QString shown = s_.size() > 60 ? s_.left(60) + QChar(0x2026) : s_;
+        throw ReportError(QStringLiteral("Expresión no válida en el informe: [%1]").arg(shown));
+    }
+
+    // Counts one level of nesting while it lives.
+    struct Level {
+        Level(Parser &p) : p_(p)
+        {
+            if (++p_.depth_ > kMaxDepth)
+                p_.failTooDeep();
+        }
+        ~Level() { --p_.depth_; }
+        Parser &p_;
+    };
 
     void advance()
     {
+        if (++tokens_ > kMaxTokens)
+            failTooDeep();
         while (pos_ < s_.size() && s_[pos_].isSpace())
             ++pos_;
         tok_ = Token();
@@ -120,6 +147,7 @@ private:
 
     NodePtr parseOr()
     {
+        const Level level(*this);
         NodePtr n = parseAnd();
         while (isWord("OR")) {
             advance();
@@ -142,6 +170,7 @@ private:
             advance();
             auto n = std::make_shared<Node>();
             n->kind = Node::Not;
+            const Level level(*this);
             n->args = {parseNot()};
             return n;
         }
@@ -185,6 +214,7 @@ private:
             advance();
             auto n = std::make_shared<Node>();
             n->kind = Node::Neg;
+            const Level level(*this);
             n->args = {parseUnary()};
             return n;
         }
@@ -286,6 +316,8 @@ private:
     QString s_;
     int pos_ = 0;
     Token tok_;
+    int depth_ = 0;
+    int tokens_ = 0;
 };
 
 bool isNumber(const QVariant &v)
@@ -335,7 +367,12 @@ QVariant eval(const Node &n, const EvalContext &ctx)
     case Node::Aggregate: return ctx.aggregate(n);
     case Node::Neg: {
         const QVariant v = eval(*n.args[0], ctx);
-        return isWhole(v) ? QVariant(-v.toLongLong()) : QVariant(-v.toDouble());
+        if (!isWhole(v))
+            return QVariant(-v.toDouble());
+        qlonglong r = 0;
+        if (__builtin_sub_overflow(qlonglong(0), v.toLongLong(), &r))
+            throw Overflow();
+        return r;
     }
     case Node::Not: return !isTrue(eval(*n.args[0], ctx));
     case Node::Binary: {
@@ -357,7 +394,13 @@ QVariant eval(const Node &n, const EvalContext &ctx)
             }
             if (isWhole(a) && isWhole(b)) {
                 const qlonglong x = a.toLongLong(), y = b.toLongLong();
-                return op == u'+' ? x + y : (op == u'-' ? x - y : x * y);
+                qlonglong r = 0;
+                const bool over = op == u'+'   ? __builtin_add_overflow(x, y, &r)
+                                  : op == u'-' ? __builtin_sub_overflow(x, y, &r)
+                                               : __builtin_mul_overflow(x, y, &r);
+                if (over)
+                    throw Overflow();
+                return r;
             }
             const double x = a.toDouble(), y = b.toDouble();
             return op == u'+' ? x + y : (op == u'-' ? x - y : x * y);
@@ -441,7 +484,16 @@ Expression Expression::parse(const QString &text)
     return e;
 }
 
-QVariant Expression::evaluate(const EvalContext &ctx) const { return root_ ? eval(*root_, ctx) : QVariant(); }
+QVariant Expression::evaluate(const EvalContext &ctx) const
+{
+    if (!root_)
+        return {};
+    try {
+        return eval(*root_, ctx);
+    } catch (const Overflow &) {
+        throw ReportError(QStringLiteral("Expresión no válida en el informe: ") + text_);
+    }
+}
 
 void Expression::collect(QVector<std::shared_ptr<FieldRef>> *fields, QVector<Node *> *aggregates) const
 {

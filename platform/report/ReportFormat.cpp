@@ -1,5 +1,7 @@
 #include "platform/report/ReportFormat.h"
 
+#include "platform/report/ReportError.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -100,6 +102,9 @@ double roundMoney(double value, int decimals)
     if (decimals >= 4 || !std::isfinite(value))
         return value;
     // Take the value to the 1/10000 it is kept in first, so 2.675 is 26750, not 26749.99.
+    // A value whose ten-thousandths leave 64 bits is no amount: refused, never wrapped.
+    if (std::fabs(value) * 10000.0 >= 9.0e18)
+        throw ReportError(QStringLiteral("Expresión no válida en el informe: ") + QString::number(value, 'g', 17));
     const long long c4 = std::llround(value * 10000.0);
     long long div = 1;
     for (int i = decimals; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -175,7 +176,7 @@ QList<QDate> periodDays(const RecurrenceRule &r, const QDate &first, qint64 n)
 // Calls `visit` for each occurrence of the series in order until it returns false or the
 // series ends.
 void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
-                       const std::function<bool(int, const QDateTime &)> &visit)
+                       const std::function<bool(int, const QDateTime &)> &visit, qint64 maxPeriods = -1)
 {
     if (!first.isValid() || r.interval < 1)
         return;
@@ -198,7 +199,7 @@ void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
                 return;
         }
         // No series runs past year 9999.
-        if (n * r.interval > kPeriodLimit[r.frequency])
+        if (n * r.interval > kPeriodLimit[r.frequency] || (maxPeriods >= 0 && n >= maxPeriods))
             return;
     }
 }
@@ -315,9 +316,28 @@ RecurrenceRule RecurrenceRule::parse(const QString &text)
             badRule(text);
         }
     }
-    if (!hasFreq)
+    if (!hasFreq || r.count > kMaxCount)
         badRule(text);
+    for (const WeekDay &wd : r.byDay) {
+        const int limit = r.frequency == Daily || r.frequency == Weekly ? 0
+                          : r.frequency == Yearly && r.byMonth.isEmpty() ? 53
+                                                                          : 5;
+        if (std::abs(wd.ordinal) > limit)
+            badRule(text);
+    }
     return r;
+}
+
+bool hasOccurrence(const RecurrenceRule &rule, const QDateTime &first)
+{
+    // The Gregorian calendar, weekdays included, repeats every 400 years.
+    static const qint64 kCycle[] = {146097, 20871, 4800, 400};
+    bool any = false;
+    forEachOccurrence(rule, first, [&](int, const QDateTime &) {
+        any = true;
+        return false;
+    }, kCycle[rule.frequency]);
+    return any;
 }
 
 QString RecurrenceRule::toString() const

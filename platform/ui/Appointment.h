@@ -90,13 +90,16 @@ struct RecurrenceRule {
     QList<WeekDay> byDay;
     QList<int> byMonthDay;  // 1..31, -1..-31 from the month's end
     QList<int> byMonth;     // 1..12
-    int count = 0;          // 0: no count
+    int count = 0;          // 0: no count; at most kMaxCount
+    static constexpr int kMaxCount = 999;
     QDateTime until;        // invalid: no end date (a DATE value ends at that day's end)
 
     bool endless() const { return count <= 0 && !until.isValid(); }
     bool operator==(const RecurrenceRule &o) const;
 
-    // Raises std::runtime_error for a value that is not a rule of these parts.
+    // Raises std::runtime_error for a value that is not a rule of these parts, or one that
+    // asks for more than can occur: a count above kMaxCount, a day's ordinal with a daily
+    // or weekly frequency, beyond ±5 within a month or beyond ±53 within a year.
     static RecurrenceRule parse(const QString &text);
     QString toString() const;
     // In Spanish, for the person: "Cada 2 semanas: lunes y miércoles, 10 veces".
@@ -104,6 +107,10 @@ struct RecurrenceRule {
 };
 
 // One occurrence of a series: its place (from 0) and its start.
+// Whether the series has any occurrence at all ("the sixth Friday", "31 February" have
+// none). Looks through one 400-year cycle of the calendar, after which every rule repeats.
+bool hasOccurrence(const RecurrenceRule &rule, const QDateTime &first);
+
 struct OccurrenceStart {
     int index;
     QDateTime start;

@@ -302,8 +302,15 @@ std::vector<IcsEvent> readIcsEvents(const QString &file)
     for (const auto &c : parts.components)
         if (c.kind == QLatin1String("VEVENT")) {
             IcsEvent e = eventOf(c.lines);
-            if (e.appointment.start.isValid())
-                events.push_back(std::move(e));
+            if (!e.appointment.start.isValid())
+                continue;
+            // A series that never occurs would be searched to year 9999 on every view.
+            if (e.appointment.type == AppointmentType::Pattern
+                && !hasOccurrence(RecurrenceRule::parse(e.appointment.recurrence), e.appointment.start))
+                throw std::runtime_error(QStringLiteral("La regla de repetición \"%1\" del evento \"%2\" no da ninguna fecha")
+                                             .arg(e.appointment.recurrence, e.appointment.caption)
+                                             .toStdString());
+            events.push_back(std::move(e));
         }
     return events;
 }

@@ -251,7 +251,7 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     rbVeces->setObjectName(QStringLiteral("rbVeces"));
     spVeces = new QSpinBox(gbRepeticion);
     spVeces->setObjectName(QStringLiteral("spVeces"));
-    spVeces->setRange(1, 999);
+    spVeces->setRange(1, RecurrenceRule::kMaxCount);
     spVeces->setValue(10);
     rbHasta = new QRadioButton(QStringLiteral("Terminar el"), gbRepeticion);
     rbHasta->setObjectName(QStringLiteral("rbHasta"));

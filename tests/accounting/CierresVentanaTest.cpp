@@ -12,6 +12,7 @@
 #include <QPieSlice>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #include "FixturaCierres.h"
@@ -21,6 +22,7 @@
 #include "core/Ajustes.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "support/Guion.h"
@@ -294,7 +296,7 @@ TEST_F(CierresVentana, EveryReportRendersItsLayoutToPdf)
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
-TEST_F(CierresVentana, AListThatFailsHalfWayIsLeftEmptyAndRebuiltByItsReport)
+TEST_F(CierresVentana, AListThatFailsHalfWayLeavesNoClosingAndAnEmptyListIsRebuiltByItsReport)
 {
     m.ejecuta("CREATE EXCEPTION E_PRUEBA_LISTA 'fallo de prueba en la lista'");
     m.ejecuta("CREATE GENERATOR G_PRUEBA_LISTA");
@@ -304,14 +306,17 @@ TEST_F(CierresVentana, AListThatFailsHalfWayIsLeftEmptyAndRebuiltByItsReport)
     auto w = abre();
     guion.esperaErrorQueContenga("fallo de prueba en la lista");
     cierra2024(w);
-    const int c = w->Liquidacion();
-    ASSERT_GT(c, 0);
-    EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION_COBRADOS")).toInt(), 0);
-    EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION_PENDIENTES")).toInt(), 0) << "Nuevo ended";
-    EXPECT_EQ(lista(QStringLiteral("SELECT REFRECIBO FROM LIQUIDACIONES_VOLUNTA ORDER BY 1")), "R0,R1,R2,R3,R4");
+    EXPECT_EQ(w->Liquidacion(), 0) << "the closing went with its list";
+    for (const char *tabla : {"LIQUIDACIONES", "LIQUIDACIONES_VOLUNTA", "LIQUIDACION_COBRADOS", "LIQUIDACION_PENDIENTES"})
+        EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt(), 0) << tabla;
 
+    // A closing whose lists were never filled (as one made by the database alone): each
+    // report rebuilds its own list.
     m.ejecuta("DROP TRIGGER PRUEBA_SEGUNDA");
+    GeneraLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 12, 31));
     dm->transacion.commitRetaining();
+    w->RecargaLiquidaciones();
+    ASSERT_GT(w->Liquidacion(), 0);
     const QString cobrados = informe(*w, "Recibos cobrados");
     EXPECT_TRUE(cobrados.contains("Total cobrado: 3 recibos")) << cobrados.toStdString();
     EXPECT_TRUE(cobrados.contains("240,00"));
@@ -322,5 +327,106 @@ TEST_F(CierresVentana, AListThatFailsHalfWayIsLeftEmptyAndRebuiltByItsReport)
     EXPECT_EQ(lista(QStringLiteral("SELECT REFRECIBO FROM LIQUIDACIONES_VOLUNTA ORDER BY 1")), "R0,R1,R4");
     EXPECT_EQ(guion.pendientes(), 0);
 }
+
+// A failure at the last step (the removal of the copies not kept) stands for the plug
+// pulled there: nothing of the closing was committed before it.
+TEST_F(CierresVentana, AClosingCutShortAtItsLastStepLeavesNothingForAnyWorkstation)
+{
+    m.ejecuta("CREATE EXCEPTION E_PRUEBA_CORTE 'corte de prueba al quitar las copias'");
+    m.ejecuta("CREATE TRIGGER PRUEBA_CORTE FOR LIQUIDACIONES_VOLUNTA BEFORE DELETE AS "
+              "BEGIN EXCEPTION E_PRUEBA_CORTE; END");
+    dm->transacion.commitRetaining();
+    auto w = abre();
+    guion.esperaErrorQueContenga("corte de prueba al quitar las copias");
+    cierra2024(w);
+    for (const char *tabla : {"LIQUIDACIONES", "LIQUIDACIONES_VOLUNTA", "LIQUIDACION_DETALLE", "LIQUIDACION_COBRADOS",
+                              "LIQUIDACION_PENDIENTES"})
+        EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))).toInt(), 0)
+            << tabla;
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// Runs `f` as the first workstation while the second's windows are on the screen.
+template <class F>
+void comoPrimero(ModuloDatosPrueba &primero, F &&f)
+{
+    Tdm *antes = dm;
+    dm = &primero.modulo();
+    f();
+    dm = antes;
+}
+
+TEST_F(CierresVentana, ASecondWorkstationsDialogOpenedBeforeTheFirstSavedCannotCloseTheYearAgain)
+{
+    prueba::OtroModuloDatos segundo(m);
+    std::optional<prueba::Ventana<TfrmLiquidaciones>> b;
+    segundo.en([&] {
+        b.emplace(abre());
+        guion.espera(QString::fromUtf8(kLiquidacionSolapada).arg("01/01/2024", "31/12/2024"), mtWarning, mbOK, mrOk);
+        nuevo(*b, [&](auto &a) {
+            EXPECT_EQ(a->edFechaInicio->text(), "01/01/2024");
+            comoPrimero(m, [] { CreaLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 12, 31)); });
+            a.pulsa("bGrabar");
+            EXPECT_TRUE(a.abierta()) << "the clerk reads why and sees the next start";
+            EXPECT_EQ(a->edFechaInicio->text(), "01/01/2025");
+            EXPECT_FALSE(a->edFechaInicio->isEnabled());
+            a.pulsa("bCerrar");
+        });
+        EXPECT_EQ((*b)->qryDatos.recordCount(), 1) << "the first workstation's closing";
+        b.reset();
+    });
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM LIQUIDACIONES").toInt(), 1);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(CierresVentana, ClosingWhileAnotherWorkstationIsClosingTheSameAssociationSaysSoInSpanish)
+{
+    prueba::OtroModuloDatos segundo(m);
+    GeneraLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 12, 31));  // not committed yet
+    segundo.en([&] {
+        auto b = abre();
+        guion.espera(QString::fromUtf8(kLiquidacionOcupada), mtInformation, mbOK, mrOk);
+        cierra2024(b);
+        EXPECT_EQ(b->Liquidacion(), 0);
+    });
+    dm->transacion.commitRetaining();
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM LIQUIDACIONES").toInt(), 1);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// The database refuses what a dialog let through: a period that overlaps a closing of the
+// association, committed by another workstation, from any of its sides.
+struct Solape {
+    const char *nombre;
+    QDate inicio, fin;
+};
+
+class CierresSolapados : public CierresVentana, public ::testing::WithParamInterface<Solape> {};
+
+TEST_P(CierresSolapados, APeriodOverlappingAnotherClosingIsRefusedByTheDatabase)
+{
+    CreaLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const QStringList antes = foto(m);
+    try {
+        CreaLiquidacion(kAsociacion, GetParam().inicio, GetParam().fin);
+        ADD_FAILURE() << "a second closing of the period was written";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(TextoErrorLiquidacion(e),
+                  QString::fromUtf8("Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas"))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM LIQUIDACIONES").toInt(), 1);
+    EXPECT_EQ(foto(m), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periodos, CierresSolapados,
+    ::testing::Values(Solape{"el_mismo_ejercicio", QDate(2024, 1, 1), QDate(2024, 12, 31)},
+                      Solape{"acaba_el_primer_dia", QDate(2023, 1, 1), QDate(2024, 1, 1)},
+                      Solape{"empieza_el_ultimo_dia", QDate(2024, 12, 31), QDate(2025, 12, 31)},
+                      Solape{"dentro_del_ejercicio", QDate(2024, 6, 1), QDate(2024, 6, 30)},
+                      Solape{"lo_abarca", QDate(2020, 1, 1), QDate(2030, 12, 31)}),
+    [](const ::testing::TestParamInfo<Solape> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -62,13 +65,15 @@ TEST(RutinasFicheros, FicheroTemporalSoloCambiaSuNombre)
     ASSERT_TRUE(QDir().mkpath(carpeta));
     CarpetaTemporalDelSistema tmp(carpeta);
 
-    EXPECT_EQ(DameCarpetaTemporal(), carpeta + QLatin1Char('/'));
+    QString propia = DameCarpetaTemporal();
+    EXPECT_TRUE(propia.startsWith(carpeta + QLatin1Char('/'))) << propia.toStdString();
+    propia.chop(1);
     const QString a = DameFicheroTemporal(QStringLiteral("doc"));
     const QString b = DameFicheroTemporal(QStringLiteral("doc"));
     ASSERT_FALSE(a.isEmpty());
     EXPECT_NE(a, b);
     // "tmp" in the folder stays; the file's own ".tmp" becomes the extension.
-    EXPECT_EQ(QFileInfo(a).path(), carpeta);
+    EXPECT_EQ(QFileInfo(a).path(), propia);
     EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QLatin1String("doc")));
     EXPECT_TRUE(a.endsWith(QLatin1String(".doc")));
     // The empty placeholder stays; the returned name is free for the caller.
@@ -82,6 +87,51 @@ TEST(RutinasFicheros, FicheroTemporalSoloCambiaSuNombre)
     const QString x = DameFicheroTemporal(QStringLiteral("xlsx"));
     EXPECT_TRUE(QFileInfo(x).fileName().startsWith(QLatin1String("xls")));
     EXPECT_TRUE(x.endsWith(QLatin1String(".xlsx")));
+}
+
+// The program's temporary files (grid exports, merged letters) hold member data: they go
+// into a folder of the program's, readable by the user alone, and what an ended run left
+// there goes at the next start, while a running one keeps its own.
+TEST(RutinasFicheros, LaCarpetaTemporalEsDelUsuarioSoloYSeLimpiaAlArrancar)
+{
+    prueba::CarpetaTemporal c;
+    const QString sistema = c.ruta() + QStringLiteral("/tmp.sistema");
+    ASSERT_TRUE(QDir().mkpath(sistema));
+    CarpetaTemporalDelSistema tmp(sistema);
+    const QString usuario = sistema + QStringLiteral("/zorbelink-") + QString::number(::getuid());
+    // What two earlier runs left: one that has ended, one still running (this test's parent).
+    QProcess hijo;
+    hijo.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    ASSERT_TRUE(hijo.waitForFinished());
+    const QString acabada = usuario + QLatin1Char('/') + QString::fromLatin1(hijo.readAllStandardOutput()).trimmed();
+    const QString viva = usuario + QLatin1Char('/') + QString::number(::getppid());
+    for (const QString &d : {acabada, viva}) {
+        ASSERT_TRUE(QDir().mkpath(d));
+        QFile f(d + QStringLiteral("/xls1A2B3.xlsx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("socios");
+    }
+
+    const QString propia = DameCarpetaTemporal();
+    ASSERT_FALSE(propia.isEmpty());
+    EXPECT_TRUE(propia.startsWith(usuario + QLatin1Char('/'))) << propia.toStdString();
+    for (const QString &d : {usuario, QString(propia).chopped(1)}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(d).constData(), &st), 0) << d.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d.toStdString();
+        EXPECT_EQ(st.st_uid, ::getuid());
+    }
+    const QString fichero = DameFicheroTemporal(QStringLiteral("xlsx"));
+    EXPECT_TRUE(fichero.startsWith(propia)) << fichero.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(acabada)) << "left by a run that has ended";
+    EXPECT_TRUE(QFileInfo::exists(viva + QStringLiteral("/xls1A2B3.xlsx"))) << "a running program keeps its files";
+
+    // A folder of the user's left open to others is closed again.
+    ASSERT_EQ(::chmod(QFile::encodeName(usuario).constData(), 0755), 0);
+    EXPECT_FALSE(DameCarpetaTemporal().isEmpty());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(usuario).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(RutinasFicheros, SinCarpetaTemporalNoHayNombre)

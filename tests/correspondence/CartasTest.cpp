@@ -396,6 +396,7 @@ TEST_F(CartasTest, LaCircularDePendientesDaACadaSocioSusRecibosYSuTotal)
         {"nombres iguales, esa sola", "ASOCIACIÓN EL ROBLE", "ASOCIACIÓN EL ROBLE", {"GOMEZ VAL, MARIA"}},
         {"un nombre con comilla", "PEÑA O'DONNELL", "PEÑA O'DONNELL", {"HIDALGO PAZ, ELENA"}},
         {"hasta el comienzo de un nombre", "", "ASOCIACIÓN L", {"ALONSO PEREZ, ANA", "BLANCO RUIZ, LUIS", "GOMEZ VAL, MARIA"}},
+        {"un NUL tecleado en el nombre", "ASOCIACIÓN EL␀ ROBLE", "ASOCIACIÓN EL ROBLE\x01", {"GOMEZ VAL, MARIA"}},
         {"un nombre escrito como el otro parámetro", "A:CIRCHASTA", "Z",
          {"ALONSO PEREZ, ANA", "BLANCO RUIZ, LUIS", "GOMEZ VAL, MARIA", "HIDALGO PAZ, ELENA"}},
     };
@@ -404,7 +405,8 @@ TEST_F(CartasTest, LaCircularDePendientesDaACadaSocioSusRecibosYSuTotal)
         auto w = prueba::abre<TfrmCircular>();
         EXPECT_EQ(w->windowTitle(), "Emisión circular recibos pendientes");
         EXPECT_EQ(w->cbPlantilla->currentText(), "CARTA DE RECIBOS PENDIENTES");
-        w->edDesde->setText(QString::fromUtf8(c.desde));
+        // "␀" stands for a NUL the clerk typed.
+        w->edDesde->setText(QString::fromUtf8(c.desde).replace(QChar(0x2400), QChar(0)));
         w->edHasta->setText(QString::fromUtf8(c.hasta));
         w.pulsa("bImprimir");
         ASSERT_EQ(guion.abiertos().size(), ++abiertos) << c.nombre;

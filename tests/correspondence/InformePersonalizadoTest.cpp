@@ -315,3 +315,31 @@ TEST_F(InformePersonalizadoTest, UnDocAntiguoSeConvierteUnaVezYSeGuarda)
     ASSERT_EQ(abiertos.size(), 2);
     EXPECT_EQ(parrafos(abiertos.back()), QStringList{"Estimado Luis:"});
 }
+
+namespace {
+
+// A data source that writes (an EXECUTE BLOCK stored in the templates database) is
+// refused, and nothing it tried reaches the association data, committed or not.
+TEST_F(InformePersonalizadoTest, UnaFuenteQueEscribeNoCambiaLosDatosDeLaAsociacion)
+{
+    cx.ejecuta(QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (1, 'ASOCIACION DEL PARQUE')"));
+    cx.transaccion().commitRetaining();
+    const char *const fuentes[] = {
+        "execute block returns (A integer) as begin update comunidad set nombre = 'CAMBIADA'; a = 1; suspend; end",
+        "execute block returns (A integer) as begin delete from comunidad; a = 1; suspend; end",
+    };
+    int n = 40;
+    for (const char *fuente : fuentes) {
+        SCOPED_TRACE(fuente);
+        const QString nombre = QStringLiteral("ESCRIBE%1").arg(++n);
+        guardaPlantilla(nombre, docx(parrafo(QStringLiteral("#A#"))), QString::fromLatin1(fuente), n);
+        EXPECT_THROW(EjecutarInformePersonalizado(nombre, QString(), false), ErrorInforme);
+        cx.transaccion().commitRetaining();  // whatever the shared transaction held
+        prueba::OtroPuesto otro(cx.bases().ficheroDatos());
+        EXPECT_EQ(prueba::primerValor(otro.bd, QStringLiteral("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 1"), &otro.tr)
+                      .toString(),
+                  QStringLiteral("ASOCIACION DEL PARQUE"));
+    }
+}
+
+}  // namespace

@@ -190,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "101 102 103 104 105 106 107"},
         CasoFiltro{"SocioGarc", [](F &f) { f.control("edSocio").teclea("garc"); }, "104 105 104 105"},
         CasoFiltro{"SocioArgConDieresis", [](F &f) { f.control("edSocio").teclea("ARG"); }, "107 107"},
-        CasoFiltro{"SocioConComilla", [](F &f) { f.control("edSocio").teclea("O'NEIL"); }, ""}),
+        CasoFiltro{"SocioConComilla", [](F &f) { f.control("edSocio").teclea("O'NEIL"); }, ""},
+        CasoFiltro{"SocioConUnNulPegado",
+                   [](F &f) { f->edSocio->setText(QStringLiteral("GAR") + QChar(0) + QStringLiteral("C")); },
+                   "104 105 104 105"},
+        CasoFiltro{"RemesaConCaracteresDeControl",
+                   [](F &f) { f->edRemesa->setText(QStringLiteral("CUOTA\x01 D'E") + QChar(0x7f)); },
+                   "101 102 103 104 105 106 107"}),
     [](const ::testing::TestParamInfo<CasoFiltro> &i) { return std::string(i.param.nombre); });
 
 TEST(ConstruyeVolunta, TypedTextsAreQuotedLiteralsWithTheirQuotesDoubled)

@@ -331,6 +331,40 @@ TEST_F(Csb43VentanaTest, UnFalloAMitadDeLaContabilizacionNoDejaNada)
     EXPECT_EQ(centimosDurables("SELECT SALDO FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), saldo);
 }
 
+// The second workstation, meeting the first one's posting of the header, reads it in
+// Spanish, as a receipt being paid elsewhere is said, and nothing is written.
+TEST_F(Csb43VentanaTest, ElSegundoPuestoQueContabilizaUnSoporteOcupadoLoLeeEnCastellano)
+{
+    CargaFicheroCsb43(kDosCuentas, 1);
+    const int a = primeraCabecera();
+    dm->transacion.commitRetaining();
+    Tmainform principal;
+    mainform = &principal;
+    UltimaComunidad = "1";
+    OtroPuesto otro(m.bases().ficheroDatos());
+    prueba::ciclo::sql(otro.bd, QStringLiteral("UPDATE CSB43_CABECERA SET CONTABILIZADO = 'N' WHERE CODIGO = %1").arg(a));  // the first workstation's posting, not committed yet
+    auto w = Ventana();
+    ASSERT_TRUE(w->qryCabecera.locate("CODIGO", a));
+    guion.alAbrir("frmCsb43Conta", [&](QDialog &d) {
+        auto c = prueba::conduce<TfrmCsb43Conta>(d);
+        db::Query &q = c->qryDetalle;
+        const char *const cuentas[] = {"6280001", "7590001", "7590001"};
+        for (int fila = 0; fila < q.recordCount(); ++fila) {
+            q.setRecNo(fila);
+            q.edit();
+            q.fieldByName("CUENTACONTA").setValue(QString::fromLatin1(cuentas[fila]));
+            q.post();
+        }
+        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera(QString::fromUtf8(kSoporteOcupado), mtInformation, mbOK, mrOk);
+        c.pulsa("bContabilizar");
+        c.pulsa("bSalir");
+    });
+    w.pulsa("bContabilizar");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM GASTOSINGRESOS"), 0);
+}
+
 // Two workstations post one header: while the first one's posting is open the second meets
 // its lock; once it is committed the header is posted. Either way the second writes nothing.
 TEST_F(Csb43VentanaTest, DosPuestosContabilizanUnSoporteUnaSolaVez)

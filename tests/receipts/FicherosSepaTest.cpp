@@ -25,7 +25,9 @@
 #include "platform/ui/DatasetModel.h"
 #include "database/CicloTest.h"
 #include "receipts/RemesasSepa.h"
+#include "receipts/ComandosRecibo.h"
 #include "receipts/frmControlCaja.h"
+#include "receipts/frmDarcobro.h"
 #include "receipts/frmDevoluciones.h"
 #include "receipts/frmDiscoDomi.h"
 #include "receipts/frmRemesaLiqui.h"
@@ -289,6 +291,71 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
     EXPECT_EQ(guion.pendientes(), 0);
     caja->close();
     mainform = nullptr;
+}
+
+// A receipt in a file written and not yet collected by "Pagos" goes to the bank: paying it
+// by hand, cancelling its payment, deleting it or writing it in another file first asks,
+// naming the file. "Pagos"
+// frees the receipts of its remittance. The check reads what another workstation wrote.
+TEST_F(FicherosSepaTest, AReceiptInAWrittenFileIsPaidDeletedOrWrittenAgainOnlyAfterAQuestionNamingTheFile)
+{
+    const RemesaMixta x = remesaMixta();
+    auto w = abreFichero();
+    const QString fichero = carpeta.fichero(QStringLiteral("marzo"));
+    generaDesdeVentana(w, fichero);
+    const QString enFichero = QStringLiteral("El recibo está en el fichero de domiciliaciones \"") + fichero +
+                              QStringLiteral(".xml\", generado el ");
+    auto pagaAMano = [&](int recibo) {
+        guion.alAbrir(QStringLiteral("frmDarcobro"), [](QDialog &d) {
+            auto c = conduce<TfrmDarcobro>(d);
+            c.pulsa(QStringLiteral("bDarCobro"));
+            if (c.abierta())
+                c.pulsa(QStringLiteral("bCancelar"));
+        });
+        bool acepta = false;
+        OtroModuloDatos otro(m);  // the office next door, on the same files
+        otro.en([&] { PideCobroRecibo(1, 1, recibo, acepta); });
+        return acepta;
+    };
+
+    // "No" leaves the receipt as the bank will charge it; "Sí" pays it all the same.
+    guion.esperaQueContenga(enFichero, mrNo);
+    EXPECT_FALSE(pagaAMano(x.ana));
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)), 0);
+    guion.esperaQueContenga(enFichero, mrYes);
+    EXPECT_TRUE(pagaAMano(x.ana));
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)),
+              4250);
+
+    // Cancelling that payment asks the same before its own question.
+    guion.esperaQueContenga(enFichero, mrNo);
+    EXPECT_EQ(AnulaCobroRecibo(x.ana), ResultadoRecibo::Nada);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.ana)),
+              4250);
+
+    // Deleting an unpaid receipt of the file asks the same before its own question.
+    guion.esperaQueContenga(enFichero, mrNo);
+    EXPECT_EQ(BorraRecibo(x.luis), ResultadoRecibo::Nada);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.luis)).toInt(), 1);
+
+    // Another file of the same remittance: asked first, naming the first file.
+    guion.esperaQueContenga(QStringLiteral("recibos de esta selección están ya en el fichero de domiciliaciones \"") +
+                                fichero + QStringLiteral(".xml\""),
+                            mrNo);
+    guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
+        auto s = conduce<TfrmModSepa>(d);
+        s.campo(QStringLiteral("PRESENTADOR_SUFIJO")).reemplaza(QStringLiteral("000"));
+        s.control(QStringLiteral("edConcepto")).reemplaza(QStringLiteral("CUOTA"));
+        s.pulsa(QStringLiteral("bAceptar"));
+    });
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+
+    // "Pagos" collects the file: then a payment by hand asks nothing more of it.
+    guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
+    guion.espera(QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
+    w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM RECIBOS_EN_FICHERO")).toInt(), 0);
+    EXPECT_EQ(guion.pendientes(), 0);
 }
 
 // Each refusal stops before the save dialog (none is scripted: one would fail the test)
@@ -639,6 +706,50 @@ TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
     otra.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
 }
+
+// References no receipt can have, beside two that are: the SEPA placeholder, one longer
+// than a receipt's reference that begins with one, and one of some 70,000 characters that
+// begins with the first receipt's. Each previews as not found and the others are applied.
+struct ReferenciaAjena {
+    const char *nombre;
+    int largo;  // 0: the placeholder itself
+};
+
+class ReferenciasAjenasTest : public DevolucionesFicheroTest, public ::testing::WithParamInterface<ReferenciaAjena> {};
+
+TEST_P(ReferenciasAjenasTest, AReferenceNoReceiptCanHavePreviewsAsNotFoundAndTheOthersAreApplied)
+{
+    const QString ajena = GetParam().largo == 0
+                              ? QStringLiteral("NOTPROVIDED")
+                              : (referencia(ana) + QString(GetParam().largo, QLatin1Char('9'))).left(GetParam().largo);
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<Document><OrgnlEndToEndId>%1</OrgnlEndToEndId><OrgnlEndToEndId>%2</OrgnlEndToEndId>"
+                           "<OrgnlEndToEndId>%3</OrgnlEndToEndId></Document>")
+                .arg(referencia(ana), ajena, referencia(luis)).toUtf8());
+    f.close();
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    w->Previa();
+    const QStringList lineas = w->libro->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lineas.size(), 3) << w->libro->toPlainText().left(300).toStdString();
+    EXPECT_EQ(lineas[0], referencia(ana) + QStringLiteral("...ALONSO PEREZ, ANA"));
+    EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("...RECIBO NO ENCONTRADO EN LA BASE DE DATOS")))
+        << lineas[1].left(80).toStdString();
+    EXPECT_LE(lineas[1].size(), 100) << "the preview shows a bounded reference";
+    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+    w.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(historicos(), 2);
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Referencias, ReferenciasAjenasTest,
+    ::testing::Values(ReferenciaAjena{"el_marcador_sepa", 0}, ReferenciaAjena{"once_caracteres", 11},
+                      ReferenciaAjena{"treinta_y_seis_caracteres", 36},
+                      ReferenciaAjena{"diez_mas_65536_caracteres", 10 + 65536},
+                      ReferenciaAjena{"setenta_mil_caracteres", 70000}),
+    [](const ::testing::TestParamInfo<ReferenciaAjena> &i) { return std::string(i.param.nombre); });
 
 TEST_F(DevolucionesFicheroTest, AFailureKeepsTheReturnsBeforeItAndARetryAppliesTheRest)
 {

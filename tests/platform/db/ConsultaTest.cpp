@@ -85,3 +85,48 @@ TEST_P(BdTest, TextosUtf8YBlobsIdaYVuelta)
     EXPECT_EQ(q.field(3).asString().size(), 70001);
     EXPECT_TRUE(q.field(3).asString().endsWith(QStringLiteral("ñ")));
 }
+
+// A text longer than its parameter's column, or than the protocol carries, is refused by
+// the layer with a Spanish text the caller can show; never cut to its low 16 bits (which
+// would read "A1" followed by 65,536 nines as "A1") nor sent to crash the client.
+TEST_P(BdTest, UnTextoMasLargoQueSuCampoOQueElProtocoloSeRechazaSinCortarlo)
+{
+    struct Caso {
+        const char *nombre;
+        const char *sql;
+        QString texto;
+        const char *mensaje;  // nullptr: accepted
+    } const casos[] = {
+        {"cuarenta letras en un campo de 40", "SELECT COUNT(*) FROM T WHERE NOMBRE = :X", QString(40, QChar(0xF1)), nullptr},
+        {"41 letras en un campo de 40", "SELECT COUNT(*) FROM T WHERE NOMBRE = :X", QString(41, QLatin1Char('a')),
+         "Un texto de 41 caracteres no cabe en un campo de 40"},
+        {"blancos al final sobran", "SELECT COUNT(*) FROM T WHERE CODIGO = :X", QStringLiteral("A1") + QString(20, QLatin1Char(' ')),
+         nullptr},
+        {"seis en un CHAR(5)", "SELECT COUNT(*) FROM T WHERE CODIGO = :X", QStringLiteral("ABCDEF"),
+         "Un texto de 6 caracteres no cabe en un campo de 5"},
+        {"A1 y 65536 nueves", "SELECT COUNT(*) FROM T WHERE CODIGO = :X", QStringLiteral("A1") + QString(65536, QLatin1Char('9')),
+         "Un texto de 65538 bytes es demasiado largo para la base de datos (máximo 32767)"},
+        {"32768 cifras en un entero", "SELECT COUNT(*) FROM T WHERE ID = :X", QString(32768, QLatin1Char('1')),
+         "Un texto de 32768 bytes es demasiado largo para la base de datos (máximo 32767)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Query q(&bd(), &tr());
+        q.setSql(QString::fromLatin1(c.sql));
+        q.paramByName(QStringLiteral("X")).setValue(c.texto);
+        if (!c.mensaje) {
+            EXPECT_NO_THROW(q.open());
+            continue;
+        }
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted: " << q.field(0).asInteger();
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.mensaje));
+        }
+    }
+    Query bien(&bd(), &tr());
+    bien.setSql(QStringLiteral("SELECT NOMBRE FROM T WHERE ID = 1"));
+    bien.open();
+    EXPECT_EQ(bien.field(0).asString(), "uno") << "the attachment still serves";
+}

@@ -294,6 +294,20 @@ TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
     EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
 }
 
+// A text box of absurd height (a trillion millimetres, as a hand-edited layout may have)
+// holds every line of its text; its count of lines was taken to an int and came out
+// negative, leaving one line.
+TEST_F(ReportEngineTest, UnaCajaDeAlturaDesmesuradaMuestraTodoSuTexto)
+{
+    const PreparedReport r = prepara(R"(<report><title height="20">
+        <text x="0" y="0" w="20" h="1e12">uno dos tres cuatro cinco seis siete ocho nueve diez</text></title></report>)");
+    ASSERT_GE(r.pageCount(), 1);
+    ASSERT_FALSE(r.pages[0].items.isEmpty());
+    const QString texto = r.pages[0].items[0].text;
+    EXPECT_GE(texto.count(u'\n'), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("diez"))) << texto.toStdString();
+}
+
 // The PDF and the printer take the pages one at a time, laid out again after a pass that
 // counts them: the same pages with the same texts ("Página N de TOTAL" included) as the report
 // prepared whole, also where texts that grow push rows onto later pages.

@@ -124,6 +124,49 @@ TEST(ReportExpression, LosEnterosGrandesSeLeenEnterosOSeRechazan)
     }
 }
 
+// What leaves 64 bits, and a nesting no layout needs, is refused with the expression
+// named, as a too-large literal is: never wrapped (2^63 - 1 + 1 came out as -2^63), never
+// printed with the wrong sign (-1e20 came out positive), never parsed by recursion as deep
+// as the text (10,000 parentheses overflowed the stack).
+TEST(ReportExpression, LosDesbordamientosYElAnidamientoExcesivoSeRechazan)
+{
+    Contexto ctx;
+    struct Caso { const char *nombre; QString texto; };
+    const Caso casos[] = {
+        {"suma que pasa de 64 bits", QStringLiteral("9223372036854775807 + 1")},
+        {"resta que pasa de 64 bits", QStringLiteral("-9223372036854775807 - 2")},
+        {"producto que pasa de 64 bits", QStringLiteral("4611686018427387904 * 2")},
+        {"opuesto del menor entero", QStringLiteral("-(-9223372036854775807 - 1)")},
+        {"importe de -1e20 con formato", QStringLiteral("FORMAT(-100000000000000000000.0, '#.##0,00')")},
+        {"importe de 922.337.203.685.478 euros", QStringLiteral("FORMAT(922337203685478.0, '#.##0,00')")},
+        {"diez mil paréntesis", QString(10000, QLatin1Char('(')) + QLatin1Char('1') + QString(10000, QLatin1Char(')'))},
+        {"diez mil NOT", QStringLiteral("NOT ").repeated(10000) + QLatin1Char('1')},
+        {"diez mil signos menos", QString(10000, QLatin1Char('-')) + QLatin1Char('1')},
+        {"cinco mil sumas", QStringLiteral("1") + QStringLiteral(" + 1").repeated(5000)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            const QString r = Expression::parse(c.texto).evaluate(ctx).toString();
+            const QString f = TextTemplate::parse(QLatin1Char('[') + c.texto + QLatin1Char(']')).evaluate(ctx, {});
+            ADD_FAILURE() << "accepted: " << r.toStdString() << " / " << f.toStdString();
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Expresión no válida en el informe: "))) << e.what();
+            EXPECT_LE(e.message().size(), 200) << "names the expression, not all of it";
+        }
+    }
+    const Caso validos[] = {
+        {"sesenta paréntesis", QString(60, QLatin1Char('(')) + QLatin1Char('7') + QString(60, QLatin1Char(')'))},
+        {"el menor entero", QStringLiteral("-9223372036854775807 - 1")},
+        {"un importe grande", QStringLiteral("FORMAT(-92233720368547.0, '#.##0,00')")},
+    };
+    const char *const esperados[] = {"7", "-9223372036854775808", "-92.233.720.368.547,00"};
+    for (size_t i = 0; i < std::size(validos); ++i)
+        EXPECT_EQ(TextTemplate::parse(QLatin1Char('[') + validos[i].texto + QLatin1Char(']')).evaluate(ctx, {}),
+                  QString::fromLatin1(esperados[i]))
+            << validos[i].nombre;
+}
+
 TEST(Barcode128, TablaDeSimbolosBienFormada)
 {
     // Every symbol is 11 modules (the stop 13) and no two are alike.

@@ -1,6 +1,7 @@
 // The scheduler's model without widgets: repetition against python3-dateutil, and the
 // list exports re-read by independent readers.
 #include "platform/ui/Appointment.h"
+#include "platform/ui/ICalendar.h"
 #include "platform/ui/SchedulerExport.h"
 
 #include <QDir>
@@ -128,6 +129,53 @@ TEST(ReglaRepeticionTest, AValueOutsideTheRuleIsRefused)
         EXPECT_THROW(ui::RecurrenceRule::parse(QLatin1String(mala)), std::runtime_error) << mala;
     EXPECT_EQ(ui::RecurrenceRule::parse(QStringLiteral("FREQ=MONTHLY;BYDAY=2TU;COUNT=10")).describe(),
               QStringLiteral("Cada mes: el segundo martes, 10 veces"));
+}
+
+// Rules of calendars sent from elsewhere that ask for what cannot occur, or for more than
+// the agenda can show, are refused on reading (they froze the window for seconds); those
+// that can occur are read as before.
+TEST(ReglaRepeticionTest, ARuleBeyondWhatCanOccurIsRefused)
+{
+    for (const char *mala : {"FREQ=DAILY;COUNT=2147483647", "FREQ=DAILY;COUNT=1000", "FREQ=MONTHLY;BYDAY=-6FR",
+                             "FREQ=MONTHLY;BYDAY=6MO", "FREQ=WEEKLY;BYDAY=2MO", "FREQ=DAILY;BYDAY=1FR",
+                             "FREQ=YEARLY;BYMONTH=3;BYDAY=-6FR", "FREQ=YEARLY;BYDAY=54MO"})
+        EXPECT_THROW(ui::RecurrenceRule::parse(QLatin1String(mala)), std::runtime_error) << mala;
+    for (const char *buena : {"FREQ=DAILY;COUNT=999", "FREQ=MONTHLY;BYDAY=-5FR", "FREQ=YEARLY;BYDAY=53MO",
+                              "FREQ=YEARLY;BYMONTH=3;BYDAY=-1FR", "FREQ=WEEKLY;BYDAY=MO,FR"})
+        EXPECT_NO_THROW(ui::RecurrenceRule::parse(QLatin1String(buena))) << buena;
+}
+
+TEST(ReglaRepeticionTest, ACalendarWithASeriesThatNeverOccursIsRefusedInSpanish)
+{
+    QTemporaryDir carpeta;
+    struct Caso {
+        const char *regla;
+        bool ocurre;
+    } const casos[] = {
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", false},
+        {"FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31", false},
+        {"FREQ=MONTHLY;BYMONTH=2;BYDAY=5FR", true},  // a February of five Fridays comes
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.regla);
+        const QString fichero = carpeta.filePath(QStringLiteral("regla.ics"));
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\nSUMMARY:Junta\r\n"
+                           "DTSTART:20250301T100000\r\nDTEND:20250301T110000\r\nRRULE:")
+                + c.regla + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        f.close();
+        try {
+            EXPECT_EQ(ui::readIcsEvents(fichero).size(), 1u);
+            EXPECT_TRUE(c.ocurre) << "read";
+        } catch (const std::runtime_error &e) {
+            EXPECT_FALSE(c.ocurre) << e.what();
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("La regla de repetición \"%1\" del evento \"Junta\" no da ninguna fecha")
+                          .arg(ui::RecurrenceRule::parse(QLatin1String(c.regla)).toString()));
+        }
+    }
 }
 
 class ExportacionAgendaTest : public ::testing::Test {
