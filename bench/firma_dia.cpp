@@ -40,8 +40,14 @@ struct Modulo {
         UbicacionBD = f.carpeta;
         RutaCompartida = DerivaRutaCompartida(UbicacionBD);
         dm->Conecta();
+        // Open as the main window keeps it, so the shared transaction never commits by
+        // itself when a statement ends: every batch is rolled back, the fixture stays.
+        empresa = std::make_unique<db::Query>(&dm->datos, &dm->transacion);
+        empresa->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+        empresa->open();
     }
     prueba::ModuloDatosPrueba m{false, false};
+    std::unique_ptr<db::Query> empresa;
 };
 
 Modulo &modulo()
