@@ -415,7 +415,6 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
             }
         }
         Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
-        ConsolidaSaldoPendiente(cCodComunidad);
         paso.release();
     } catch (const std::exception &) {
         // The savepoint has undone every receipt; the remittance row goes too.
@@ -586,7 +585,6 @@ void TfrmRemesa::EliminaRecibo()
             return;
         Ejecuta(kBorraRecibo, "CODRECAUDACION", recibo);
         Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
-        ConsolidaSaldoPendiente(cCodComunidad);
         paso.release();
     }
     if (qryDatos.updatesPending())

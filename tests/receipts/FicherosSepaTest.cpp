@@ -272,6 +272,8 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
     EXPECT_TRUE(std::any_of(guion.esperas().begin(), guion.esperas().end(), [](const ui::ProgressState &e) {
         return e.line1 == QLatin1String("Aplicando los cobros de la remesa ....");
     })) << "the collection shows a wait window while it runs";
+    EXPECT_EQ(durable("SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1").toInt(), 1)
+        << "the pending rows are summed into one, so the figure reads few rows however old the association is";
     ASSERT_TRUE(caja->qryDatos.locate(QStringLiteral("CODRECAUDACION"), x.ana));
     EXPECT_DOUBLE_EQ(caja->qryDatos.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble(), 42.5);
     const struct {

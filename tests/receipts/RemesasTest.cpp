@@ -144,8 +144,6 @@ TEST_F(RemesasTest, ARemittanceForThreeOfFiveMembersChargesExactlyThemFromTheAct
     EXPECT_EQ(cuentaDuradera(QStringLiteral("SELECT NUMERORECIBOS FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), 3);
     EXPECT_EQ(centimosDuraderos(QStringLiteral("SELECT EUROTOTAL FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), 7000);
     EXPECT_EQ(centimosDuraderos("SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"), saldo + 7000);
-    EXPECT_EQ(cuentaDuradera("SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1"), 1)
-        << "the run's rows are summed into one, so the figure reads few rows however old the association is";
 
     // The lists show it, with the receipts' accounts.
     EXPECT_EQ(w->qryDatos.fieldByName("CODREMESAS").asInteger(), remesa);
