@@ -1,6 +1,7 @@
 #include "platform/ui/Interaction.h"
 
 #include "platform/db/DbError.h"
+#include "platform/os/DesktopPrograms.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -122,6 +123,9 @@ bool DesktopAnswerer::openWithDesktop(const QString &target)
     const QUrl url = QFileInfo::exists(target) || QDir::isAbsolutePath(target)
                          ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
                          : QUrl(target, QUrl::StrictMode);
+    // xdg-open starts whether or not a program takes the file: ask first.
+    if (url.isLocalFile() && !os::desktopCanOpen(url.toLocalFile()))
+        return false;
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
