@@ -72,18 +72,28 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
 {
     OrigenSepaRemesas origen(seleccion, codigo, concepto);
     if (const std::optional<QString> banco = origen.bancoSinSwift()) {
-        MuestraMensaje(AvisoSinSwift(*banco), mtWarning, mbOK);
-        QString b = *banco, sucursal;
-        SeleccionaBancoSucursal(b, sucursal);
+        PideSwiftBanco(*banco);
         return false;
     }
     const QString elegido = ui::saveFileName(parent, QStringLiteral("Guardar el fichero de domiciliaciones"), {},
                                              QStringLiteral("Fichero XML (*.xml)"));
     if (elegido.isEmpty())
         return false;
+    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen);
+}
+
+void PideSwiftBanco(const QString &banco)
+{
+    MuestraMensaje(AvisoSinSwift(banco), mtWarning, mbOK);
+    QString b = banco, sucursal;
+    SeleccionaBancoSucursal(b, sucursal);
+}
+
+bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen)
+{
     ResultadoSepa r;
     try {
-        r = EscribeFicheroSepa(elegido, origen.cabecera(), origen);
+        r = EscribeFicheroSepa(elegido, cabecera, origen);
     } catch (const std::exception &) {
         MuestraMensaje(ui::currentExceptionText(), mtError, mbOK);
         return false;
