@@ -41,13 +41,14 @@ const char *const kInserta =
     "NOMBRECLIENTE, DOMICILIOCLIENTE, POBLACIONCLIENTE, CPYPROVINCIACLIENTE, IMPORTE, PRINCIPAL, IVA, "
     "NOMBRECOMUNIDAD, DOMICILIOCOMUNIDAD, POBLACIONCOMUNIDAD, CPYPROVINCIACOMUNIDAD, TEXTOREMESA, DEPARTAMENTO, "
     "CONCEPTO13, CONCEPTO14, CONCEPTO15, CONCEPTO16, CONCEPTO17, CONCEPTO18, CONCEPTO19, CONCEPTO20, PLAZO_PAGO, "
-    "EMISORA, SUFIJO, IDENTIFICACION, DC, BANCOS, NIFCLIENTE, CODIGOBARRAS) VALUES (:CODIGO, :NUMERORECIBO, "
+    "EMISORA, SUFIJO, IDENTIFICACION, DC, BANCOS, NIFCLIENTE, CODIGOBARRAS, LOCALIDADCLIENTE, LOCALIDADCOMUNIDAD) "
+    "VALUES (:CODIGO, :NUMERORECIBO, "
     ":FECHAEMISION, :CONCEPTO1, :CONCEPTO2, :CONCEPTO3, :CONCEPTO4, :CONCEPTO5, :CONCEPTO6, :CONCEPTO7, :CONCEPTO8, "
     ":CONCEPTO9, :CONCEPTO10, :CONCEPTO11, :CONCEPTO12, :CODIGOCLIENTE, :NOMBRECLIENTE, :DOMICILIOCLIENTE, "
     ":POBLACIONCLIENTE, :CPYPROVINCIACLIENTE, :IMPORTE, :PRINCIPAL, :IVA, :NOMBRECOMUNIDAD, :DOMICILIOCOMUNIDAD, "
     ":POBLACIONCOMUNIDAD, :CPYPROVINCIACOMUNIDAD, :TEXTOREMESA, :DEPARTAMENTO, :CONCEPTO13, :CONCEPTO14, "
     ":CONCEPTO15, :CONCEPTO16, :CONCEPTO17, :CONCEPTO18, :CONCEPTO19, :CONCEPTO20, :PLAZO_PAGO, :EMISORA, :SUFIJO, "
-    ":IDENTIFICACION, :DC, :BANCOS, :NIFCLIENTE, :CODIGOBARRAS)";
+    ":IDENTIFICACION, :DC, :BANCOS, :NIFCLIENTE, :CODIGOBARRAS, :LOCALIDADCLIENTE, :LOCALIDADCOMUNIDAD)";
 
 constexpr int kLineasConcepto = 20;
 constexpr int kAnchoDescripcion = 33;
@@ -131,6 +132,15 @@ void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QStrin
     }
     const qint64 e = qint64(std::trunc(f * 100.0));
     dc = RellenaIzquierda(QString::number(100 - e), 2, u'0');
+}
+
+QString LocalidadPostal(const QString &cp, const QString &poblacion, const QString &provincia)
+{
+    const QString pob = poblacion.trimmed(), prov = provincia.trimmed();
+    QString t = QStringList{cp.trimmed(), pob}.join(u' ').trimmed();
+    if (!prov.isEmpty() && prov.compare(pob, Qt::CaseInsensitive) != 0)
+        t = pob.isEmpty() && cp.trimmed().isEmpty() ? prov : t + QStringLiteral(" (") + prov + u')';
+    return t;
 }
 
 int PreparaImpRecibo(int codigo)
@@ -233,6 +243,11 @@ int PreparaImpRecibo(int codigo)
     p("BANCOS").setValue(bancos);
     p("NIFCLIENTE").setValue(Texto(recibo, "NIF"));
     p("CODIGOBARRAS").setValue(codigoBarras);
+    p("LOCALIDADCLIENTE").setValue(LocalidadPostal(Texto(recibo, "CODPOSTAL"), Texto(recibo, "POBLACION"),
+                                                   Texto(recibo, "PROVINCIA")));
+    p("LOCALIDADCOMUNIDAD").setValue(hayComunidad ? LocalidadPostal(Texto(comunidad, "CP"), Texto(comunidad, "POB"),
+                                                                    Texto(comunidad, "PROVINCIA"))
+                                                  : QString());
     ins.execSql();
     return nuevo;
 }

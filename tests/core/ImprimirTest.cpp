@@ -223,6 +223,49 @@ TEST_F(ImprimirTest, ElReciboExportadoLlevaConceptosYCodigoDeBarras)
     }
 }
 
+// What the member reads: the number the association gives the member (not the program's
+// key) and both localities as an address is written, in every receipt model.
+TEST_F(ImprimirTest, ElReciboDiceElNumeroDeSocioDeLaAsociacionYLaLocalidadComoSeEscribe)
+{
+    const int r = recibo(30, 0, {{QStringLiteral("CUOTA ORDINARIA"), 30}});
+    c.ejecuta(QStringLiteral("UPDATE VOLUNTA SET CODCLIENTE = 33, DEPARTAMENTO = '6' WHERE CODRECAUDACION = %1").arg(r));
+    c.ejecuta(QStringLiteral("UPDATE COMUNIDAD SET POB = 'BORMUJOS', CP = '41930' WHERE CODIGO = 7"));
+    for (const char *modelo : {"aso_recibo", "aso_recibo57", "aso_recibobordes", "aso_reciboA4", "aso_recibosimple",
+                               "aso_reciboMatricial", "ReciboMatricial", "copiarecibo"}) {
+        const QString f = datos.fichero(QString::fromLatin1(modelo) + QStringLiteral(".pdf"));
+        ExportaReciboPdf(r, QString::fromLatin1(modelo), f);
+        const QString t = textoPdf(f);
+        EXPECT_TRUE(t.contains(QStringLiteral("41930 BORMUJOS (SEVILLA)"))) << modelo << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("41002 SEVILLA"))) << modelo;
+        EXPECT_FALSE(t.contains(QStringLiteral("41930 SEVILLA"))) << modelo;
+        EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("Socio nº 33|\\b33 - GARC")))) << modelo;
+        EXPECT_FALSE(t.contains(QStringLiteral("Departamento"))) << modelo;
+        if (t.contains(QStringLiteral("Socio nº")))
+            EXPECT_TRUE(t.contains(QStringLiteral("Socio nº 6 "))) << modelo << t.toStdString();
+    }
+}
+
+struct CasoLocalidad {
+    const char *cp, *poblacion, *provincia, *escrita;
+};
+
+TEST(LocalidadPostal, SeEscribeComoEnUnaDireccion)
+{
+    const CasoLocalidad casos[] = {
+        {"41930", "BORMUJOS", "SEVILLA", "41930 BORMUJOS (SEVILLA)"},
+        {"41003", "SEVILLA", "SEVILLA", "41003 SEVILLA"},
+        {" 41003 ", " Sevilla ", "SEVILLA ", "41003 Sevilla"},
+        {"", "BORMUJOS", "SEVILLA", "BORMUJOS (SEVILLA)"},
+        {"41930", "BORMUJOS", "", "41930 BORMUJOS"},
+        {"", "", "SEVILLA", "SEVILLA"},
+        {"", "", "", ""},
+    };
+    for (const CasoLocalidad &k : casos)
+        EXPECT_EQ(LocalidadPostal(QString::fromUtf8(k.cp), QString::fromUtf8(k.poblacion), QString::fromUtf8(k.provincia)),
+                  QString::fromUtf8(k.escrita))
+            << k.cp << "|" << k.poblacion << "|" << k.provincia;
+}
+
 int ventanasImprimir()
 {
     int n = 0;
