@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportFormat.h"
+#include "platform/ui/Formats.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -176,7 +177,7 @@ int PreparaImpRecibo(int codigo)
     lineas.open();
     for (; !lineas.eof() && conceptos.size() < kLineasConcepto; lineas.next())
         conceptos << RellenaDerecha(Texto(lineas, "DESCONCEPTO").trimmed(), kAnchoDescripcion, u' ') + u' '
-                         + report::plainNumber(lineas.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble());
+                         + ui::formatNumber(lineas.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble(), 2);
     while (conceptos.size() < kLineasConcepto)
         conceptos << QString();
 
