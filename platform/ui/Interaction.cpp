@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 #include <exception>
 
 namespace ui {
@@ -149,18 +150,54 @@ Answerer &answerer()
     return installed ? *installed : desktop();
 }
 
+std::function<void()> &beforeMessage()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void setBeforeMessage(std::function<void()> hook)
+{
+    beforeMessage() = std::move(hook);
+}
+
 int showMessage(const MessageRequest &request, const std::function<int()> &show)
 {
+    if (beforeMessage())
+        beforeMessage()();
     return answerer().message(request, show);
 }
 
 void showError(const QString &text)
 {
+    if (beforeMessage())
+        beforeMessage()();
     answerer().errorBox(text);
+}
+
+void inFrontOfOpener(QWidget &window)
+{
+    if (window.parentWidget())
+        return;  // a window with a parent already stands over it
+    QWidget *opener = QApplication::activeWindow();
+    if (!opener || opener == &window) {
+        opener = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible() && w->inherits("QMainWindow")) {
+                opener = w;
+                break;
+            }
+    }
+    if (!opener)
+        return;
+    window.winId();  // the native window, to be given its opener
+    if (QWindow *h = window.windowHandle())
+        h->setTransientParent(opener->window()->windowHandle());
 }
 
 int runModal(QDialog &dialog)
 {
+    inFrontOfOpener(dialog);
     return answerer().modal(dialog);
 }
 

@@ -1,13 +1,18 @@
 // Handing a written file to the desktop's program: on a desktop where no program takes
 // that kind of file the hand-off fails, so the caller can say so, instead of starting
 // xdg-open for nothing.
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QMainWindow>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/os/DesktopPrograms.h"
 #include "platform/ui/Interaction.h"
+#include "support/Guion.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -105,5 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
         Documento{"UnaRejillaEnHtml", "htm4D5E6.html", "text/html"}),
     [](const ::testing::TestParamInfo<Documento> &i) { return std::string(i.param.caso); });
+
+// A dialog made without a parent (as most openers make theirs) opens over the window the
+// clerk was working in, so no window manager can put it behind.
+TEST(DialogoDelante, UnDialogoSinPadreSeAbreDelanteDeLaVentanaQueLoAbrio)
+{
+    prueba::Guion guion;
+    QMainWindow principal;
+    principal.setObjectName(QStringLiteral("frmPrincipal"));
+    QWidget ventana;
+    ventana.setObjectName(QStringLiteral("frmAgenda"));
+    prueba::muestraActiva(&principal);
+    prueba::muestraActiva(&ventana);
+    QDialog dialogo;
+    dialogo.setObjectName(QStringLiteral("frmImprimirAgenda"));
+    QWindow *delanteDe = nullptr;
+    guion.alAbrir(QStringLiteral("frmImprimirAgenda"), [&](QDialog &d) {
+        delanteDe = d.windowHandle() ? d.windowHandle()->transientParent() : nullptr;
+        d.accept();
+    });
+    ui::runModal(dialogo);
+    ASSERT_NE(ventana.windowHandle(), nullptr);
+    EXPECT_EQ(delanteDe, ventana.windowHandle());
+}
 
 }  // namespace
