@@ -246,6 +246,13 @@ bool TfrmCuentaConta::CompruebaCuenta()
         MuestraMensaje(QString::fromUtf8(kFaltanDatos), mtError, mbOK);
         return false;
     }
+    // An account number is digits: the listings' ranges and the receipts' splits read it so.
+    for (QChar c : cuenta)
+        if (c < u'0' || c > u'9') {
+            MuestraMensaje(QStringLiteral("La cuenta contable sólo puede tener números"), mtError, mbOK);
+            edCuenta->setFocus();
+            return false;
+        }
     const db::Field &codigo = qryDatos.fieldByName(QStringLiteral("CODIGO"));
     if (Cuenta(kRepetida, cuenta, codigo.isNull() ? 0 : codigo.asInteger()) > 0) {
         MuestraMensaje(QString::fromUtf8(kYaExiste), mtError, mbOK);

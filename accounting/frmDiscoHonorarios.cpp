@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 
+#include "accounting/frmSepaHonorarios.h"
 #include "core/Tdm.h"
 #include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Toolbar.h"
 
 namespace {
 
@@ -33,9 +38,17 @@ TfrmDiscoHonorarios::TfrmDiscoHonorarios(QWidget *owner) : TwndMantenimiento2SQL
     IBUpdateSQL2.setDeleteSql(QLatin1String(kFacturaDelete));
     qryDatos2.setUpdateObject(&IBUpdateSQL2);
 
-    // Toolbar: Borrar, Anterior, Siguiente, Buscar, Cerrar.
+    // Toolbar: Borrar, Anterior, Siguiente, Buscar, Generar fichero, Cerrar.
     for (QAction *a : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton7, dxBarLargeButton8, dxBarLargeButton9})
         a->setVisible(false);
+    bGenerarFichero = dxBarManager1->addItem(
+        QStringLiteral("bGenerarFichero"), QStringLiteral("Generar fichero"),
+        QStringLiteral("Genera el fichero SEPA de la remesa para el banco"), true,
+        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    dxBarDockControl2->clear();
+    dxBarManager1->place(dxBarDockControl2, {dxBarLargeButton3, dxBarLargeButton4, dxBarLargeButton5,
+                                             dxBarLargeButton6, bGenerarFichero, dxBarLargeButton10});
+    ui::onClick(bGenerarFichero, [this] { GenerarFichero(); });
     btnAlta2->hide();
     btnModi2->hide();
     btnBorrar2->hide();
@@ -73,6 +86,13 @@ void TfrmDiscoHonorarios::EliminaFactura()
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro).trimmed(), mtWarning, mbYesNo) != mrYes)
         return;
     EliminaRegistro(qryDatos2, QString::fromUtf8(kNoEliminarM));
+}
+
+void TfrmDiscoHonorarios::GenerarFichero()
+{
+    if (!qryDatos.isOpen() || qryDatos.isEmpty())
+        return;
+    GeneraFicheroHonorarios(this, qryDatos.fieldByName(QStringLiteral("REMESA")).asInteger());
 }
 
 void RemesasHonorarios()

@@ -7,7 +7,6 @@
 #include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/GridExport.h"
-#include "platform/ui/Interaction.h"
 
 namespace {
 
@@ -30,11 +29,7 @@ bool ExportaYAbre(ui::DbGrid &grid, bool conColumnasOcultas, const QString &exte
         MuestraMensaje(QString::fromUtf8(e.what()), mtError, mbOK);
         return false;
     }
-    if (!ui::openWithDesktop(fichero)) {
-        MuestraMensaje(sinPrograma, mtInformation, mbOK);
-        return false;
-    }
-    return true;
+    return AbreFicheroGenerado(fichero, sinPrograma);
 }
 
 }  // namespace

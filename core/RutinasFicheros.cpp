@@ -6,6 +6,7 @@
 #include "platform/os/TextFile.h"
 #include "platform/ui/Interaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -54,6 +55,19 @@ QString DameFicheroTemporal(const QString &extension)
     QString propio = info.fileName();
     propio.replace(QLatin1String("tmp"), extension);
     return info.path() + QLatin1Char('/') + propio;
+}
+
+bool AbreFicheroGenerado(const QString &fichero, const QString &sinPrograma)
+{
+    if (ui::openWithDesktop(fichero))
+        return true;
+    QString texto = sinPrograma;
+    if (!texto.endsWith(QLatin1Char('.')))
+        texto += QLatin1Char('.');
+    MuestraMensaje(texto + QStringLiteral(" El fichero se ha guardado en ") +
+                       QDir::toNativeSeparators(QFileInfo(fichero).absoluteFilePath()),
+                   mtInformation, mbOK);
+    return false;
 }
 
 QString DameNombreOrdenador()

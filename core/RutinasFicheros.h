@@ -20,6 +20,12 @@ QString DameCarpetaTemporal();
 // only. Empty when no temporary folder or name is available.
 QString DameFicheroTemporal(const QString &extension);
 
+// Opens a file the program wrote (an export, a merged document) with the desktop's program
+// for its kind. When none opens it, `sinPrograma` is shown (with a final point) followed by
+// where the file was left (" El fichero se ha guardado en /tmp/xls1A2B.xlsx"), information
+// with Ok; false then.
+bool AbreFicheroGenerado(const QString &fichero, const QString &sinPrograma);
+
 // The computer's name, at most 80 characters.
 QString DameNombreOrdenador();
 

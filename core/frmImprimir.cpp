@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportFormat.h"
+#include "platform/ui/Formats.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -41,13 +42,14 @@ const char *const kInserta =
     "NOMBRECLIENTE, DOMICILIOCLIENTE, POBLACIONCLIENTE, CPYPROVINCIACLIENTE, IMPORTE, PRINCIPAL, IVA, "
     "NOMBRECOMUNIDAD, DOMICILIOCOMUNIDAD, POBLACIONCOMUNIDAD, CPYPROVINCIACOMUNIDAD, TEXTOREMESA, DEPARTAMENTO, "
     "CONCEPTO13, CONCEPTO14, CONCEPTO15, CONCEPTO16, CONCEPTO17, CONCEPTO18, CONCEPTO19, CONCEPTO20, PLAZO_PAGO, "
-    "EMISORA, SUFIJO, IDENTIFICACION, DC, BANCOS, NIFCLIENTE, CODIGOBARRAS) VALUES (:CODIGO, :NUMERORECIBO, "
+    "EMISORA, SUFIJO, IDENTIFICACION, DC, BANCOS, NIFCLIENTE, CODIGOBARRAS, LOCALIDADCLIENTE, LOCALIDADCOMUNIDAD) "
+    "VALUES (:CODIGO, :NUMERORECIBO, "
     ":FECHAEMISION, :CONCEPTO1, :CONCEPTO2, :CONCEPTO3, :CONCEPTO4, :CONCEPTO5, :CONCEPTO6, :CONCEPTO7, :CONCEPTO8, "
     ":CONCEPTO9, :CONCEPTO10, :CONCEPTO11, :CONCEPTO12, :CODIGOCLIENTE, :NOMBRECLIENTE, :DOMICILIOCLIENTE, "
     ":POBLACIONCLIENTE, :CPYPROVINCIACLIENTE, :IMPORTE, :PRINCIPAL, :IVA, :NOMBRECOMUNIDAD, :DOMICILIOCOMUNIDAD, "
     ":POBLACIONCOMUNIDAD, :CPYPROVINCIACOMUNIDAD, :TEXTOREMESA, :DEPARTAMENTO, :CONCEPTO13, :CONCEPTO14, "
     ":CONCEPTO15, :CONCEPTO16, :CONCEPTO17, :CONCEPTO18, :CONCEPTO19, :CONCEPTO20, :PLAZO_PAGO, :EMISORA, :SUFIJO, "
-    ":IDENTIFICACION, :DC, :BANCOS, :NIFCLIENTE, :CODIGOBARRAS)";
+    ":IDENTIFICACION, :DC, :BANCOS, :NIFCLIENTE, :CODIGOBARRAS, :LOCALIDADCLIENTE, :LOCALIDADCOMUNIDAD)";
 
 constexpr int kLineasConcepto = 20;
 constexpr int kAnchoDescripcion = 33;
@@ -133,6 +135,15 @@ void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QStrin
     dc = RellenaIzquierda(QString::number(100 - e), 2, u'0');
 }
 
+QString LocalidadPostal(const QString &cp, const QString &poblacion, const QString &provincia)
+{
+    const QString pob = poblacion.trimmed(), prov = provincia.trimmed();
+    QString t = QStringList{cp.trimmed(), pob}.join(u' ').trimmed();
+    if (!prov.isEmpty() && prov.compare(pob, Qt::CaseInsensitive) != 0)
+        t = pob.isEmpty() && cp.trimmed().isEmpty() ? prov : t + QStringLiteral(" (") + prov + u')';
+    return t;
+}
+
 int PreparaImpRecibo(int codigo)
 {
     db::Database &datos = dm->datos;
@@ -166,7 +177,7 @@ int PreparaImpRecibo(int codigo)
     lineas.open();
     for (; !lineas.eof() && conceptos.size() < kLineasConcepto; lineas.next())
         conceptos << RellenaDerecha(Texto(lineas, "DESCONCEPTO").trimmed(), kAnchoDescripcion, u' ') + u' '
-                         + report::plainNumber(lineas.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble());
+                         + ui::formatNumber(lineas.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble(), 2);
     while (conceptos.size() < kLineasConcepto)
         conceptos << QString();
 
@@ -233,6 +244,11 @@ int PreparaImpRecibo(int codigo)
     p("BANCOS").setValue(bancos);
     p("NIFCLIENTE").setValue(Texto(recibo, "NIF"));
     p("CODIGOBARRAS").setValue(codigoBarras);
+    p("LOCALIDADCLIENTE").setValue(LocalidadPostal(Texto(recibo, "CODPOSTAL"), Texto(recibo, "POBLACION"),
+                                                   Texto(recibo, "PROVINCIA")));
+    p("LOCALIDADCOMUNIDAD").setValue(hayComunidad ? LocalidadPostal(Texto(comunidad, "CP"), Texto(comunidad, "POB"),
+                                                                    Texto(comunidad, "PROVINCIA"))
+                                                  : QString());
     ins.execSql();
     return nuevo;
 }

@@ -45,6 +45,10 @@ QString FicheroInforme(const QString &nombre);
 // (nothing is written then).
 int PreparaImpRecibo(int codigo);
 
+// A locality as an address is written: "41930 BORMUJOS (SEVILLA)"; the province is left
+// out when empty or the town's own name ("41003 SEVILLA"), the postcode when empty.
+QString LocalidadPostal(const QString &cp, const QString &poblacion, const QString &provincia);
+
 // The two check digits of a receipt payable at bank counters.
 void CalculaDcCsb57(qint64 emisora, qint64 sufijo, qint64 identificacion, QString &dc, qint64 importe,
                     qint64 referencia);

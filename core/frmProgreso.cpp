@@ -5,9 +5,28 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QList>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The wait windows alive; every one shown hides before a message.
+QList<TfrmProgreso *> &vivas()
+{
+    static QList<TfrmProgreso *> l;
+    return l;
+}
+
+void OcultaEsperas()
+{
+    for (TfrmProgreso *w : vivas())
+        if (w->isVisible())
+            w->hide();
+}
+
+}  // namespace
 
 TfrmProgreso::TfrmProgreso(QWidget *owner)
     : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -33,6 +52,13 @@ TfrmProgreso::TfrmProgreso(QWidget *owner)
     todo->setContentsMargins(0, 0, 0, 0);
     todo->addWidget(panel);
     setFixedSize(sizeHint());
+    vivas() << this;
+    ui::setBeforeMessage(OcultaEsperas);
+}
+
+TfrmProgreso::~TfrmProgreso()
+{
+    vivas().removeAll(this);
 }
 
 void TfrmProgreso::PonTexto(const QString &texto)

@@ -8,6 +8,8 @@
 //     for (...) { ...; espera.PonProgreso(i, total); espera.Refresca(); }
 //                                               // freed when it goes out of scope
 // Every change it shows is reported to ui::answerer().progress, so tests can read it.
+// A message of the same work closes it first: every wait window shown hides itself before
+// any message box or error box comes up (Muestra shows it again).
 #include <QWidget>
 
 class QLabel;
@@ -17,6 +19,7 @@ class TfrmProgreso : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmProgreso(QWidget *owner = nullptr);
+    ~TfrmProgreso() override;
 
     void PonTexto(const QString &texto);   // lbTexto
     void PonTexto2(const QString &texto);  // lbTexto2

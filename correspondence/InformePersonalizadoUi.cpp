@@ -1,8 +1,8 @@
 #include "correspondence/InformePersonalizadoUi.h"
 
+#include "core/RutinasFicheros.h"
 #include "core/frmMensajes.h"
 #include "core/frmProgreso.h"
-#include "platform/ui/Interaction.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ InterfazInforme porDefecto()
     InterfazInforme i;
     i.mensaje = [](const QString &texto, int tipo, int botones) { return MuestraMensaje(texto, tipo, botones); };
     i.creaProgreso = [] { return std::unique_ptr<ProgresoInforme>(new VentanaProgreso); };
-    i.abreDocumento = [](const QString &documento) { ui::openWithDesktop(documento); };
+    i.abreDocumento = [](const QString &documento) {
+        AbreFicheroGenerado(documento, QStringLiteral("No se ha podido abrir el fichero generado"));
+    };
     return i;
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/Ajustes.h"
 #include "core/ListasClaves.h"
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "correspondence/EtiquetasTxt.h"
@@ -417,8 +418,7 @@ void TfrmEtiquetas::ImprimirClick()
         MuestraMensaje(QStringLiteral("No se ha podido iniciar Microsoft Word(c)."), mtInformation, mbOK);
         return;
     }
-    if (!ui::openWithDesktop(salida.fileName()))
-        MuestraMensaje(QStringLiteral("No se ha podido iniciar Microsoft Word(c)."), mtInformation, mbOK);
+    AbreFicheroGenerado(salida.fileName(), QStringLiteral("No se ha podido iniciar Microsoft Word(c)."));
 }
 
 void TfrmEtiquetas::CargarMailsClick()

@@ -10,6 +10,7 @@
 
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
+#include "core/RutinasValidacion.h"
 #include "core/ValidaNif.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
@@ -232,6 +233,19 @@ bool TfrmProveedores::Comprueba()
     if (qryDatos.fieldByName(QStringLiteral("EMPRESA")).asString().trimmed().isEmpty()) {
         MuestraMensaje(QStringLiteral("Debe indicar el nombre de la empresa"), mtError, mbOK);
         edEmpresa->setFocus();
+        return false;
+    }
+    // A CIF or an address typed is one that can be used: the program's own checks.
+    const QString cif = qryDatos.fieldByName(QStringLiteral("CIF")).asString().trimmed();
+    if (!cif.isEmpty() && !ValidaNif(cif.toUpper()).lVuelta) {
+        MuestraMensaje(QStringLiteral("El CIF del proveedor no es correcto"), mtError, mbOK);
+        edCif->setFocus();
+        return false;
+    }
+    const QString correo = qryDatos.fieldByName(QStringLiteral("EMAIL")).asString().trimmed();
+    if (!correo.isEmpty() && !ValidaEmail(correo)) {
+        MuestraMensaje(QStringLiteral("La dirección de correo del proveedor no es correcta"), mtError, mbOK);
+        edEmail->setFocus();
         return false;
     }
     return true;

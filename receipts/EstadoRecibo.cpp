@@ -22,7 +22,7 @@ QString LineaEstadoRecibo(double importe, double pagado, const QDate &fechaBaja)
     const db::Currency deuda = db::toCurrency(importe) - db::toCurrency(pagado);
     if (deuda.value == 0)
         return QStringLiteral("RECIBO PAGADO TOTALMENTE");
-    return QStringLiteral("DEUDA PENDIENTE: ") + FormatoGeneral(deuda);
+    return QStringLiteral("DEUDA PENDIENTE: ") + ui::formatNumber(deuda.roundedToCents().toDouble(), 2);
 }
 
 ui::RowColors ColoresRecibo(const QString &fechaBaja, const QString &devuelto, const QString &importe,

@@ -9,8 +9,8 @@
 #include "platform/ui/DatasetModel.h"
 
 // The status line: with no cancellation date, "DEUDA PENDIENTE: " and what is owed
-// (importe - pagado in currency precision, general format with the decimal comma: 12.50
-// shows "12,5") when the two differ, else "RECIBO PAGADO TOTALMENTE"; with one,
+// (importe - pagado in currency precision, as money reads: 1234.5 shows "1.234,50") when
+// the two differ, else "RECIBO PAGADO TOTALMENTE"; with one,
 // "RECIBO DADO DE BAJA: " and that date as a grid shows it.
 QString LineaEstadoRecibo(double importe, double pagado, const QDate &fechaBaja);
 

@@ -26,15 +26,22 @@ public:
 
 }  // namespace
 
-QVariant ModeloRecibos::data(const QModelIndex &index, int role) const
+QString ModeloRecibos::text(int row, int column) const
 {
-    if (index.column() != columnaCuenta || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return ui::DatasetModel::data(index, role);
+    if (column != columnaCuenta)
+        return ui::DatasetModel::text(row, column);
     db::Query *q = query();
     if (!q || !q->isOpen())
         return {};
-    auto v = [&](const char *c) { return q->value(index.row(), q->fieldByName(QLatin1String(c)).index()).toString(); };
+    auto v = [&](const char *c) { return q->value(row, q->fieldByName(QLatin1String(c)).index()).toString(); };
     return TextoCuentaBancaria(v("IBAN"), v("BANCO"), v("SUCURSAL"), v("CUENTA1"), v("CUENTA2"), v("CUENTA3"));
+}
+
+QVariant ModeloRecibos::data(const QModelIndex &index, int role) const
+{
+    if (index.column() != columnaCuenta || role != Qt::ToolTipRole)
+        return ui::DatasetModel::data(index, role);
+    return index.isValid() && index.row() < rowCount() ? QVariant(text(index.row(), index.column())) : QVariant();
 }
 
 void ColoreaRecibos(ui::DbGrid &grid, db::Query &q, int importe, int pagado)

@@ -13,6 +13,7 @@ class ModeloRecibos : public ui::DatasetModel {
 public:
     using ui::DatasetModel::DatasetModel;
     int columnaCuenta = -1;
+    QString text(int row, int column) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 };
 

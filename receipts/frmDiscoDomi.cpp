@@ -73,9 +73,7 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
 {
     OrigenSepaRemesas origen(seleccion, codigo, concepto);
     if (const std::optional<QString> banco = origen.bancoSinSwift()) {
-        MuestraMensaje(AvisoSinSwift(*banco), mtWarning, mbOK);
-        QString b = *banco, sucursal;
-        SeleccionaBancoSucursal(b, sucursal);
+        PideSwiftBanco(*banco);
         return false;
     }
     // The bank charges what a written file holds until "Pagos" collects it: a second file
@@ -94,9 +92,21 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
                                              QStringLiteral("Fichero XML (*.xml)"));
     if (elegido.isEmpty())
         return false;
+    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen);
+}
+
+void PideSwiftBanco(const QString &banco)
+{
+    MuestraMensaje(AvisoSinSwift(banco), mtWarning, mbOK);
+    QString b = banco, sucursal;
+    SeleccionaBancoSucursal(b, sucursal);
+}
+
+bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen)
+{
     ResultadoSepa r;
     try {
-        r = EscribeFicheroSepa(elegido, origen.cabecera(), origen);
+        r = EscribeFicheroSepa(elegido, cabecera, origen);
     } catch (const std::exception &) {
         MuestraMensaje(ui::currentExceptionText(), mtError, mbOK);
         return false;

@@ -111,3 +111,9 @@ void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concept
 // banks window), the save dialog, the file, then what was written or the error. True when
 // a file was written.
 bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, const QString &concepto);
+
+// The steps every direct-debit file shares: the notice of a bank without BIC with the
+// banks window to give it one; and writing the chosen file, then saying where it went or
+// why not ("No existen registros para esta consulta.", the error's text), true when written.
+void PideSwiftBanco(const QString &banco);
+bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen);

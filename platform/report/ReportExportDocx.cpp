@@ -14,13 +14,22 @@ void exportDocx(const PreparedReport &r, const QString &file)
 {
     const ReportGrid g = reportGrid(r);
     const int columnas = std::max<int>(1, static_cast<int>(g.columns.size()));
-    std::vector<int> anchos;
+    // The document's page is the report's (a landscape listing stays landscape) and the
+    // columns share out its text area: a column off the page is a column the reader loses.
+    word::Document d = word::Document::blank();
+    d.setLandscape(r.pageSize.width() > r.pageSize.height());
+    const double area = double(d.textWidthEmu() / 635);  // twips
+    std::vector<double> medidas;
+    double total = 0;
     for (int i = 0; i < columnas; ++i) {
         const double izquierda = i < g.columns.size() ? g.columns[i] : 0;
-        const double derecha = i + 1 < g.columns.size() ? g.columns[i + 1] : izquierda + 30;
-        anchos.push_back(std::max(300, static_cast<int>((derecha - izquierda) * 56.7)));  // mm -> twips
+        const double derecha = i + 1 < g.columns.size() ? g.columns[i + 1] : std::max(izquierda + 30, r.pageSize.width());
+        medidas.push_back(std::max(5.0, derecha - izquierda));
+        total += medidas.back();
     }
-    word::Document d = word::Document::blank();
+    std::vector<int> anchos;
+    for (double m : medidas)
+        anchos.push_back(std::max(1, static_cast<int>(m * area / total)));
     std::vector<std::vector<QString>> celdas;
     int pagina = g.rows.isEmpty() ? 0 : g.rows.first().page;
     auto vuelca = [&] {

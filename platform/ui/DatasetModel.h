@@ -74,7 +74,9 @@ public:
     // query has not read yet.
     db::Currency sum(const QString &field) const;
     // The text a cell shows.
-    QString text(int row, int column) const;
+    // A model that shows a column its own way (made from several fields) overrides it;
+    // the grid exports write what it gives for text columns.
+    virtual QString text(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -26,6 +26,7 @@ constexpr qsizetype kMaxCellText = 32767;
 
 struct ExportColumn {
     QByteArray caption;
+    int logical = -1;  // the model's column
     int field = -1;  // index in the query's rows
     DatasetModel::Format format = DatasetModel::Text;
     int decimals = 0;
@@ -46,6 +47,7 @@ std::vector<ExportColumn> gridColumns(DbGrid &grid, bool open, bool withHidden)
             continue;
         ExportColumn c;
         c.caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8();
+        c.logical = logical;
         c.field = open ? model->columnFieldIndex(logical) : -1;
         c.format = model->columnFormat(logical);
         c.decimals = model->columnDecimals(logical);
@@ -171,9 +173,16 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
             if (c.field < 0)
                 continue;
             const QVariant &v = q->value(r, c.field);
+            const auto col = lxw_col_t(i);
+            if (c.format == DatasetModel::Text || c.format == DatasetModel::Auto) {
+                // What the grid shows: a model may make a column from several fields.
+                const QByteArray t = grid.datasetModel()->text(r, c.logical).left(kMaxCellText).toUtf8();
+                if (!t.isEmpty())
+                    worksheet_write_string(ws, row, col, t.constData(), nullptr);
+                continue;
+            }
             if (!v.isValid() || v.isNull())
                 continue;
-            const auto col = lxw_col_t(i);
             switch (c.format) {
             case DatasetModel::Integer:
             case DatasetModel::Number:
@@ -248,7 +257,8 @@ void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden)
                 case DatasetModel::Date: text = formatDate(db::value::toDateTime(v).date()); break;
                 case DatasetModel::DateTime: text = formatDateTime(db::value::toDateTime(v)); break;
                 case DatasetModel::Integer: number = true; text = db::value::toString(v); break;
-                default: text = db::value::toString(v); break;
+                case DatasetModel::Check: text = db::value::toString(v); break;
+                default: text = grid.datasetModel()->text(r, c.logical); break;  // as the grid shows it
                 }
             }
             html += number ? "<td class=\"n\">" : "<td>";

@@ -1,6 +1,7 @@
 #include "platform/ui/Interaction.h"
 
 #include "platform/db/DbError.h"
+#include "platform/os/DesktopPrograms.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWindow>
 #include <exception>
 
 namespace ui {
@@ -122,6 +124,9 @@ bool DesktopAnswerer::openWithDesktop(const QString &target)
     const QUrl url = QFileInfo::exists(target) || QDir::isAbsolutePath(target)
                          ? QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath())
                          : QUrl(target, QUrl::StrictMode);
+    // xdg-open starts whether or not a program takes the file: ask first.
+    if (url.isLocalFile() && !os::desktopCanOpen(url.toLocalFile()))
+        return false;
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
@@ -145,18 +150,54 @@ Answerer &answerer()
     return installed ? *installed : desktop();
 }
 
+std::function<void()> &beforeMessage()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void setBeforeMessage(std::function<void()> hook)
+{
+    beforeMessage() = std::move(hook);
+}
+
 int showMessage(const MessageRequest &request, const std::function<int()> &show)
 {
+    if (beforeMessage())
+        beforeMessage()();
     return answerer().message(request, show);
 }
 
 void showError(const QString &text)
 {
+    if (beforeMessage())
+        beforeMessage()();
     answerer().errorBox(text);
+}
+
+void inFrontOfOpener(QWidget &window)
+{
+    if (window.parentWidget())
+        return;  // a window with a parent already stands over it
+    QWidget *opener = QApplication::activeWindow();
+    if (!opener || opener == &window) {
+        opener = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible() && w->inherits("QMainWindow")) {
+                opener = w;
+                break;
+            }
+    }
+    if (!opener)
+        return;
+    window.winId();  // the native window, to be given its opener
+    if (QWindow *h = window.windowHandle())
+        h->setTransientParent(opener->window()->windowHandle());
 }
 
 int runModal(QDialog &dialog)
 {
+    inFrontOfOpener(dialog);
     return answerer().modal(dialog);
 }
 

@@ -83,10 +83,17 @@ void setMessageBox(std::function<int(const MessageRequest &)> box);
 // Shows the request in that box now (the `show` of a showMessage call).
 int messageBox(const MessageRequest &request);
 
+// Runs before every message box and standard error box comes up, scripted or real: the
+// wait window hides itself there, so a message never opens behind it.
+void setBeforeMessage(std::function<void()> hook);
+
 // --- What program code calls ---------------------------------------------------------
 int showMessage(const MessageRequest &request, const std::function<int()> &show);
 void showError(const QString &text);
+// A modal window opens in front of the window that opened it: one without a parent is
+// made transient for the active window (else the program's main window).
 int runModal(QDialog &dialog);
+void inFrontOfOpener(QWidget &window);
 // File dialogs start where the person works: a directory left empty, or a bare proposed
 // file name, is taken in the folder of the last file or folder chosen in this run, else
 // in the user's documents folder. A chosen name makes its folder the last one; the real

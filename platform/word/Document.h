@@ -73,6 +73,9 @@ public:
     // True when the final section's page is landscape.
     bool isLandscape() const;
 
+    // The width between the final section's margins, in EMU (635 a twip).
+    qint64 textWidthEmu() const;
+
     // Building a document from scratch (exports).
     pugi::xml_node appendParagraph(const RichParagraph &para);
     pugi::xml_node appendTable(const std::vector<std::vector<QString>> &cells, const std::vector<int> &widthsTwips);
@@ -86,7 +89,6 @@ private:
     void parse();
     void renumber(pugi::xml_node copy);
     std::vector<pugi::xml_node> buildRuns(const RichRun *runs, size_t count);
-    qint64 textWidthEmu() const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -113,6 +113,23 @@ TEST_F(CuentaContaTest, ANewAccountIsCheckedThenSavedAndADuplicateIsRefused)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTA_CUENTAS WHERE CUENTA = '5720002' AND DESCRIPCION = 'OTRO BANCO'"), 1);
 }
 
+// A number mistyped with letters or blanks in it is refused; nothing is saved.
+TEST_F(CuentaContaTest, UnaCuentaConLetrasNoSeGraba)
+{
+    for (const char *cuenta : {"623abc0", "62 3001", "6,23001"}) {
+        auto w = Abre();
+        w.pulsa("btnInsert");
+        w.campo("CUENTA").teclea(QString::fromUtf8(cuenta));
+        w.campo("DESCRIPCION").teclea("reparaciones");
+        guion.espera("La cuenta contable sólo puede tener números", mtError, mbOK, mrOk);
+        w.pulsa("btnpost");
+        EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Insert) << cuenta;
+        EXPECT_EQ(guion.pendientes(), 0) << cuenta;
+        w->qryDatos.cancel();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTA_CUENTAS WHERE DESCRIPCION = 'REPARACIONES'"), 0);
+}
+
 TEST_F(CuentaContaTest, ADuplicateSavedMeanwhileByAnotherWorkstationIsRefusedByTheKey)
 {
     auto w = Abre();

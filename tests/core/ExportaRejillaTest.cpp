@@ -60,13 +60,40 @@ TEST_F(ExportaRejilla, AbreUnaHojaNuevaConLasColumnasOcultasSiSePiden)
     QFile::remove(guion.abiertos()[1]);
 }
 
-TEST_F(ExportaRejilla, SinProgramaParaAbrirlaLoDiceYDevuelveFalso)
+// The clerk is told which program is missing and where the file was left, to open it by hand.
+struct SinPrograma {
+    const char *caso;
+    bool (*exporta)(ui::DbGrid &, bool);
+    const char *extension;
+    const char *mensaje;
+};
+
+class ExportaRejillaSinPrograma : public ExportaRejilla, public ::testing::WithParamInterface<SinPrograma> {};
+
+TEST_P(ExportaRejillaSinPrograma, LoDiceConDondeQuedaElFicheroYDevuelveFalso)
 {
+    const SinPrograma &c = GetParam();
     guion.sinProgramaDeEscritorio();
-    guion.espera("No se ha podido iniciar, debe tener instalado Microsoft Excel.", mtInformation, mbOK, mrOk);
-    EXPECT_FALSE(ExportaRejillaExcel(*grid));
+    guion.esperaQueContenga(c.mensaje);
+    EXPECT_FALSE(c.exporta(*grid, false));
     ASSERT_EQ(guion.abiertos().size(), 1);
-    QFile::remove(guion.abiertos().front());
+    const QString fichero = guion.abiertos().front();
+    EXPECT_TRUE(fichero.endsWith(c.extension));
+    EXPECT_TRUE(QFileInfo(fichero).isAbsolute());
+    EXPECT_TRUE(QFileInfo::exists(fichero));
+    EXPECT_EQ(guion.mensajes(), QStringList{QString::fromUtf8(c.mensaje) + " El fichero se ha guardado en " + fichero});
+    ASSERT_EQ(guion.peticiones().size(), 1);
+    EXPECT_EQ(guion.peticiones().front().tipo, mtInformation);
+    EXPECT_EQ(guion.peticiones().front().botones, mbOK);
+    QFile::remove(fichero);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Exportaciones, ExportaRejillaSinPrograma,
+    ::testing::Values(SinPrograma{"UnaHojaSinProgramaDeHojas", ExportaRejillaExcel, ".xlsx",
+                                  "No se ha podido iniciar, debe tener instalado Microsoft Excel."},
+                      SinPrograma{"UnaPaginaSinNavegador", ExportaRejillaHtml, ".html",
+                                  "No se ha podido abrir el fichero generado."}),
+    [](const ::testing::TestParamInfo<SinPrograma> &i) { return std::string(i.param.caso); });
 
 }  // namespace

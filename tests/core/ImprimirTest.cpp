@@ -5,6 +5,7 @@
 
 #include "core/Ajustes.h"
 #include "core/Tdm.h"
+#include "core/RutinasTexto.h"
 #include "core/frmImprimir.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportError.h"
@@ -136,7 +137,7 @@ TEST_F(ImprimirTest, ElReciboQuedaEnImpRecibo)
     EXPECT_EQ(imp(clave, "DOMICILIOCOMUNIDAD").toString(), QStringLiteral("CL ALAMEDA 3"));
     EXPECT_EQ(imp(clave, "CPYPROVINCIACOMUNIDAD").toString(), QStringLiteral("41700 SEVILLA"));
     EXPECT_EQ(imp(clave, "TEXTOREMESA").toString(), QStringLiteral("CUOTA MARZO 2024"));
-    EXPECT_EQ(imp(clave, "CONCEPTO1").toString(), QStringLiteral("CUOTA ORDINARIA                   10,5"));
+    EXPECT_EQ(imp(clave, "CONCEPTO1").toString(), QStringLiteral("CUOTA ORDINARIA                   10,50"));
     EXPECT_EQ(imp(clave, "CONCEPTO2").toString(), QStringLiteral("DERRAMA OBRAS                     1,84"));
     EXPECT_TRUE(imp(clave, "CONCEPTO3").toString().isEmpty());
     EXPECT_NEAR(imp(clave, "IMPORTE").toDouble(), 12.34, 1e-9);
@@ -169,7 +170,7 @@ TEST_F(ImprimirTest, CasosLimiteDelRecibo)
         const QString l = imp(clave, QStringLiteral("CONCEPTO%1").arg(i)).toString();
         ASSERT_FALSE(l.isEmpty()) << i;
         const QString d = QStringLiteral("CONCEPTO %1 DE DESCRIPCIÓN LARGUÍSIMA").arg(l.mid(9, 2));
-        EXPECT_EQ(l, d.left(33) + u' ' + QString::number(l.mid(9, 2).toInt())) << l.toStdString();
+        EXPECT_EQ(l, d.left(33) + u' ' + QString::number(l.mid(9, 2).toInt()) + QStringLiteral(",00")) << l.toStdString();
         ++llenas;
     }
     EXPECT_EQ(llenas, 20);
@@ -206,7 +207,7 @@ TEST_F(ImprimirTest, ElReciboExportadoLlevaConceptosYCodigoDeBarras)
     const QString pdf = datos.fichero(QStringLiteral("recibo.pdf"));
     ExportaReciboPdf(r, QStringLiteral("aso_recibo57"), pdf);
     const QString texto = textoPdf(pdf);
-    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("CUOTA ORDINARIA +10,5\\b")))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("CUOTA ORDINARIA +10,50\\b")))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("DERRAMA OBRAS +1,84\\b"))));
     EXPECT_TRUE(texto.contains(QStringLiteral("ADMINISTRACIONES DEL SUR, S.L.")));
     EXPECT_TRUE(texto.contains(QStringLiteral("12,34 €")));
@@ -221,6 +222,76 @@ TEST_F(ImprimirTest, ElReciboExportadoLlevaConceptosYCodigoDeBarras)
         EXPECT_TRUE(t.contains(QStringLiteral("GARCÍA PÉREZ, ANA"))) << modelo;
         EXPECT_TRUE(t.contains(QStringLiteral("DERRAMA OBRAS"))) << modelo;
     }
+}
+
+// What the member reads: the number the association gives the member (not the program's
+// key) and both localities as an address is written, in every receipt model.
+TEST_F(ImprimirTest, ElReciboDiceElNumeroDeSocioDeLaAsociacionYLaLocalidadComoSeEscribe)
+{
+    const int r = recibo(30, 0, {{QStringLiteral("CUOTA ORDINARIA"), 30}});
+    c.ejecuta(QStringLiteral("UPDATE VOLUNTA SET CODCLIENTE = 33, DEPARTAMENTO = '6' WHERE CODRECAUDACION = %1").arg(r));
+    c.ejecuta(QStringLiteral("UPDATE COMUNIDAD SET POB = 'BORMUJOS', CP = '41930' WHERE CODIGO = 7"));
+    for (const char *modelo : {"aso_recibo", "aso_recibo57", "aso_recibobordes", "aso_reciboA4", "aso_recibosimple",
+                               "aso_reciboMatricial", "ReciboMatricial", "copiarecibo"}) {
+        const QString f = datos.fichero(QString::fromLatin1(modelo) + QStringLiteral(".pdf"));
+        ExportaReciboPdf(r, QString::fromLatin1(modelo), f);
+        const QString t = textoPdf(f);
+        EXPECT_TRUE(t.contains(QStringLiteral("41930 BORMUJOS (SEVILLA)"))) << modelo << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("41002 SEVILLA"))) << modelo;
+        EXPECT_FALSE(t.contains(QStringLiteral("41930 SEVILLA"))) << modelo;
+        EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("Socio nº 33|\\b33 - GARC")))) << modelo;
+        EXPECT_FALSE(t.contains(QStringLiteral("Departamento"))) << modelo;
+        if (t.contains(QStringLiteral("Socio nº")))
+            EXPECT_TRUE(t.contains(QStringLiteral("Socio nº 6 "))) << modelo << t.toStdString();
+    }
+}
+
+// The concept lines as the member reads them on the receipt: two decimals and the
+// thousands point.
+TEST_F(ImprimirTest, LosImportesDeLosConceptosSeLeenConDosDecimalesYPuntosDeMiles)
+{
+    const struct {
+        double importe;
+        const char *leido;
+    } casos[] = {{12.5, "12,50"}, {30, "30,00"}, {1234.5, "1.234,50"}, {0.05, "0,05"}};
+    QVector<QPair<QString, double>> lineas;
+    for (int i = 0; i < int(std::size(casos)); ++i)
+        lineas.append({QStringLiteral("CONCEPTO %1").arg(i + 1), casos[i].importe});
+    const int r = recibo(1277.05, 0, lineas);
+    const int clave = PreparaImpRecibo(r);
+    const QString pdf = datos.fichero(QStringLiteral("importes.pdf"));
+    ExportaReciboPdf(r, QStringLiteral("aso_recibo"), pdf);
+    const QString texto = textoPdf(pdf);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const QString linea = RellenaDerecha(QStringLiteral("CONCEPTO %1").arg(i + 1), 33, u' ') + u' ' +
+                              QString::fromUtf8(casos[i].leido);
+        EXPECT_EQ(imp(clave, QStringLiteral("CONCEPTO%1").arg(i + 1)).toString(), linea);
+        EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("CONCEPTO %1 +%2\\b")
+                                                          .arg(i + 1)
+                                                          .arg(QRegularExpression::escape(QString::fromUtf8(casos[i].leido))))))
+            << casos[i].leido << texto.toStdString();
+    }
+}
+
+struct CasoLocalidad {
+    const char *cp, *poblacion, *provincia, *escrita;
+};
+
+TEST(LocalidadPostal, SeEscribeComoEnUnaDireccion)
+{
+    const CasoLocalidad casos[] = {
+        {"41930", "BORMUJOS", "SEVILLA", "41930 BORMUJOS (SEVILLA)"},
+        {"41003", "SEVILLA", "SEVILLA", "41003 SEVILLA"},
+        {" 41003 ", " Sevilla ", "SEVILLA ", "41003 Sevilla"},
+        {"", "BORMUJOS", "SEVILLA", "BORMUJOS (SEVILLA)"},
+        {"41930", "BORMUJOS", "", "41930 BORMUJOS"},
+        {"", "", "SEVILLA", "SEVILLA"},
+        {"", "", "", ""},
+    };
+    for (const CasoLocalidad &k : casos)
+        EXPECT_EQ(LocalidadPostal(QString::fromUtf8(k.cp), QString::fromUtf8(k.poblacion), QString::fromUtf8(k.provincia)),
+                  QString::fromUtf8(k.escrita))
+            << k.cp << "|" << k.poblacion << "|" << k.provincia;
 }
 
 int ventanasImprimir()

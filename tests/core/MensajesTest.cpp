@@ -289,6 +289,58 @@ TEST(Mensajes, UnFalloSinCapturarSeMuestraEnLaCajaDelPrograma)
     EXPECT_EQ(escritorio.botones, QStringList{QStringLiteral("&Ok")});
 }
 
+// A message of the work a wait window stands for comes up with the wait window gone, so
+// the clerk can read it without moving anything.
+struct MensajeConEspera {
+    const char *caso;
+    void (*muestra)();
+    bool errorNoPrevisto = false;  // the standard error box, not a message
+};
+
+class EsperaAntesDeMensaje : public ::testing::TestWithParam<MensajeConEspera> {};
+
+TEST_P(EsperaAntesDeMensaje, LaVentanaDeEsperaSeCierraAntesDelMensaje)
+{
+    struct Persona : prueba::Guion {
+        TfrmProgreso *espera = nullptr;
+        QList<bool> visibleAlVerlo;
+        int message(const ui::MessageRequest &r, const std::function<int()> &show) override
+        {
+            visibleAlVerlo << espera->isVisible();
+            return prueba::Guion::message(r, show);
+        }
+        void errorBox(const QString &text) override
+        {
+            visibleAlVerlo << espera->isVisible();
+            prueba::Guion::errorBox(text);
+        }
+    } guion;
+    if (GetParam().errorNoPrevisto)
+        guion.esperaErrorQueContenga(QStringLiteral("línea 7"));
+    else
+        guion.esperaQueContenga(QStringLiteral("línea 7"));
+    TfrmProgreso espera;
+    guion.espera = &espera;
+    espera.PonTexto(QStringLiteral("Cargando extracto ..."));
+    espera.Muestra();
+    ASSERT_TRUE(espera.isVisible());
+    GetParam().muestra();
+    EXPECT_EQ(guion.visibleAlVerlo, QList<bool>{false});
+    espera.Muestra();  // the work goes on: shown again
+    EXPECT_TRUE(espera.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mensajes, EsperaAntesDeMensaje,
+    ::testing::Values(
+        MensajeConEspera{"UnAviso",
+                         [] { MuestraMensaje(QStringLiteral("Error en la línea 7 del fichero"), mtError, mbOK); }},
+        MensajeConEspera{"UnaPregunta",
+                         [] { MuestraMensaje(QStringLiteral("¿Desea seguir tras la línea 7?"), mtConfirmation, mbYesNo); }},
+        MensajeConEspera{"UnErrorQueNadieEsperaba",
+                         [] { ui::guarded([] { throw std::runtime_error("Fallo leyendo la línea 7"); }); }, true}),
+    [](const ::testing::TestParamInfo<MensajeConEspera> &i) { return std::string(i.param.caso); });
+
 TEST(Progreso, TextosYBarraQuedanRegistrados)
 {
     prueba::Guion guion;

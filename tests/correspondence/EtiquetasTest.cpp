@@ -228,7 +228,7 @@ TEST_F(Etiquetas, ImprimirAvisaSinFiltradoSinMarcasYSinProgramaQueAbraElDocument
     EXPECT_TRUE(guion.abiertos().isEmpty());
     w.pulsa(QStringLiteral("rbMarcarTodos"));
     guion.sinProgramaDeEscritorio();
-    guion.espera(QStringLiteral("No se ha podido iniciar Microsoft Word(c)."), mtInformation, mbOK, 1);
+    guion.esperaQueContenga(QStringLiteral("No se ha podido iniciar Microsoft Word(c). El fichero se ha guardado en "));
     w->cbFormato->setCurrentText(QStringLiteral("Formato 10x2"));
     w.pulsa(QStringLiteral("bImprimir"));
     ASSERT_EQ(guion.abiertos().size(), 1);

@@ -7,6 +7,7 @@
 #include "platform/word/Document.h"
 #include "support/ConexionPrueba.h"
 #include "support/DocxPrueba.h"
+#include "support/Guion.h"
 
 #include <QFile>
 #include <QLocale>
@@ -213,6 +214,24 @@ TEST_F(InformePersonalizadoTest, MaestroConDetalles)
     EXPECT_EQ(saltos(ruta), 4);
     EXPECT_EQ(progreso, (QStringList{"muestra", "max 2", "max 2", "Generando 1 de 2", "Generando 2 de 2"}));
     EXPECT_EQ(problemasPaquete(ruta), QString());
+}
+
+// The circular is merged, but the workstation has no word processor: the clerk is told, and
+// where the document is, instead of nothing happening.
+TEST_F(InformePersonalizadoTest, SinProcesadorDeTextosSeDiceDondeHaQuedadoElDocumento)
+{
+    guardaPlantilla(QStringLiteral("AVISO"), docx(parrafo(QStringLiteral("Estimado #NOMBRE#"))), QString::fromLatin1(kFilas));
+    ponInterfazInforme({});  // the program's own message box, wait window and desktop hand-off
+    Guion guion;
+    guion.sinProgramaDeEscritorio();
+    const QString texto = QStringLiteral("No se ha podido abrir el fichero generado. El fichero se ha guardado en ");
+    guion.esperaQueContenga(texto);
+    EjecutarInformePersonalizado(QStringLiteral("AVISO"), QStringLiteral("where codigo = 1"), false);
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QString documento = guion.abiertos().front();
+    abiertos << documento;  // removed with the fixture
+    EXPECT_EQ(guion.mensajes(), QStringList{texto + documento});
+    EXPECT_EQ(parrafos(documento), QStringList{QStringLiteral("Estimado Ana")});
 }
 
 TEST_F(InformePersonalizadoTest, UnValorConSuPropioMarcadorNoSeExpande)

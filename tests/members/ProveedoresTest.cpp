@@ -68,6 +68,43 @@ TEST_F(ProveedoresTest, AServiceForASupplierBeingTypedAsksToSaveItAndNoAddsNothi
     w.pulsa("bAnadeAsociacion");
 }
 
+// What a clerk mistypes in a supplier's CIF or e-mail is refused on saving, with the
+// field named; a correct one is saved.
+struct CasoProveedor {
+    const char *caso;
+    const char *cif;
+    const char *email;
+    const char *mensaje;  // empty: saved
+};
+
+class DatosProveedor : public ProveedoresTest, public ::testing::WithParamInterface<CasoProveedor> {};
+
+TEST_P(DatosProveedor, SeCompruebanAlGrabar)
+{
+    const CasoProveedor &c = GetParam();
+    auto w = Proveedores(1);
+    w.campo("CIF").reemplaza(QString::fromUtf8(c.cif));
+    w.campo("EMAIL").reemplaza(QString::fromUtf8(c.email));
+    if (*c.mensaje)
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+    else
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(guion.pendientes(), 0);
+    const QString guardado = m.valor(QStringLiteral("SELECT COALESCE(CIF, '') || '|' || COALESCE(EMAIL, '') FROM PROVEEDORES WHERE CODIGO = 1")).toString();
+    EXPECT_EQ(guardado == QString::fromUtf8(c.cif) + u'|' + QString::fromUtf8(c.email), !*c.mensaje) << guardado.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DatosProveedor,
+    ::testing::Values(CasoProveedor{"UnCifCorto", "12345", "obras@fontaneria.es", "El CIF del proveedor no es correcto"},
+                      CasoProveedor{"UnCifConElDigitoMal", "B41234567", "", "El CIF del proveedor no es correcto"},
+                      CasoProveedor{"UnCorreoSinArroba", "B41234568", "correo-malo",
+                                    "La dirección de correo del proveedor no es correcta"},
+                      CasoProveedor{"TodoCorrecto", "B41234568", "obras@fontaneria.es", ""},
+                      CasoProveedor{"SinCifNiCorreo", "", "", ""}),
+    [](const ::testing::TestParamInfo<CasoProveedor> &i) { return std::string(i.param.caso); });
+
 TEST_F(ProveedoresTest, WithoutSuppliersNothingCanBeAdded)
 {
     m.ejecuta("DELETE FROM GESTIONES_DETALLE");

@@ -449,7 +449,7 @@ TEST_F(VentanasGestionesTest, TheListGoesToASpreadsheetOrSaysNoProgramOpensIt)
     QFile::remove(hoja);
 
     guion.sinProgramaDeEscritorio();
-    guion.espera("No se ha podido iniciar, debe tener instalado Microsoft Excel.", mtInformation, mbOK, mrOk);
+    guion.esperaQueContenga("No se ha podido iniciar, debe tener instalado Microsoft Excel. El fichero se ha guardado en ");
     c.pulsa("bExcel");
     QFile::remove(guion.abiertos().back());
 }

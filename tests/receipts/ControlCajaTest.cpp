@@ -55,9 +55,10 @@ TEST_P(LineaEstadoTest, TheStatusLineSaysWhatIsOwed)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LineaEstadoTest,
-    ::testing::Values(CasoEstado{"DoceConCincuenta", 42.5, 30, {}, "DEUDA PENDIENTE: 12,5"},
+    ::testing::Values(CasoEstado{"DoceConCincuenta", 42.5, 30, {}, "DEUDA PENDIENTE: 12,50"},
                       CasoEstado{"PagadoDeMas", 30, 42.25, {}, "DEUDA PENDIENTE: -12,25"},
-                      CasoEstado{"PendienteEntero", 1234, 0, {}, "DEUDA PENDIENTE: 1234"},
+                      CasoEstado{"PendienteEntero", 1234, 0, {}, "DEUDA PENDIENTE: 1.234,00"},
+                      CasoEstado{"MediaCuotaDeMasDeUnMillon", 1234567.5, 0.01, {}, "DEUDA PENDIENTE: 1.234.567,49"},
                       CasoEstado{"Pagado", 42.5, 42.5, {}, "RECIBO PAGADO TOTALMENTE"},
                       CasoEstado{"DadoDeBaja", 42.5, 0, QDate(2025, 4, 1), "RECIBO DADO DE BAJA: 01/04/2025"}),
     [](const ::testing::TestParamInfo<CasoEstado> &i) { return std::string(i.param.nombre); });
@@ -233,7 +234,7 @@ TEST_F(ControlCajaTest, TheWindowShowsTheReceiptItsTitleStatusAndPayments)
     EXPECT_EQ(w->lbEstado->text(), "RECIBO PAGADO TOTALMENTE");
     EXPECT_EQ(w->grPagos->datasetModel()->rowCount(), 1);
     w.rejilla("grTabla").selecciona(2);  // 103: 50 owed
-    EXPECT_EQ(w->lbEstado->text(), "DEUDA PENDIENTE: 50");
+    EXPECT_EQ(w->lbEstado->text(), "DEUDA PENDIENTE: 50,00");
     EXPECT_EQ(w->grPagos->datasetModel()->rowCount(), 0);
     EXPECT_EQ(w.control("edPOBLACION").texto(), "SEVILLA");
     EXPECT_EQ(w.control("edTEXTOREMESA").texto(), "CUOTAS DE PRUEBA");

@@ -415,7 +415,7 @@ TEST_F(Csb43VentanaTest, SeExportanLosMovimientosYSeEliminaElSoporte)
     EXPECT_TRUE(texto.contains("<td>RECIBO LUZ ENERO")) << texto.toStdString();
     EXPECT_TRUE(guion.abiertos()[1].endsWith(".xlsx"));
     guion.sinProgramaDeEscritorio();
-    guion.espera("No se ha podido abrir el fichero generado", mtInformation, mbOK, mrOk);
+    guion.esperaQueContenga("No se ha podido abrir el fichero generado. El fichero se ha guardado en ");
     w.pulsa("bHtml");
 
     guion.espera("¿Está seguro de eliminar el soporte actual?", mtConfirmation, mbYesNo, mrNo);

@@ -4,6 +4,7 @@
 #include "receipts/frmRecibosSocio.h"
 
 #include <QAction>
+#include <QFile>
 #include <QDialog>
 #include <QMenu>
 
@@ -18,6 +19,7 @@
 #include "receipts/frmControlCaja.h"
 #include "receipts/frmDevolucion.h"
 #include "receipts/frmGeneraRecibo.h"
+#include "support/HojaPrueba.h"
 #include "support/Ventana.h"
 
 using prueba::FixturaRecibos;
@@ -72,6 +74,21 @@ TEST_F(RecibosSocioTest, EveryAssociationsReceiptsAreListedNewestFirstWithTheirB
     EXPECT_EQ(w->grTabla->datasetModel()->sum("EUROIMPORTE").roundedToCents().value, 575000);
     EXPECT_EQ(w->grTabla->model()->index(1, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(w->grTabla->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+// The spreadsheet holds what the clerk saw: the whole bank account, not its first group.
+TEST_F(RecibosSocioTest, LaHojaExportadaLlevaLaCuentaEnteraComoLaMuestraLaLista)
+{
+    auto w = abre();
+    w.pulsa(QStringLiteral("btnExcel"));
+    ASSERT_EQ(guion.abiertos().size(), 1);
+    const QList<QVariantList> filas = prueba::leeHojaXlsx(guion.abiertos().front());
+    ASSERT_EQ(filas.size(), 3);
+    const int columna = int(filas[0].indexOf(QStringLiteral("Cuenta bancaria")));
+    ASSERT_GE(columna, 0);
+    EXPECT_EQ(filas[2].value(columna), QStringLiteral("ES24 2100 3000-1612 3456 7890"));
+    EXPECT_EQ(filas[1].value(columna), QVariant());
+    QFile::remove(guion.abiertos().front());
 }
 
 TEST_F(RecibosSocioTest, NewWritesAOneOffReceiptThatTheListShows)
