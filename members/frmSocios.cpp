@@ -414,7 +414,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     });
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { bImprimirClick(); });
-    ui::onClick(bCambiarAsociacion, [this] { bCambiarAsociacionClick(); });
+    EnlazaReapertura(bCambiarAsociacion, [this] { bCambiarAsociacionClick(); });
     ui::onClick(mnListadoSocios, [] { MostrarInformeSocios(); });
     ui::onClick(mnCarnet, [this] { ImprimeCarnet(); });
     ui::onClick(mnExportarExcel, [this] { ExportarExcel(); });
