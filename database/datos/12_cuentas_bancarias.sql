@@ -135,15 +135,47 @@ CREATE TABLE SALDO_PENDIENTE_MVTO (
 SET TERM ^ ;
 
 /* Adds IMPORTE (negative to lower) to what the association's receipts owe: one row,
-   never an update, so that simultaneous operations on one association do not meet. */
+   never an update, so that simultaneous operations on one association do not meet;
+   none for a zero amount or an association that does not exist. Every receipt runs it:
+   whole cents are rounded inline, not by a call of the cents function. */
 CREATE PROCEDURE SUMA_SALDO_PENDIENTE (CODCOMUNIDAD INTEGER, IMPORTE DOUBLE PRECISION)
 AS
+  DECLARE CENT DOUBLE PRECISION;
 BEGIN
-  IF (CODCOMUNIDAD IS NULL OR CENTIMOS(IMPORTE) = 0) THEN
+  CENT = ROUND(COALESCE(IMPORTE, 0) * 100, 0);
+  IF (CODCOMUNIDAD IS NULL OR CENT = 0) THEN
     EXIT;
   IF (EXISTS (SELECT 1 FROM COMUNIDAD WHERE CODIGO = :CODCOMUNIDAD)) THEN
     INSERT INTO SALDO_PENDIENTE_MVTO (CODIGO, CODCOMUNIDAD, IMPORTE)
-    VALUES (GEN_ID(GEN_SALDO_PENDIENTE_MVTO, 1), :CODCOMUNIDAD, CENTIMOS(:IMPORTE) / 100.0);
+    VALUES (GEN_ID(GEN_SALDO_PENDIENTE_MVTO, 1), :CODCOMUNIDAD, :CENT / 100.0);
+END^
+
+/* Replaces the association's pending-balance rows by one row of their sum, so that the
+   figure (a sum of its rows) reads few rows however old the association is. Only rows
+   other workstations have committed are seen, and each is summed as it is deleted; a
+   row another workstation is consolidating at the same moment leaves everything as it
+   was (the figure is the same either way). */
+CREATE PROCEDURE CONSOLIDA_SALDO_PENDIENTE (CODCOMUNIDAD INTEGER)
+AS
+  DECLARE SUMA DOUBLE PRECISION = 0;
+  DECLARE IMPORTE DOUBLE PRECISION;
+BEGIN
+  IF ((SELECT COUNT(*) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD) < 2) THEN
+    EXIT;
+  BEGIN
+    FOR SELECT IMPORTE FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = :CODCOMUNIDAD
+          INTO :IMPORTE AS CURSOR FILA
+    DO
+    BEGIN
+      SUMA = SUMA + ROUND(COALESCE(IMPORTE, 0) * 100, 0);
+      DELETE FROM SALDO_PENDIENTE_MVTO WHERE CURRENT OF FILA;
+    END
+    IF (SUMA <> 0) THEN
+      INSERT INTO SALDO_PENDIENTE_MVTO (CODIGO, CODCOMUNIDAD, IMPORTE)
+      VALUES (GEN_ID(GEN_SALDO_PENDIENTE_MVTO, 1), :CODCOMUNIDAD, :SUMA / 100.0);
+  WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict DO
+    SUMA = 0;
+  END
 END^
 
 /* Writes one movement of an account and returns its key. */

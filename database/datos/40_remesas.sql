@@ -1,6 +1,7 @@
 /* Remittances and their receipts (VOLUNTA), each receipt with its concept lines
    (ATRIVAR_R), their split by accounting account (ATRIVAR_GASTOS) and its history
-   (VOLUNTA_HISTORICO); grouped bank remittances; the CSB 57 settings of an association.
+   (VOLUNTA_HISTORICO); grouped bank remittances; the CSB 57 settings of an association;
+   the receipts held by a written direct-debit file (RECIBOS_EN_FICHERO).
 
    A receipt copies the member's data as they were when it was written. It is pending
    while EUROIMPORTE is above AEUROIMPORTE in whole cents and FECHABAJA is empty. */
@@ -111,6 +112,8 @@ CREATE INDEX IX_VOLUNTA_APEYNOM ON VOLUNTA (APEYNOM);
    the server walk it instead of sorting every receipt's whole row first, and it serves
    the association name range too. */
 CREATE INDEX IX_VOLUNTA_COMUNIDAD_NOMBRE ON VOLUNTA (DESCOMUNIDAD, APEYNOM);
+/* Deleting a closing frees its receipts (LIQUIDACIONES_BD) by this key. */
+CREATE INDEX IX_VOLUNTA_LIQUIDACION ON VOLUNTA (CODIGOLIQUIDACION);
 
 CREATE GENERATOR GEN_ATRIVAR_R;
 
@@ -210,6 +213,17 @@ CREATE TABLE CSB57 (
   CONSTRAINT PK_CSB57 PRIMARY KEY (CODCOMUNIDAD),
   CONSTRAINT FK_CSB57_COMUNIDAD FOREIGN KEY (CODCOMUNIDAD) REFERENCES COMUNIDAD (CODIGO) ON DELETE CASCADE
 );
+
+/* The receipts of each direct-debit file written and not yet collected by "Pagos": the
+   bank will charge them, so a payment by hand, a deletion or a new file of one of them is
+   asked first. A receipt written again is held by its latest file; "Pagos" forgets the
+   receipts of its remittance. */
+CREATE TABLE RECIBOS_EN_FICHERO (
+  CODRECAUDACION INTEGER NOT NULL PRIMARY KEY,
+  FICHERO VARCHAR(1000),
+  FECHA DATE,
+  MAQUINA VARCHAR(80),
+  CONSTRAINT FK_RECIBOS_EN_FICHERO FOREIGN KEY (CODRECAUDACION) REFERENCES VOLUNTA (CODRECAUDACION) ON DELETE CASCADE);
 
 SET TERM ^ ;
 

@@ -45,6 +45,9 @@ CREATE TABLE COBRO_BASE_MVTO (
   CONSTRAINT FK_COBRO_BASE_MVTO_COBRO FOREIGN KEY (CODCOBROBASE) REFERENCES COBRO_BASE (CODCOBROBASE) ON DELETE CASCADE
 );
 CREATE INDEX IX_COBRO_BASE_MVTO_COMUNIDAD ON COBRO_BASE_MVTO (CODCOMUNIDAD, FECHAMVTO);
+/* REGISTRA_COBRO sums the earlier splits of the receipt it pays, once per payment and once
+   per accounting line: by this index, not by reading every split. */
+CREATE INDEX IX_COBRO_BASE_MVTO_RECIBO ON COBRO_BASE_MVTO (CODRECAUDACION);
 
 /* A member's payment on account; SALDO is the part not yet used to pay receipts. */
 CREATE TABLE COMPENSACIONES (
@@ -81,7 +84,11 @@ SET TERM ^ ;
 /* Records a payment of IMPORTE on a receipt the caller has locked and checked: the
    payment row, its split by accounting line, the receipt's paid amounts and the
    association's pending balance. CODMVTO is the account movement that carries it (none
-   for a payment on account used). */
+   for a payment on account used).
+   The receipt's lines are reached from the receipt (ATRIVAR_R by its receipt, then
+   ATRIVAR_GASTOS by its key): the outer join fixes that order, which the optimizer would
+   otherwise choose from the tables' sizes when the procedure is first loaded, reading
+   every line of every receipt when the tables were small then. */
 CREATE PROCEDURE REGISTRA_COBRO (
   CODRECAUDACION INTEGER,
   FECHACOBRO DATE,
@@ -129,8 +136,8 @@ BEGIN
      receipt has given each line its amount. The last takes what the rounding left, so
      the parts add up to the cent. */
   SELECT COUNT(*), SUM(CENTIMOS(G.EUROIMPORTE))
-    FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R
-   WHERE R.CODRECAUDACION = :CODRECAUDACION
+    FROM ATRIVAR_R R LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R
+   WHERE R.CODRECAUDACION = :CODRECAUDACION AND G.CODTRIVAR_R IS NOT NULL
     INTO :LINEAS, :TOTAL_LINEAS;
   IF (LINEAS > 0 AND TOTAL_LINEAS <> 0) THEN
   BEGIN
@@ -141,8 +148,8 @@ BEGIN
                (SELECT COALESCE(SUM(CENTIMOS(M.EUROPRINCIPAL)), 0) FROM COBRO_BASE_MVTO M
                  WHERE M.CODRECAUDACION = :CODRECAUDACION AND M.CODTRIVAR_R = G.CODTRIVAR_R
                    AND M.CODGASTO = G.CODGASTO)
-          FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R
-         WHERE R.CODRECAUDACION = :CODRECAUDACION
+          FROM ATRIVAR_R R LEFT JOIN ATRIVAR_GASTOS G ON G.CODTRIVAR_R = R.CODTRIVAR_R
+         WHERE R.CODRECAUDACION = :CODRECAUDACION AND G.CODTRIVAR_R IS NOT NULL
          ORDER BY G.CODTRIVAR_R, G.CODGASTO
           INTO :LINEA, :GASTO, :CUENTA, :IMPORTE_LINEA, :DADO
     DO

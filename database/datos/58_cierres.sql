@@ -494,6 +494,27 @@ BEGIN
   EXECUTE PROCEDURE SP_RELLENA_DEUDORES :CODIGO, :INI, :FIN1 - 1;
 END^
 
+/* Two workstations closing the same association: a closing that overlaps another of its
+   association is refused. The check runs under a lock on the association's row, taken by
+   every closing of that association before it writes its closing, so two closings of one
+   association never check at the same time: the second waits for nothing (no-wait
+   transactions) and is refused with a lock conflict while the first is uncommitted, or
+   with E_CIERRE_SOLAPADO once it has committed. */
+CREATE TRIGGER LIQUIDACIONES_SOLAPE FOR LIQUIDACIONES
+ACTIVE BEFORE INSERT POSITION 0
+AS
+  DECLARE CODIGO INTEGER;
+BEGIN
+  IF (NEW.CODCOMUNIDAD IS NULL OR NEW.FECHAINICIO IS NULL OR NEW.FECHAFIN IS NULL) THEN
+    EXIT;
+  SELECT CODIGO FROM COMUNIDAD WHERE CODIGO = NEW.CODCOMUNIDAD WITH LOCK INTO :CODIGO;
+  IF (EXISTS (SELECT 1 FROM LIQUIDACIONES L
+               WHERE L.CODCOMUNIDAD = NEW.CODCOMUNIDAD
+                 AND DIA_DE(L.FECHAINICIO) <= DIA_DE(NEW.FECHAFIN)
+                 AND DIA_DE(L.FECHAFIN) >= DIA_DE(NEW.FECHAINICIO))) THEN
+    EXCEPTION E_CIERRE_SOLAPADO;
+END^
+
 /* A closing going: its copies, figures and lists go by their cascades; the receipts it
    stamped lose the stamp, and each entry it stamped gets back the latest other closing
    that holds a copy of it (or none). Deleting the latest closing thus leaves what was
