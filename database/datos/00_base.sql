@@ -25,6 +25,9 @@ CREATE TABLE EMPRESA (
   PRESENTADOR_BANCO VARCHAR(4),
   PRESENTADOR_SUCURSAL VARCHAR(4),
   PRESENTADOR_SUFIJO VARCHAR(3),
+  /* The account the firm's fees are paid into (a whole IBAN): the creditor's account of the
+     fee remittance's direct-debit file. */
+  IBAN_HONORARIOS VARCHAR(34),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO)
 );
 

@@ -228,6 +228,22 @@ BEGIN
   END
 END^
 
+/* After CLIENTES_BIU: a reference new on this row takes today as its mandate date, unless
+   the row brings a date of its own. */
+CREATE TRIGGER CLIENTES_MANDATO_BIU FOR CLIENTES
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+  IF (TRIM(COALESCE(NEW.REFDOMICI, '')) <> '') THEN
+  BEGIN
+    IF (INSERTING AND NEW.FECHA_MANDATO IS NULL) THEN
+      NEW.FECHA_MANDATO = CAST('TODAY' AS DATE);
+    ELSE IF (UPDATING AND NEW.REFDOMICI IS DISTINCT FROM OLD.REFDOMICI
+             AND NEW.FECHA_MANDATO IS NOT DISTINCT FROM OLD.FECHA_MANDATO) THEN
+      NEW.FECHA_MANDATO = CAST('TODAY' AS DATE);
+  END
+END^
+
 /* Leaving: a member deleted with a leaving date moves to the former members. A member
    deleted without one, or together with the association, is gone for good. */
 CREATE TRIGGER CLIENTES_AD FOR CLIENTES
