@@ -92,7 +92,9 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
                                              QStringLiteral("Fichero XML (*.xml)"));
     if (elegido.isEmpty())
         return false;
-    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen);
+    // The receipts written stay tied to the file until its "Pagos".
+    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen,
+                                    [&origen](const QString &fichero) { RegistraFicheroSepa(fichero, origen.recibos()); });
 }
 
 void PideSwiftBanco(const QString &banco)
@@ -102,7 +104,8 @@ void PideSwiftBanco(const QString &banco)
     SeleccionaBancoSucursal(b, sucursal);
 }
 
-bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen)
+bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen,
+                              const std::function<void(const QString &fichero)> &escrito)
 {
     ResultadoSepa r;
     try {
@@ -115,7 +118,8 @@ bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabece
         MuestraMensaje(u8(kSinRegistros), mtInformation, mbOK);
         return false;
     }
-    RegistraFicheroSepa(r.fichero, origen.recibos());
+    if (escrito)
+        escrito(r.fichero);
     MuestraMensaje(u8(kGenerado) + r.fichero, mtInformation, mbOK);
     return true;
 }

@@ -115,5 +115,7 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
 // The steps every direct-debit file shares: the notice of a bank without BIC with the
 // banks window to give it one; and writing the chosen file, then saying where it went or
 // why not ("No existen registros para esta consulta.", the error's text), true when written.
+// `escrito` runs with the file's name once it is written, before the notice.
 void PideSwiftBanco(const QString &banco);
-bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen);
+bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen,
+                              const std::function<void(const QString &fichero)> &escrito = {});
