@@ -102,6 +102,11 @@ void BM_VentanaGeneraFichero(benchmark::State &state)
         b.guion.fichero(fichero);
         b.guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
         w.pulsa(QStringLiteral("bGenerarFichero"));
+        // Every round writes a remittance no file holds yet (no question about a second file).
+        state.PauseTiming();
+        OlvidaFicheroDeRemesa(1);
+        dm->transacion.commitRetaining();
+        state.ResumeTiming();
     }
     if (b.guion.pendientes() != 0)
         state.SkipWithError("the scripted person was not asked what was expected");

@@ -83,9 +83,10 @@ const char *const kTransaccionesAgrupada =
 const char *const kTransaccionesReenvio =
     "WHERE V.CODREMESAS = :CODIGO AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
 const char *const kOrdenTransacciones = " ORDER BY V.CODRECAUDACION";
-// The amounts of every block at once, blocks in the order of the block query.
+// The amounts (or keys) of every block at once, blocks in the order of the block query and
+// receipts in the order of the transaction query: file order.
 const char *const kImportes =
-    "SELECT V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE FROM VOLUNTA V "
+    "SELECT %3 FROM VOLUNTA V "
     "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
     "WHERE %1 = :CODIGO%2 ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION";
 
@@ -238,6 +239,13 @@ QString SqlBloques(SeleccionSepa s)
              QLatin1String(pares) + PendienteEnFichero(s));
 }
 
+QString SqlImportes(SeleccionSepa s, const char *columnas)
+{
+    return QString::fromLatin1(kImportes)
+        .arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"), PendienteEnFichero(s),
+             QLatin1String(columnas));
+}
+
 QString SqlTransacciones(SeleccionSepa s)
 {
     QString sql = QLatin1String(kColumnasTransaccion);
@@ -291,9 +299,7 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
         return;
     }
     db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QString::fromLatin1(kImportes)
-                 .arg(QLatin1String(seleccion_ == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
-                      PendienteEnFichero(seleccion_)));
+    q.setSql(SqlImportes(seleccion_, "V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE"));
     q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
     q.open();
     QVariant asociacion, cuenta;
@@ -472,7 +478,18 @@ std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos)
 
 QList<int> OrigenSepaRemesas::recibosDelFichero()
 {
-    recorre([](const BloqueSepa &) {}, [](const TransaccionSepa &) {});
+    if (seleccion_ == SeleccionSepa::Reenvio) {  // one block of a few receipts
+        recorre([](const BloqueSepa &) {}, [](const TransaccionSepa &) {});
+        return recibos_;
+    }
+    // The keys alone: the full walk reads and sorts every receipt's wide row.
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(SqlImportes(seleccion_, "V.CODRECAUDACION"));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    recibos_.clear();
+    for (; !q.eof(); q.next())
+        recibos_.append(q.field(0).asInteger());
     return recibos_;
 }
 

@@ -115,7 +115,9 @@ bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabece
         MuestraMensaje(u8(kSinRegistros), mtInformation, mbOK);
         return false;
     }
-    RegistraFicheroSepa(r.fichero, origen.recibos());
+    // Only members' receipts are collected by a "Pagos" that forgets the file again.
+    if (auto *remesas = dynamic_cast<OrigenSepaRemesas *>(&origen))
+        RegistraFicheroSepa(r.fichero, remesas->recibos());
     MuestraMensaje(u8(kGenerado) + r.fichero, mtInformation, mbOK);
     return true;
 }
