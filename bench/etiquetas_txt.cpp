@@ -33,12 +33,8 @@ const QList<DatosEtiqueta> &Socios()
 void Escribe(QIODevice &f)
 {
     qsizetype i = 0;
-    EscribeEtiquetas(f, [&](DatosEtiqueta &d) {
-        if (i == Socios().size())
-            return false;
-        d = Socios()[i++];
-        return true;
-    });
+    // The rows are held already: handed over by address, not copied into a row of the writer.
+    EscribeEtiquetas(f, [&]() -> const DatosEtiqueta * { return i == Socios().size() ? nullptr : &Socios()[i++]; });
 }
 
 const QByteArray &Bytes()

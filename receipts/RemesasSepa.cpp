@@ -246,6 +246,23 @@ QString SqlImportes(SeleccionSepa s, const char *columnas)
              QLatin1String(columnas));
 }
 
+// The latest written file not yet collected among the selection's receipts, and how many
+// of them are in such files: the keys' statement joined to the files' records.
+QString SqlFicheroSinAplicar(SeleccionSepa s)
+{
+    const QString unidos =
+        QString::fromLatin1(kImportes)
+            .replace(QLatin1String(" ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION"), QString())
+            .replace(QLatin1String(" WHERE "),
+                     QLatin1String(" JOIN RECIBOS_EN_FICHERO F ON F.CODRECAUDACION = V.CODRECAUDACION WHERE "));
+    auto con = [&](const char *columnas) {
+        return unidos.arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
+                          PendienteEnFichero(s), QLatin1String(columnas));
+    };
+    return con("FIRST 1 F.FICHERO, F.FECHA, (%1) AS CUANTOS").arg(con("COUNT(*)")) +
+           QLatin1String(" ORDER BY F.FECHA DESC");
+}
+
 QString SqlTransacciones(SeleccionSepa s)
 {
     QString sql = QLatin1String(kColumnasTransaccion);
@@ -491,6 +508,19 @@ QList<int> OrigenSepaRemesas::recibosDelFichero()
     for (; !q.eof(); q.next())
         recibos_.append(q.field(0).asInteger());
     return recibos_;
+}
+
+std::optional<FicheroSinAplicar> OrigenSepaRemesas::ficheroSinAplicar()
+{
+    if (seleccion_ == SeleccionSepa::Reenvio)
+        return FicheroDeRecibos(recibosDelFichero());
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(SqlFicheroSinAplicar(seleccion_));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FicheroSinAplicar{q.field(0).asString().trimmed(), q.field(1).asDateTime(), q.field(2).asInteger()};
 }
 
 void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos)
