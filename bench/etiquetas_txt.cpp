@@ -6,6 +6,12 @@
 // from its ten texts costs more than copying its bytes). Lines appended into 64 KiB blocks
 // instead of one write each: 18.3 ms against 5.7 ms wall (3.2), CPU 15.6 against 2.1 ms, in
 // one run; medians of three, 32.7 against 6.8 ms (4.8), the machine loaded by a build.
+// Rows handed over by address (the copy of ten texts a row was a fifth of the time) and
+// plain Latin-1 fields in one pass without branches, medians of three: 15.0-15.9 against
+// 5.3-6.1 ms wall (2.6-2.8), CPU 8.7-9.4 against 1.6 ms (5.5); before, in the same
+// session, 11.4 against 2.07 ms wall (5.5), CPU 9.9 against 1.2 ms. At load 3.5: 8.6
+// against 2.0 ms wall (4.3), CPU 6.7 against 0.87 ms: still above 3. What is left is the
+// building itself, about 115 ns a line of ten short fields.
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,12 +39,8 @@ const QList<DatosEtiqueta> &Socios()
 void Escribe(QIODevice &f)
 {
     qsizetype i = 0;
-    EscribeEtiquetas(f, [&](DatosEtiqueta &d) {
-        if (i == Socios().size())
-            return false;
-        d = Socios()[i++];
-        return true;
-    });
+    // The rows are held already: handed over by address, not copied into a row of the writer.
+    EscribeEtiquetas(f, [&]() -> const DatosEtiqueta * { return i == Socios().size() ? nullptr : &Socios()[i++]; });
 }
 
 const QByteArray &Bytes()

@@ -12,6 +12,12 @@
 // function a row: 1,037 ms down to 641-770 ms back to back, the writer 47 ms. Of the rest,
 // the BIC check takes 75 ms, the amounts walk 85 ms and the file walk 408 ms, of which the
 // transaction statement's opening (its sort of the wide rows by receipt key) takes 172 ms.
+// Since the check for receipts in earlier files and the record of the written file: every
+// round forgets the record (untimed). Sections then, one run: BIC check 66-87 ms, the check
+// for earlier files 114-142 ms (a whole file walk for the keys, then the keys' table),
+// writer 326-344 ms, the record 170-190 ms. The check now reads the keys joined to the
+// records in one statement (4-55 ms) and the BIC check each bank code once: window 589 ms,
+// writer from memory 29 ms (20 times; CPU 572 against 17 ms), load 5-7.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -102,6 +108,11 @@ void BM_VentanaGeneraFichero(benchmark::State &state)
         b.guion.fichero(fichero);
         b.guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
         w.pulsa(QStringLiteral("bGenerarFichero"));
+        // Every round writes a remittance no file holds yet (no question about a second file).
+        state.PauseTiming();
+        OlvidaFicheroDeRemesa(1);
+        dm->transacion.commitRetaining();
+        state.ResumeTiming();
     }
     if (b.guion.pendientes() != 0)
         state.SkipWithError("the scripted person was not asked what was expected");

@@ -30,17 +30,33 @@ constexpr TablaLatin1 kLatin1;
 
 char *AnadeCampo(char *p, QStringView s)
 {
+    // The usual field, in one pass without branches: each unit as its byte, "." and "-"
+    // cleaned, noting any unit that is not its own Latin-1 byte in the code page (above
+    // U+00FF, or U+0080 to U+009F); such a field is written again the careful way.
+    const qsizetype n = s.size();
+    const char16_t *const u16 = s.utf16();
+    unsigned otro = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = u16[i];
+        otro |= unsigned(u >= 0x100) | unsigned(char16_t(u - 0x80) < 0x20);
+        char x = char(u);
+        x = x == '.' ? ' ' : x;
+        x = x == '-' ? '\xB7' : x;
+        p[i] = x;
+    }
+    if (!otro)
+        return p + n;
     const QChar *c = s.data();
-    const QChar *const fin = c + s.size();
+    const QChar *const fin = c + n;
     for (; c < fin; ++c) {
         const char16_t u = c->unicode();
         if (u < 0x100 && (kLatin1.b[u] != 0 || u == 0)) {
             *p++ = kLatin1.b[u];
             continue;
         }
-        const qsizetype n = QChar::isHighSurrogate(u) && c + 1 < fin && c[1].isLowSurrogate() ? 2 : 1;
-        for (char x : os::toAnsi(QStringView(c, n))) *p++ = x;
-        c += n - 1;
+        const qsizetype k = QChar::isHighSurrogate(u) && c + 1 < fin && c[1].isLowSurrogate() ? 2 : 1;
+        for (char x : os::toAnsi(QStringView(c, k))) *p++ = x;
+        c += k - 1;
     }
     return p;
 }
@@ -73,8 +89,8 @@ void AnadeLineaEtiqueta(QByteArray &salida, const DatosEtiqueta &d)
     char *inicio = inicio0;
     while (inicio < p && *inicio == ' ') ++inicio;
     while (p > inicio && uchar(p[-1]) <= 32) --p;
-    for (char *q = inicio; q < p; ++q)
-        if (*q == '"') *q = ' ';
+    for (char *q = inicio; (q = static_cast<char *>(std::memchr(q, '"', size_t(p - q)))) != nullptr; ++q)
+        *q = ' ';
     *p++ = '\r';
     *p++ = '\n';
     if (inicio > inicio0) std::memmove(inicio0, inicio, size_t(p - inicio));

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QString>
 #include <stdexcept>
+#include <type_traits>
 
 // What one label shows.
 struct DatosEtiqueta {
@@ -18,8 +19,9 @@ void AnadeLineaEtiqueta(QByteArray &salida, const DatosEtiqueta &d);
 QByteArray LineaEtiqueta(const DatosEtiqueta &d);
 
 // Writes the file as the rows come, in blocks of about 64 KiB: `siguiente` fills the next
-// member and returns false when there are no more. Throws std::runtime_error when the
-// device fails.
+// member and returns false when there are no more, or (a source that holds its rows
+// already) takes no argument and returns the next member's address, nullptr at the end.
+// Throws std::runtime_error when the device fails.
 template <class Siguiente>
 void EscribeEtiquetas(QIODevice &salida, Siguiente &&siguiente)
 {
@@ -30,10 +32,17 @@ void EscribeEtiquetas(QIODevice &salida, Siguiente &&siguiente)
         if (salida.write(b) != b.size()) throw std::runtime_error(salida.errorString().toStdString());
         b.resize(0);
     };
-    DatosEtiqueta d;
-    while (siguiente(d)) {
-        AnadeLineaEtiqueta(b, d);
-        if (b.size() >= kBloque) escribe();
+    if constexpr (std::is_invocable_v<Siguiente &>) {
+        while (const DatosEtiqueta *d = siguiente()) {
+            AnadeLineaEtiqueta(b, *d);
+            if (b.size() >= kBloque) escribe();
+        }
+    } else {
+        DatosEtiqueta d;
+        while (siguiente(d)) {
+            AnadeLineaEtiqueta(b, d);
+            if (b.size() >= kBloque) escribe();
+        }
     }
     escribe();
 }

@@ -83,22 +83,25 @@ const char *const kTransaccionesAgrupada =
 const char *const kTransaccionesReenvio =
     "WHERE V.CODREMESAS = :CODIGO AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
 const char *const kOrdenTransacciones = " ORDER BY V.CODRECAUDACION";
-// The amounts of every block at once, blocks in the order of the block query.
+// The amounts (or keys) of every block at once, blocks in the order of the block query and
+// receipts in the order of the transaction query: file order.
 const char *const kImportes =
-    "SELECT V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE FROM VOLUNTA V "
+    "SELECT %3 FROM VOLUNTA V "
     "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
     "WHERE %1 = :CODIGO%2 ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION";
 
-// The receipts the BIC check walks: the list the window shows.
+// The receipts the BIC check walks: the list the window shows. Each bank code once, in the
+// order of its first receipt: the first without a BIC is the one a walk of every receipt
+// in key order meets first.
 const char *const kBancosRemesa =
-    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND (TRIM(COALESCE(V.BANCO, '')) <> '' "
-    "OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') ORDER BY V.CODRECAUDACION";
+    "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO "
+    "AND (TRIM(COALESCE(V.BANCO, '')) <> '' OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') GROUP BY V.BANCO ORDER BY 2";
 const char *const kBancosAgrupada =
-    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESA_BANCARIA = :CODIGO "
-    "ORDER BY V.CODRECAUDACION";
+    "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESA_BANCARIA = :CODIGO "
+    "GROUP BY V.BANCO ORDER BY 2";
 const char *const kBancosReenvio =
-    "SELECT V.BANCO FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO AND TRIM(COALESCE(V.BANCO, '')) <> '' "
-    "AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL ORDER BY V.CODRECAUDACION";
+    "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO "
+    "AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL GROUP BY V.BANCO ORDER BY 2";
 
 const char *const kPresentadorAsociacion =
     "SELECT CO.PRESENTADOR_NOMBRE, CO.PRESENTADOR_NIF, CO.PRESENTADOR_SUFIJO FROM REMESAS R "
@@ -238,6 +241,30 @@ QString SqlBloques(SeleccionSepa s)
              QLatin1String(pares) + PendienteEnFichero(s));
 }
 
+QString SqlImportes(SeleccionSepa s, const char *columnas)
+{
+    return QString::fromLatin1(kImportes)
+        .arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"), PendienteEnFichero(s),
+             QLatin1String(columnas));
+}
+
+// The latest written file not yet collected among the selection's receipts, and how many
+// of them are in such files: the keys' statement joined to the files' records.
+QString SqlFicheroSinAplicar(SeleccionSepa s)
+{
+    const QString unidos =
+        QString::fromLatin1(kImportes)
+            .replace(QLatin1String(" ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION"), QString())
+            .replace(QLatin1String(" WHERE "),
+                     QLatin1String(" JOIN RECIBOS_EN_FICHERO F ON F.CODRECAUDACION = V.CODRECAUDACION WHERE "));
+    auto con = [&](const char *columnas) {
+        return unidos.arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
+                          PendienteEnFichero(s), QLatin1String(columnas));
+    };
+    return con("FIRST 1 F.FICHERO, F.FECHA, (%1) AS CUANTOS").arg(con("COUNT(*)")) +
+           QLatin1String(" ORDER BY F.FECHA DESC");
+}
+
 QString SqlTransacciones(SeleccionSepa s)
 {
     QString sql = QLatin1String(kColumnasTransaccion);
@@ -291,9 +318,7 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
         return;
     }
     db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QString::fromLatin1(kImportes)
-                 .arg(QLatin1String(seleccion_ == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
-                      PendienteEnFichero(seleccion_)));
+    q.setSql(SqlImportes(seleccion_, "V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE"));
     q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
     q.open();
     QVariant asociacion, cuenta;
@@ -472,8 +497,32 @@ std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos)
 
 QList<int> OrigenSepaRemesas::recibosDelFichero()
 {
-    recorre([](const BloqueSepa &) {}, [](const TransaccionSepa &) {});
+    if (seleccion_ == SeleccionSepa::Reenvio) {  // one block of a few receipts
+        recorre([](const BloqueSepa &) {}, [](const TransaccionSepa &) {});
+        return recibos_;
+    }
+    // The keys alone: the full walk reads and sorts every receipt's wide row.
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(SqlImportes(seleccion_, "V.CODRECAUDACION"));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    recibos_.clear();
+    for (; !q.eof(); q.next())
+        recibos_.append(q.field(0).asInteger());
     return recibos_;
+}
+
+std::optional<FicheroSinAplicar> OrigenSepaRemesas::ficheroSinAplicar()
+{
+    if (seleccion_ == SeleccionSepa::Reenvio)
+        return FicheroDeRecibos(recibosDelFichero());
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(SqlFicheroSinAplicar(seleccion_));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FicheroSinAplicar{q.field(0).asString().trimmed(), q.field(1).asDateTime(), q.field(2).asInteger()};
 }
 
 void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos)

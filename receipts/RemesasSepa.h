@@ -27,6 +27,8 @@ enum class SeleccionSepa {
 // selection takes what DARCOBRODOMI collects: a bank code, not cancelled, above zero and
 // above what was paid (whole cents), a collection account that exists. The BIC is read
 // once per bank code; the mandate date comes with the receipt.
+struct FicheroSinAplicar;
+
 class OrigenSepaRemesas : public OrigenSepa {
 public:
     using Swift = std::function<QString(const QString &banco)>;
@@ -50,6 +52,8 @@ public:
     const QList<int> &recibos() const { return recibos_; }
     // The receipts a file of the selection would hold now (a walk that writes nothing).
     QList<int> recibosDelFichero();
+    // What FicheroDeRecibos says of those receipts, read in one statement.
+    std::optional<FicheroSinAplicar> ficheroSinAplicar();
 
 private:
     QString bic(const QString &banco);
