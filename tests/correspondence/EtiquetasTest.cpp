@@ -5,6 +5,7 @@
 
 #include "FixturaCorreo.h"
 #include "core/Ajustes.h"
+#include "core/RutinasFicheros.h"
 #include "core/frmMensajes.h"
 #include "platform/word/Document.h"
 #include "platform/word/ParagraphText.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
@@ -200,6 +202,8 @@ TEST_F(Etiquetas, QuinceSociosEnFormato7x2LlenanDosHojasEnOrden)
     ASSERT_EQ(w->cbFormato->currentText(), QStringLiteral("Formato 7x2"));
     w.pulsa(QStringLiteral("bImprimir"));
     ASSERT_EQ(guion.abiertos().size(), 1);
+    // The filled labels hold members' addresses: they go to the program's own folder.
+    EXPECT_EQ(QFileInfo(guion.abiertos().first()).absolutePath(), QDir(DameCarpetaTemporal()).absolutePath());
     const QList<QStringList> hojas = Hojas(guion.abiertos().first());
     ASSERT_EQ(hojas.size(), 2);
     ASSERT_EQ(hojas[0].size(), 14);
