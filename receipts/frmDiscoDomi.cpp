@@ -115,7 +115,9 @@ bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabece
         MuestraMensaje(u8(kSinRegistros), mtInformation, mbOK);
         return false;
     }
-    RegistraFicheroSepa(r.fichero, origen.recibos());
+    // Only the members' receipts wait for "Pagos"; the firm's fee invoices are not recorded.
+    if (const auto *remesas = dynamic_cast<const OrigenSepaRemesas *>(&origen))
+        RegistraFicheroSepa(r.fichero, remesas->recibos());
     MuestraMensaje(u8(kGenerado) + r.fichero, mtInformation, mbOK);
     return true;
 }
