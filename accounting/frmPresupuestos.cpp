@@ -335,12 +335,20 @@ void TfrmPresupuestos::bsalirClick()
 
 void TfrmPresupuestos::ReabreConceptos(int codigo, bool alUltimo)
 {
+    // Closing the groups closes their lines and member types: they are opened again on
+    // the group made current, so what was just added, changed or deleted shows at once.
+    const bool gastos = qryGastos.isOpen(), tipos = qryTipos.isOpen();
     qryConceptos.close();
     qryConceptos.open();
     if (alUltimo)
         qryConceptos.last();
     else
         qryConceptos.locate(QStringLiteral("CODIGO"), codigo);
+    for (auto [q, abierta] : {std::pair{&qryGastos, gastos}, std::pair{&qryTipos, tipos}}) {
+        q->close();
+        if (abierta)
+            q->open();
+    }
 }
 
 void TfrmPresupuestos::NuevoConcepto()

@@ -34,7 +34,6 @@ int main(int argc, char **argv)
     }
     MostrarInicio();
     QApplication::setApplicationName(QStringLiteral("Gestión y administración de Asociaciones"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Gestión y administración de Asociaciones"));
     EnlazaComandos();
     Tdm modulo;
     dm = &modulo;

@@ -1,4 +1,5 @@
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Window.h"
 
 #include "platform/db/DbError.h"
 #include "platform/os/DesktopPrograms.h"
@@ -198,6 +199,7 @@ void inFrontOfOpener(QWidget &window)
 int runModal(QDialog &dialog)
 {
     inFrontOfOpener(dialog);
+    keepWindowsOnScreen();
     return answerer().modal(dialog);
 }
 

@@ -9,8 +9,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTableView>
+#include <QTimer>
 
 namespace ui {
 
@@ -18,6 +23,7 @@ Window::Window(QWidget *owner, Qt::WindowFlags flags) : QDialog(owner, flags)
 {
     // Key preview: the application filter sees a key before the focused control does.
     qApp->installEventFilter(this);
+    keepWindowsOnScreen();
 }
 
 Window::~Window()
@@ -104,6 +110,119 @@ void centerOnScreen(QWidget *window)
     QRect r = window->frameGeometry();
     r.moveCenter(s->availableGeometry().center());
     window->move(r.topLeft());
+    fitOnScreen(*window);
+}
+
+namespace {
+
+QMargins marginsOf(const QWidget &w)
+{
+    const QRect f = w.frameGeometry(), g = w.geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// The frame around `window`: its own, or at least the allowance.
+QMargins frameOf(const QWidget &window)
+{
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QMargins own = marginsOf(window), least = frameAllowance();
+    return {qMax(own.left(), least.left()), qMax(own.top(), least.top()), qMax(own.right(), least.right()),
+            qMax(own.bottom(), least.bottom())};
+}
+
+// How much wider the window must be for the columns of its grids: a grid shares the
+// window's width with its neighbours, so it gains only its part of a widening.
+int columnsShortfall(const QWidget &window)
+{
+    int shortfall = 0;
+    for (const QTableView *v : window.findChildren<QTableView *>()) {
+        const int viewport = v->viewport()->width();
+        const int missing = v->horizontalHeader()->length() - viewport;
+        if (!v->isVisible() || v->window() != &window || missing <= 0 || viewport <= 0)
+            continue;
+        shortfall = qMax(shortfall, int(qint64(missing) * window.width() / viewport) + 1);
+    }
+    return shortfall;
+}
+
+}  // namespace
+
+QMargins frameAllowance()
+{
+    return {4, 36, 4, 4};
+}
+
+namespace {
+
+// Fits every top-level window as it is shown (installed on the application once).
+class OnScreenKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
+                fitOnScreen(*w);
+                // Again once its own show handling (a centring, its columns) has run.
+                QPointer<QWidget> alive(w);
+                QTimer::singleShot(0, this, [alive] {
+                    if (alive && alive->isVisible())
+                        fitOnScreen(*alive);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void fitOnScreen(QWidget &window)
+{
+    if (!window.isWindow() || window.isMaximized() || window.isFullScreen())
+        return;
+    QScreen *s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QMargins m = frameOf(window);
+    const QSize room = area.size().shrunkBy(m);
+    QSize size = window.size();
+    if (const int shortfall = columnsShortfall(window); shortfall > 0)
+        size.setWidth(qMin(room.width(), size.width() + shortfall));
+    size = size.boundedTo(room);
+    // A window of one size that the screen cannot hold may shrink as far as its contents
+    // allow (its layout's minimum) while it is too large.
+    if (QLayout *l = window.layout(); l && size != window.size() && l->sizeConstraint() == QLayout::SetFixedSize) {
+        l->setSizeConstraint(QLayout::SetMinAndMaxSize);
+        window.setMaximumSize(room);
+    }
+    if (size != window.size())
+        window.resize(size);
+    // The client area must stand inside the area less the frame (which may be larger than
+    // the one known yet); pos() is where the known frame starts.
+    const QRect inner = area.marginsRemoved(m);
+    const QRect client = window.geometry();
+    const int x = qMax(inner.left(), qMin(client.x(), inner.right() + 1 - client.width()));
+    const int y = qMax(inner.top(), qMin(client.y(), inner.bottom() + 1 - client.height()));
+    if (QPoint(x, y) != client.topLeft())
+        window.move(window.pos() + (QPoint(x, y) - client.topLeft()));
+}
+
+void keepWindowsOnScreen()
+{
+    // One rule for every window, also those shown as plain widgets: the application's
+    // filter sees each one shown.
+    static QPointer<OnScreenKeeper> keeper;
+    if (qApp && !keeper) {
+        keeper = new OnScreenKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
 }
 
 void onClick(QAction *item, std::function<void()> handler)

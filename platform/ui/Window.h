@@ -6,6 +6,7 @@
 //   window goes on.
 // It is shown modally through ui::runModal by its opener, or non-modally by a test.
 #include <QDialog>
+#include <QMargins>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -43,8 +44,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// Centres a top-level window on the screen it is on (the primary one before it is shown).
+// Centres a top-level window on the screen it is on (the primary one before it is shown),
+// kept inside the screen's available area as fitOnScreen does.
 void centerOnScreen(QWidget *window);
+
+// The frame a window manager is assumed to put around a window at least (a title bar
+// above, a border around): before a window is mapped its real frame is not known.
+QMargins frameAllowance();
+
+// Keeps a top-level window, its frame and title bar included, inside the available area
+// of its screen: shrunk to it where larger, moved into it where it sticks out, and widened
+// (as the screen allows) where a grid's columns do not fit in it.
+void fitOnScreen(QWidget &window);
+// From its first call on, every top-level window is fitted as fitOnScreen each time it is
+// shown (ui::Window and ui::runModal call it, so any window the program shows is covered).
+void keepWindowsOnScreen();
 
 // Connects a click of `item` / `button` to `handler`, run through ui::guarded.
 void onClick(QAction *item, std::function<void()> handler);

@@ -20,6 +20,7 @@
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
 
+#include <functional>
 #include <map>
 
 #include <QDialog>
@@ -437,6 +438,78 @@ INSTANTIATE_TEST_SUITE_P(
                         "UPDATE PRESUPUESTO_GASTOSCOMUNIDAD SET DESCRIPCION = 'JARDIN' WHERE CODIGO = 2",
                         "bEliminaGasto", "¿Está seguro de eliminar el GASTO", "grGastos", 3}),
     [](const ::testing::TestParamInfo<BorradoRehusado> &i) { return std::string(i.param.nombre); });
+
+// A change made from the window shows in its grids at once, the window still open.
+struct CambioALaVista {
+    const char *nombre;
+    int linea;              // the line made current first (0: none)
+    const char *boton;
+    std::function<void(Guion &)> dialogo;
+    const char *rejilla;
+    int columna;
+    const char *filas;      // the grid's texts in that column, "|"-joined
+};
+
+void PrintTo(const CambioALaVista &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class CambioALaVistaPresupuesto : public PresupuestosTest, public ::testing::WithParamInterface<CambioALaVista> {};
+
+TEST_P(CambioALaVistaPresupuesto, TheGridShowsTheChangeWithoutReopeningTheWindow)
+{
+    Enlaces().SeleccionaCuentaContableSinFiltro = [](const QString &) { return QStringLiteral("6290001"); };
+    auto w = abre();
+    if (GetParam().linea) {
+        ASSERT_TRUE(w->qryGastos.locate("CODIGO", GetParam().linea));
+    }
+    GetParam().dialogo(guion);
+    w.pulsa(GetParam().boton);
+    const prueba::Rejilla r = w.rejilla(GetParam().rejilla);
+    QStringList textos;
+    for (int f = 0; f < r.filas(); ++f)
+        textos << r.celda(f, GetParam().columna);
+    EXPECT_EQ(textos.join(QLatin1Char('|')), QString::fromUtf8(GetParam().filas));
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cambios, CambioALaVistaPresupuesto,
+    ::testing::Values(
+        CambioALaVista{"ANewLineIsListedInItsGroup", 0, "bNuevoGasto",
+                       [](Guion &g) {
+                           g.alAbrir("frmGastoPresu", [](QDialog &d) {
+                               auto c = prueba::conduce<TfrmGastoPresu>(d);
+                               c.campo("DESCRIPCION").teclea("ASCENSOR");
+                               c.campo("EUROIMPORTE").reemplaza("350,50");
+                               c.pulsa("bCuenta");
+                               c.pulsa("bAceptar");
+                           });
+                       },
+                       "grGastos", 0, "LIMPIEZA|JARDINERIA|ALQUILER SALA|ASCENSOR"},
+        CambioALaVista{"AChangedLineShowsItsNewDescription", 2, "bModificaGasto",
+                       [](Guion &g) {
+                           g.alAbrir("frmGastoPresu", [](QDialog &d) {
+                               auto c = prueba::conduce<TfrmGastoPresu>(d);
+                               c.campo("DESCRIPCION").reemplaza("JARDIN");
+                               c.pulsa("bAceptar");
+                           });
+                       },
+                       "grGastos", 0, "LIMPIEZA|JARDIN|ALQUILER SALA"},
+        CambioALaVista{"ADeletedLineLeavesTheGrid", 2, "bEliminaGasto",
+                       [](Guion &g) { g.espera("¿Está seguro de eliminar el GASTO", mtConfirmation, mbYesNo, mrYes); },
+                       "grGastos", 0, "LIMPIEZA|ALQUILER SALA"},
+        CambioALaVista{"ANewGroupListsItsMemberTypes", 0, "bNuevoConcepto",
+                       [](Guion &g) {
+                           g.alAbrir("frmConceptoPresu", [](QDialog &d) {
+                               auto c = prueba::conduce<TfrmConceptoPresu>(d);
+                               c.campo("DESCRIPCION").teclea("SEGURO");
+                               c.pulsa("bAceptar");
+                           });
+                       },
+                       "grTipos", 1, "VIVIENDA|GARAJE"}),
+    [](const ::testing::TestParamInfo<CambioALaVista> &i) { return std::string(i.param.nombre); });
 
 TEST_F(PresupuestosTest, TheUnaffectedMemberTypeCanBeMarkedAffected)
 {

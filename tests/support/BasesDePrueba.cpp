@@ -108,7 +108,8 @@ BasesDePrueba::BasesDePrueba(bool conMuestra)
 
 void entornoDePrueba()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The clerk's desktop: one 1280x800 screen, windows framed.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ASOC_DIR_FUENTES "/tests/support/pantalla.json");
     if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
         const QByteArray cerrojos = ASOC_DIR_BINARIOS "/cerrojos_firebird";
         QDir().mkpath(QString::fromLocal8Bit(cerrojos));
