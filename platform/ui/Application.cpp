@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Window.h"
 
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     installSpanishTranslations();
     useIconTheme();
+    // Every window, a plain widget shown first included, opens inside the screen.
+    keepWindowsOnScreen();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
