@@ -6,6 +6,7 @@
 #include "core/Tdm.h"
 #include "platform/db/Query.h"
 #include "receipts/Iban.h"
+#include "receipts/RemesasSepa.h"
 
 namespace {
 
@@ -94,13 +95,11 @@ QString MandatoHonorarios(int codComunidad)
 }
 
 OrigenSepaHonorarios::OrigenSepaHonorarios(int remesa, const AcreedorHonorarios &acreedor, Swift swift)
-    : remesa_(remesa), acreedor_(acreedor), swift_(std::move(swift))
+    : remesa_(remesa), acreedor_(acreedor), swift_(BicsDeFichero(std::move(swift)))
 {
-    if (!swift_)
-        swift_ = [](const QString &banco) { return DameSwift(banco); };
 }
 
-QString OrigenSepaHonorarios::bic(const QString &banco) { return swift_(banco).trimmed(); }
+QString OrigenSepaHonorarios::bic(const QString &banco) { return swift_(banco); }
 
 void OrigenSepaHonorarios::recorre(const std::function<void(const BloqueSepa &)> &bloque,
                                    const std::function<void(const TransaccionSepa &)> &transaccion)

@@ -1,4 +1,5 @@
 #include "accounting/frmSepaHonorarios.h"
+#include "members/ControlesListado.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -61,11 +62,7 @@ TfrmSepaHonorarios::TfrmSepaHonorarios(QWidget *owner) : ui::Window(owner, Qt::D
     edIban = campo("edIban", 42);
     edIban->setMinimumWidth(320);
     for (QLineEdit *ed : {edSufijo, edIban})
-        connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-            const int cursor = ed->cursorPosition();
-            ed->setText(t.toUpper());
-            ed->setCursorPosition(cursor);
-        });
+        EnMayusculas(ed);
     f->addRow(QStringLiteral("Cif"), edCif);
     f->addRow(QStringLiteral("Nombre"), edNombre);
     f->addRow(QStringLiteral("Sufijo"), edSufijo);

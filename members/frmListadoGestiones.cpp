@@ -1,4 +1,5 @@
 #include "members/frmListadoGestiones.h"
+#include "members/ControlesListado.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -69,11 +70,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent)
     edExpediente->setObjectName(QStringLiteral("edExpediente"));
     edExpediente->setMaxLength(15);
     edExpediente->setMaximumWidth(180);
-    connect(edExpediente, &QLineEdit::textEdited, edExpediente, [this](const QString &t) {
-        const int p = edExpediente->cursorPosition();
-        edExpediente->setText(t.toUpper());
-        edExpediente->setCursorPosition(p);
-    });
+    EnMayusculas(edExpediente);
     filtros->formulario->addRow(QStringLiteral("Número expediente"), edExpediente);
     arriba->addWidget(filtros);
     auto boton = [this](const char *nombre, const QString &texto) {

@@ -1,6 +1,8 @@
 #include "receipts/RemesasSepa.h"
 
+#include <QHash>
 #include <algorithm>
+#include <memory>
 #include <initializer_list>
 #include <utility>
 
@@ -205,18 +207,23 @@ std::optional<ReciboDevuelto> BuscaDevuelto(const QString &referencia)
 // --- The selections -------------------------------------------------------------------
 
 OrigenSepaRemesas::OrigenSepaRemesas(SeleccionSepa seleccion, int codigo, const QString &concepto, Swift swift)
-    : seleccion_(seleccion), codigo_(codigo), concepto_(concepto.trimmed()), swift_(std::move(swift))
+    : seleccion_(seleccion), codigo_(codigo), concepto_(concepto.trimmed()), swift_(BicsDeFichero(std::move(swift)))
 {
-    if (!swift_)
-        swift_ = [](const QString &banco) { return DameSwift(banco); };
 }
 
-QString OrigenSepaRemesas::bic(const QString &banco)
+QString OrigenSepaRemesas::bic(const QString &banco) { return swift_(banco); }
+
+std::function<QString(const QString &banco)> BicsDeFichero(std::function<QString(const QString &banco)> swift)
 {
-    auto it = bics_.find(banco);
-    if (it == bics_.end())
-        it = bics_.insert(banco, swift_(banco).trimmed());
-    return *it;
+    if (!swift)
+        swift = [](const QString &banco) { return DameSwift(banco); };
+    auto vistos = std::make_shared<QHash<QString, QString>>();
+    return [swift = std::move(swift), vistos](const QString &banco) {
+        auto it = vistos->find(banco);
+        if (it == vistos->end())
+            it = vistos->insert(banco, swift(banco).trimmed());
+        return *it;
+    };
 }
 
 namespace {

@@ -62,7 +62,6 @@ private:
     int codigo_;
     QString concepto_;
     Swift swift_;
-    QMap<QString, QString> bics_;
 };
 
 // The receipts a file takes, as a condition on VOLUNTA V (" AND ..."): what DARCOBRODOMI
@@ -71,6 +70,10 @@ QString CondicionPendienteSepa();
 
 // The notice of a bank whose BIC is missing.
 QString AvisoSinSwift(const QString &banco);
+
+// The BIC of a bank code, trimmed, each code looked up once per file: `swift` (the banks
+// table's, by default) asked only the first time a code comes.
+std::function<QString(const QString &banco)> BicsDeFichero(std::function<QString(const QString &banco)> swift = {});
 
 // The signature date written for a mandate: the day before the member's mandate date, or
 // today when there is none (or it is before 9 April 1900).

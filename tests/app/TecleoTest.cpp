@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
+#include "support/Calendario.h"
 #include "support/RecorreVentanas.h"
 #include "support/Ventana.h"
 
@@ -33,10 +35,15 @@ struct Tecleo {
     QVariant conPuntoDecimal;  // the same, in an amount edit where "." is the decimal comma
 };
 
+// A two-digit year of forty years ago ("15/05/86" in 2026) means that year in every date
+// edit, whatever the year the tests run in.
+const QDate kHaceCuarenta = prueba::delAnio(-40, 5, 15);
+const std::string kDosCifras = kHaceCuarenta.toString(QStringLiteral("dd/MM/yy")).toStdString();
+
 const Tecleo kTecleos[] = {
     {Clase::Fecha, "31/02/2026", false, {}, {}},
     {Clase::Fecha, "01/13/2026", false, {}, {}},
-    {Clase::Fecha, "15/05/65", true, QDate(1965, 5, 15), {}},
+    {Clase::Fecha, kDosCifras.c_str(), true, kHaceCuarenta, {}},
     {Clase::Importe, "12.5", false, {}, 12.5},
     {Clase::Importe, "1.250", true, 1250.0, 1.25},
     {Clase::Importe, "1,2,3", false, {}, {}},

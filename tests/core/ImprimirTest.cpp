@@ -231,6 +231,7 @@ TEST_F(ImprimirTest, ElReciboDiceElNumeroDeSocioDeLaAsociacionYLaLocalidadComoSe
     const int r = recibo(30, 0, {{QStringLiteral("CUOTA ORDINARIA"), 30}});
     c.ejecuta(QStringLiteral("UPDATE VOLUNTA SET CODCLIENTE = 33, DEPARTAMENTO = '6' WHERE CODRECAUDACION = %1").arg(r));
     c.ejecuta(QStringLiteral("UPDATE COMUNIDAD SET POB = 'BORMUJOS', CP = '41930' WHERE CODIGO = 7"));
+    int conNumero = 0;
     for (const char *modelo : {"aso_recibo", "aso_recibo57", "aso_recibobordes", "aso_reciboA4", "aso_recibosimple",
                                "aso_reciboMatricial", "ReciboMatricial", "copiarecibo"}) {
         const QString f = datos.fichero(QString::fromLatin1(modelo) + QStringLiteral(".pdf"));
@@ -241,9 +242,13 @@ TEST_F(ImprimirTest, ElReciboDiceElNumeroDeSocioDeLaAsociacionYLaLocalidadComoSe
         EXPECT_FALSE(t.contains(QStringLiteral("41930 SEVILLA"))) << modelo;
         EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("Socio nº 33|\\b33 - GARC")))) << modelo;
         EXPECT_FALSE(t.contains(QStringLiteral("Departamento"))) << modelo;
-        if (t.contains(QStringLiteral("Socio nº")))
+        if (t.contains(QStringLiteral("Socio nº"))) {
+            ++conNumero;
             EXPECT_TRUE(t.contains(QStringLiteral("Socio nº 6 "))) << modelo << t.toStdString();
+        }
     }
+    // Some models print the member's number: the check above must have met them.
+    EXPECT_GT(conNumero, 0);
 }
 
 // The concept lines as the member reads them on the receipt: two decimals and the
