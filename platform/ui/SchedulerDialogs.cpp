@@ -476,7 +476,9 @@ void EventDialog::accept()
         if (!chTodoElDia->isChecked() && (!tmInicio->check() || !tmFin->check()))
             return;
         const Appointment a = appointment();
-        if (a.finish < a.start) {
+        // An all-day appointment ends at the next midnight: an end day before the start
+        // would meet the start exactly.
+        if (a.finish < a.start || (a.allDay() && a.finish <= a.start)) {
             tell(QStringLiteral("La fecha de fin no puede ser anterior a la de inicio."));
             return;
         }

@@ -278,6 +278,7 @@ struct CasoFinCita {
     const char *hora;      // typed in the end time
     const char *mensaje;   // the refusal; empty: stored
     const char *guardado;  // the stored end
+    bool todoElDia = false;
 };
 
 void PrintTo(const CasoFinCita &c, std::ostream *os) { *os << c.caso; }
@@ -297,9 +298,12 @@ TEST_P(FinCitaTest, AnEndBeforeTheStartIsRefusedAndALaterOneStoredAsTyped)
     guion.alAbrir(QStringLiteral("frmEditorCita"), [&](QDialog &d) {
         auto e = prueba::conduce<QDialog>(d);
         e.control(QStringLiteral("edAsunto")).teclea(QStringLiteral("Visita al Zoco Viejo"));
+        if (c.todoElDia)
+            e.control(QStringLiteral("chTodoElDia")).pulsa();
         if (*c.fecha)
             e.control(QStringLiteral("edFin")).reemplaza(QString::fromUtf8(c.fecha));
-        e.control(QStringLiteral("tmFin")).reemplaza(QString::fromUtf8(c.hora));
+        if (*c.hora)
+            e.control(QStringLiteral("tmFin")).reemplaza(QString::fromUtf8(c.hora));
         if (*c.mensaje)
             guion.espera(QString::fromUtf8(c.mensaje), mrOk);
         e.pulsa(QStringLiteral("bAceptar"));
@@ -315,7 +319,8 @@ TEST_P(FinCitaTest, AnEndBeforeTheStartIsRefusedAndALaterOneStoredAsTyped)
     const QString donde = QStringLiteral(" FROM AGENDAX WHERE CAPTION = 'Visita al Zoco Viejo'");
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + donde), *c.mensaje ? 0 : 1);
     if (!*c.mensaje) {
-        EXPECT_EQ(m.valor(QStringLiteral("SELECT INICIO") + donde).toDateTime(), dt("2026-05-04T10:00"));
+        EXPECT_EQ(m.valor(QStringLiteral("SELECT INICIO") + donde).toDateTime(),
+                  dt(c.todoElDia ? "2026-05-04T00:00" : "2026-05-04T10:00"));
         EXPECT_EQ(m.valor(QStringLiteral("SELECT FINISH") + donde).toDateTime(), dt(c.guardado));
     } else if (QString::fromUtf8(c.mensaje).contains(QStringLiteral("hora válida"))) {
         EXPECT_EQ(foco, QStringLiteral("tmFin"));
@@ -333,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFinCita{"UnaHoraQueNoExiste", "", "25:00", "«25:00» no es una hora válida en «Hora de fin»", ""},
                       CasoFinCita{"LasOnce", "", "11:00", "", "2026-05-04T11:00"},
                       CasoFinCita{"LasOnceConPunto", "", "11.15", "", "2026-05-04T11:15"},
-                      CasoFinCita{"LasNueveDelDiaSiguiente", "05/05/2026", "09:00", "", "2026-05-05T09:00"}),
+                      CasoFinCita{"LasNueveDelDiaSiguiente", "05/05/2026", "09:00", "", "2026-05-05T09:00"},
+                      CasoFinCita{"TodoElDiaAcabandoElDiaAnterior", "03/05/2026", "", kFinAntes, "", true},
+                      CasoFinCita{"TodoElDiaDeUnSoloDia", "04/05/2026", "", "", "2026-05-05T00:00", true}),
     [](const ::testing::TestParamInfo<CasoFinCita> &i) { return std::string(i.param.caso); });
 
 TEST_F(AgendaTest, TheSettingsRefuseAStartNotBeforeTheEndAndApplySavedOnesAtOnce)
