@@ -16,6 +16,7 @@ namespace {
 struct CasoRepeticion {
     const char *caso;
     const char *regla;  // the series shown
+    int marcados;       // checked choices: the day (monthly, yearly) and the end of the series
 };
 
 void PrintTo(const CasoRepeticion &c, std::ostream *os) { *os << c.caso; }
@@ -50,7 +51,7 @@ TEST_P(RepeticionCitaTest, EachBoxOfTheRepetitionShowsOneCheckedChoiceAndNothing
         EXPECT_FALSE(caja->title().isEmpty());
         ++porCaja[caja];
     }
-    EXPECT_EQ(marcados, 2);  // the day and the end of the series
+    EXPECT_EQ(marcados, c.marcados);
     for (auto it = porCaja.cbegin(); it != porCaja.cend(); ++it)
         EXPECT_EQ(it.value(), 1) << it.key()->title().toStdString();
     EXPECT_EQ(prueba::textosCortados(&d), QStringList());
@@ -59,9 +60,11 @@ TEST_P(RepeticionCitaTest, EachBoxOfTheRepetitionShowsOneCheckedChoiceAndNothing
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RepeticionCitaTest,
-    ::testing::Values(CasoRepeticion{"CadaMesElDiaCuatroSinFin", "FREQ=MONTHLY;BYMONTHDAY=4"},
-                      CasoRepeticion{"CadaMesElPrimerLunesDiezVeces", "FREQ=MONTHLY;BYDAY=1MO;COUNT=10"},
-                      CasoRepeticion{"CadaAnoElCuatroDeMayoHastaUnaFecha", "FREQ=YEARLY;BYMONTHDAY=4;BYMONTH=5;UNTIL=20300504T235959"}),
+    ::testing::Values(CasoRepeticion{"CadaSemanaLosLunesYJuevesSinFin", "FREQ=WEEKLY;BYDAY=MO,TH", 1},
+                      CasoRepeticion{"CadaMesElDiaCuatroSinFin", "FREQ=MONTHLY;BYMONTHDAY=4", 2},
+                      CasoRepeticion{"CadaMesElPrimerLunesDiezVeces", "FREQ=MONTHLY;BYDAY=1MO;COUNT=10", 2},
+                      CasoRepeticion{"CadaAnoElCuatroDeMayoHastaUnaFecha",
+                                     "FREQ=YEARLY;BYMONTHDAY=4;BYMONTH=5;UNTIL=20300504T235959", 2}),
     [](const ::testing::TestParamInfo<CasoRepeticion> &i) { return std::string(i.param.caso); });
 
 }  // namespace
