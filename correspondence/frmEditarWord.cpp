@@ -50,7 +50,7 @@ const char *const kEsperaProcesador = "Edite la plantilla en el procesador de te
 const char *const kEsperaCancelar = "Cancelar deja la plantilla como estaba.";
 const char *const kSinProcesador = "No se ha podido iniciar Microsoft Word(c).";
 const char *const kSigueAbierto =
-    "El documento sigue abierto en el procesador de textos. Guárdelo y ciérrelo antes de pulsar Aceptar.";
+    "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?";
 const char *const kIlegible = "No se ha podido leer el documento guardado en el procesador de textos; la plantilla queda como estaba. ";
 
 // Text a key types: printable characters, without Ctrl or Meta (AltGr arrives as Ctrl+Alt
@@ -429,6 +429,16 @@ bool TFormEditarWord::Tecla(QKeyEvent *e)
     return true;
 }
 
+void TFormEditarWord::keyPressEvent(QKeyEvent *e)
+{
+    // Escape would close the editor and drop what was typed; "Cerrar" closes it.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool TFormEditarWord::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == vista && event->type() == QEvent::KeyPress) {
@@ -483,9 +493,10 @@ void TFormEditarWord::EditarFuera()
             Escribe();
             return;
         }
-        if (!word::heldByWordProcessor(nombreDocumentoTemporal))
+        // A lock left by a word processor that ended badly must not keep the clerk waiting.
+        if (!word::heldByWordProcessor(nombreDocumentoTemporal)
+            || MuestraMensaje(QString::fromUtf8(kSigueAbierto), mtConfirmation, mbYesNo) == mrYes)
             break;
-        MuestraMensaje(QString::fromUtf8(kSigueAbierto), mtInformation, mbOK);
     }
     try {
         LeeCopia();

@@ -304,7 +304,7 @@ struct CasoFuera {
     const char *nombre;
     bool hayPrograma;
     bool guardaDocx;   // the word processor saves a .docx (else plain text under its name)
-    bool sigueAbierto; // still open there at the first "Aceptar"
+    int sigueAbierto;  // still open there at the first "Aceptar": 0 no, else the answer to read it anyway
     const char *boton;
     const char *mensaje;   // the message that comes (the file's place follows the first), or none
     bool cambia;
@@ -351,8 +351,9 @@ TEST_P(EditarFueraTest, LaPlantillaGuardadaLlevaLoQueSeAceptoEnElProcesador)
             });
         }
         if (c.mensaje)
-            guion.esperaQueContenga(QString::fromUtf8(c.mensaje) + (c.hayPrograma ? QString() : QDir::toNativeSeparators(w->nombreDocumentoTemporal)));
-        if (c.sigueAbierto)
+            guion.esperaQueContenga(QString::fromUtf8(c.mensaje) + (c.hayPrograma ? QString() : QDir::toNativeSeparators(w->nombreDocumentoTemporal)),
+                                    c.sigueAbierto ? c.sigueAbierto : mrOk);
+        if (c.sigueAbierto == mrNo)
             guion.alAbrir(QStringLiteral("dlgEsperaProcesador"), [&](QDialog &e) {
                 QFile::remove(cerrojo);   // now saved and closed
                 prueba::conduce<QDialog>(e).pulsa(QStringLiteral("bAceptar"));
@@ -363,6 +364,8 @@ TEST_P(EditarFueraTest, LaPlantillaGuardadaLlevaLoQueSeAceptoEnElProcesador)
         w.pulsa("bGuardar");
     });
     EditarPlantillaInforme(QStringLiteral("REC_PEN"));
+    if (!cerrojo.isEmpty())
+        QFile::remove(cerrojo);
     EXPECT_EQ(guion.pendientes(), 0);
     EXPECT_EQ(guion.abiertos().size(), 1);
     const QString guardado = TextoDocumento(informes("SELECT DOCUMENTO FROM LIST_INFORME WHERE NOMBRECORTO = 'REC_PEN'").toByteArray());
@@ -372,20 +375,22 @@ TEST_P(EditarFueraTest, LaPlantillaGuardadaLlevaLoQueSeAceptoEnElProcesador)
 INSTANTIATE_TEST_SUITE_P(
     Casos, EditarFueraTest,
     ::testing::Values(
-        CasoFuera{"AceptarTraeElTextoGuardado", true, true, false, "bAceptar", nullptr, true},
-        CasoFuera{"CancelarNoCambiaNada", true, true, false, "bCancelar", nullptr, false},
-        CasoFuera{"SinProcesadorSeDiceDondeEstaElFicheroYNadaCambia", false, true, false, nullptr,
+        CasoFuera{"AceptarTraeElTextoGuardado", true, true, 0, "bAceptar", nullptr, true},
+        CasoFuera{"CancelarNoCambiaNada", true, true, 0, "bCancelar", nullptr, false},
+        CasoFuera{"SinProcesadorSeDiceDondeEstaElFicheroYNadaCambia", false, true, 0, nullptr,
                   "No se ha podido iniciar Microsoft Word(c). El fichero se ha guardado en ", false},
-        CasoFuera{"AbiertoTodaviaSePideCerrarloYDespuesSeLee", true, true, true, "bAceptar",
-                  "El documento sigue abierto en el procesador de textos. Guárdelo y ciérrelo antes de pulsar Aceptar.", true},
-        CasoFuera{"GuardadoEnOtroFormatoSeAvisaYNadaCambia", true, false, false, "bAceptar",
+        CasoFuera{"AbiertoTodaviaSeVuelveAEsperarYDespuesSeLee", true, true, mrNo, "bAceptar",
+                  "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?", true},
+        CasoFuera{"AbiertoTodaviaSeLeeLoGuardadoSiSeQuiere", true, true, mrYes, "bAceptar",
+                  "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?", true},
+        CasoFuera{"GuardadoEnOtroFormatoSeAvisaYNadaCambia", true, false, 0, "bAceptar",
                   "No se ha podido leer el documento guardado en el procesador de textos; la plantilla queda como estaba.", false}),
     [](const ::testing::TestParamInfo<CasoFuera> &i) { return std::string(i.param.nombre); });
 
 // Text typed in the editor's view goes into the template, as in the word processor.
 struct CasoTecleo {
     const char *nombre;
-    const char *teclas;   // text; \n Enter, \b Backspace, \x7f Delete, < left, ^ up, [ home, } end, { shift+home
+    const char *teclas;   // text; \n Enter, \b Backspace, \x7f Delete, < left, ^ up, [ home, } end, { shift+home, ~ Escape
     QStringList parrafos;
 };
 
@@ -409,11 +414,13 @@ TEST_P(TecleoEnElEditorTest, LoTecleadoSeGuardaEnLaPlantilla)
             case '^': QTest::keyClick(w->vista, Qt::Key_Up); break;
             case '[': QTest::keyClick(w->vista, Qt::Key_Home); break;
             case '}': QTest::keyClick(w->vista, Qt::Key_End); break;
+            case '~': QTest::keyClick(w->vista, Qt::Key_Escape); break;
             case '{': QTest::keyClick(w->vista, Qt::Key_Home, Qt::ShiftModifier); break;
             default:
                 QTest::sendKeyEvent(QTest::Click, w->vista, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
             }
         }
+        EXPECT_TRUE(w.abierta()) << "the editor stays open while the clerk types";
         w.pulsa("bGuardar");
     });
     EditarPlantillaInforme(QStringLiteral("BLANCA"));
@@ -430,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTecleo{"SuprimirBorraLaLetraDelCursor", "Socioo<<\x7f", {"Socio"}},
                       CasoTecleo{"SuprimirAlFinalUneConElSiguiente", "Uno\nDos^}\x7f", {"UnoDos"}},
                       CasoTecleo{"LoTecleadoSobreUnaSeleccionLaSustituye", "Hola mundo{Adiós", {"Adiós"}},
-                      CasoTecleo{"ElCursorEnMedioEscribeAhi", "Recibo pendiente[El ", {"El Recibo pendiente"}}),
+                      CasoTecleo{"ElCursorEnMedioEscribeAhi", "Recibo pendiente[El ", {"El Recibo pendiente"}},
+                      CasoTecleo{"EscapeNoCierraElEditorNiPierdeLoTecleado", "Hola~ y adiós", {"Hola y adiós"}}),
     [](const ::testing::TestParamInfo<CasoTecleo> &i) { return std::string(i.param.nombre); });
 
 }  // namespace
