@@ -1,6 +1,7 @@
 // The windows a clerk met behind the main window: the mail log after a failed send, the SMS
-// numbers and the agenda's print dialog each stand over the window that opened them (their
-// native window is transient for the opener's), however activation went meanwhile.
+// numbers and the agenda's print dialog each stand over the window that opened them (a
+// dialog whose native window is transient for the opener's), with the focus, however
+// activation went meanwhile.
 #include "correspondence/CuentasMail.h"
 #include "correspondence/frmEnviarMail.h"
 #include "correspondence/frmEnvios.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 #include <QWindow>
 
 #include <functional>
@@ -32,6 +34,8 @@ struct Vistas {
     QWindow *abierta = nullptr;
     QWindow *delanteDe = nullptr;   // the window it is transient for
     QWindow *opener = nullptr;
+    Qt::WindowType tipo = Qt::Widget;   // a dialog stays above its opener under any window manager
+    bool activa = false;                // it has the focus once shown
 };
 
 class DelanteDelQueAbre : public ::testing::Test {
@@ -57,6 +61,8 @@ protected:
         v.abierta = abierta.windowHandle();
         v.delanteDe = v.abierta ? v.abierta->transientParent() : nullptr;
         v.opener = opener.window()->windowHandle();
+        v.tipo = abierta.windowType();
+        v.activa = QTest::qWaitForWindowActive(&abierta, 1000);
         return v;
     }
     // The modal window of that name, seen from `opener` as it comes.
@@ -156,6 +162,8 @@ TEST_P(VentanaDelante, SeAbreDelanteDeLaVentanaQueLaAbrio)
     ASSERT_NE(v.abierta, nullptr) << "the window was shown";
     ASSERT_NE(v.opener, nullptr);
     EXPECT_EQ(v.delanteDe, v.opener);
+    EXPECT_EQ(v.tipo, Qt::Dialog);
+    EXPECT_TRUE(v.activa);
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
