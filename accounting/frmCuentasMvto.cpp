@@ -35,21 +35,26 @@ const char *const kMovimientos =
 constexpr int kPuntosConEtiqueta = 15;
 constexpr int kMarcasEje = 6;
 
-// Round steps (1, 2 or 5 times a power of ten) between the lowest and the highest balance.
+// A round step (1, 2 or 5 times a power of ten) that cuts the span into about `cuantas`
+// marks.
+double Paso(double tramo, int cuantas)
+{
+    const double bruto = tramo / (cuantas - 1);
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    for (double f : {1.0, 2.0, 5.0})
+        if (bruto <= f * potencia)
+            return f * potencia;
+    return potencia * 10;
+}
+
+// The marks of that step between the lowest and the highest balance.
 QList<double> Marcas(double desde, double hasta, int cuantas)
 {
     QList<double> m;
     const double tramo = hasta - desde;
     if (!(tramo > 0) || cuantas < 2)
         return m;
-    const double bruto = tramo / (cuantas - 1);
-    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
-    double paso = potencia * 10;
-    for (double f : {1.0, 2.0, 5.0})
-        if (bruto <= f * potencia) {
-            paso = f * potencia;
-            break;
-        }
+    const double paso = Paso(tramo, cuantas);
     for (double v = std::ceil(desde / paso) * paso; v <= hasta + paso * 1e-9; v += paso)
         m << (std::fabs(v) < paso * 1e-9 ? 0.0 : v);
     return m;
@@ -101,6 +106,7 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget *owner) : TwndMantenimiento2SQLN(owner)
     // (Qt's own number labels would group them after its locale data, "3005.604,77").
     EjeX = new QValueAxis;
     EjeX->setLabelFormat(QStringLiteral("%.0f"));
+    EjeX->setTickType(QValueAxis::TicksDynamic);
     EjeSaldo = new QCategoryAxis;
     EjeSaldo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(EjeX, Qt::AlignBottom);
@@ -217,6 +223,9 @@ void TfrmCuentasMvto::Dibuja()
     }
     const double margen = std::max(1.0, (y1 - y0) * 0.1);
     EjeX->setRange(x0 - 1, x1 + 1);
+    // Marks on whole movement codes only.
+    EjeX->setTickAnchor(0);
+    EjeX->setTickInterval(std::max(1.0, Paso(x1 - x0 + 2, kMarcasEje)));
     EjeSaldo->setRange(y0 - margen, y1 + margen);
     for (double v : Marcas(y0 - margen, y1 + margen, kMarcasEje))
         EjeSaldo->append(ui::formatNumber(v, 2), v);
