@@ -158,7 +158,7 @@ TEST_F(Columnas, LaBusquedaLlenaSuAnchoEnProporcionAlContenido)
 TEST_F(Columnas, MasContenidoQueAnchoDejaCadaColumnaEntera)
 {
     std::unique_ptr<ui::DbGrid> g(rejilla(false));
-    g->resize(200, 300);
+    g->resize(150, 300);  // narrower than the code and the longest name together
     QTest::qWait(5);
     const QHeaderView *h = g->horizontalHeader();
     EXPECT_GE(h->sectionSize(1), g->fontMetrics().horizontalAdvance(g->model()->index(0, 1).data().toString()));
