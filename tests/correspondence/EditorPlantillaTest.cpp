@@ -127,7 +127,7 @@ TEST_F(EditorPlantillaTest, ElSelectorDeCamposListaLosDeLaFuenteYPideUno)
     guion.alAbrir(QStringLiteral("dlgSeleccionarCampo"), [](QDialog &d) {
         auto w = prueba::conduce<TdlgSeleccionarCampo>(d);
         EXPECT_EQ(w->windowTitle(), "Seleccionar Campo");
-        EXPECT_EQ(w->lbCampos->count(), 22);
+        EXPECT_EQ(w->lbCampos->count(), 23);
         QStringList etiquetas;
         for (int i = 0; i < w->lbCampos->count(); ++i)
             etiquetas << w->lbCampos->item(i)->text();
