@@ -30,6 +30,12 @@ QStringList DivideDestinatarios(const QString &para) {
     return r;
 }
 
+QStringList DireccionesDelSocio(const QString &mail)
+{
+    QString t = mail;
+    return DivideDestinatarios(t.replace(u',', u';').remove(u'"'));
+}
+
 QStringList ImagenesDelHtml(const QString &html, const QString &carpeta) {
     const QString marca = carpeta + QLatin1Char('/');
     QStringList r;

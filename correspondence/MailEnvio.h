@@ -22,6 +22,10 @@ inline const QString kErrorConexionSmtp = QStringLiteral("Error al conectar con 
 // empty entries skipped ("a;;b;" gives a and b).
 QStringList DivideDestinatarios(const QString &para);
 
+// The addresses of a member's mail field, which may hold several separated by commas or
+// ";" ("a@x.es, b@y.es"): commas become ";", quotes go, then as DivideDestinatarios.
+QStringList DireccionesDelSocio(const QString &mail);
+
 // The pictures an exported body refers to as carpeta + "/" + name + '"', in the order of
 // their first appearance, each once. Names that would reach outside the folder are left out.
 QStringList ImagenesDelHtml(const QString &html, const QString &carpeta);

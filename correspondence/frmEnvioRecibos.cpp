@@ -274,7 +274,7 @@ void TfrmEnvioRecibos::EnviarClick()
                     ExportaLiquidacionPdf(remesa, cod, RutaEnDatos({QStringLiteral("documento_%1.pdf").arg(cod)}));
                 const QString pdf = DocumentoRecibo(cod, modelo);
                 bool todos = true;
-                for (const QString &d : DivideDestinatarios(q.fieldByName(QStringLiteral("MAIL")).asString())) {
+                for (const QString &d : DireccionesDelSocio(q.fieldByName(QStringLiteral("MAIL")).asString())) {
                     QString linea;
                     if (escritorio) {
                         const bool ok = AbreProgramaCorreo(d, edAsunto->text(), Editor->reCuerpo->toPlainText(), {pdf});

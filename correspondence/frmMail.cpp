@@ -124,7 +124,7 @@ void TfrmMail::SociosClick()
     QStringList direcciones;
     SeleccionaMailsSocios(direcciones);
     // A member's field may hold several addresses separated by commas: each is a recipient.
-    const QString nuevas = DivideDestinatarios(direcciones.join(u';').replace(u',', u';').remove(u'"')).join(u';');
+    const QString nuevas = DireccionesDelSocio(direcciones.join(u';')).join(u';');
     if (nuevas.isEmpty())
         return;
     // Added after what "Para" holds, so addresses typed before are kept.

@@ -11,7 +11,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DatasetModel.h"
-#include "platform/ui/Formats.h"
 
 namespace ui {
 namespace {
@@ -56,6 +55,18 @@ std::vector<ExportColumn> gridColumns(DbGrid &grid, bool open, bool withHidden)
         columns.push_back(std::move(c));
     }
     return columns;
+}
+
+bool isTextColumn(const ExportColumn &c)
+{
+    return c.format == DatasetModel::Text || c.format == DatasetModel::Auto;
+}
+
+// The text a cell shows in the grid. A model may make a column from several fields, and
+// give a text where the column's own field is empty: both exports write what it gives.
+QString shownText(DbGrid &grid, const ExportColumn &c, int row)
+{
+    return grid.datasetModel()->text(row, c.logical);
 }
 
 // Every row of the grid's query read; the query when open.
@@ -170,17 +181,16 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
         const auto row = lxw_row_t(r + 1);
         for (size_t i = 0; i < columns.size(); ++i) {
             const ExportColumn &c = columns[i];
-            if (c.field < 0)
-                continue;
-            const QVariant &v = q->value(r, c.field);
             const auto col = lxw_col_t(i);
-            if (c.format == DatasetModel::Text || c.format == DatasetModel::Auto) {
-                // What the grid shows: a model may make a column from several fields.
-                const QByteArray t = grid.datasetModel()->text(r, c.logical).left(kMaxCellText).toUtf8();
+            if (isTextColumn(c)) {
+                const QByteArray t = shownText(grid, c, r).left(kMaxCellText).toUtf8();
                 if (!t.isEmpty())
                     worksheet_write_string(ws, row, col, t.constData(), nullptr);
                 continue;
             }
+            if (c.field < 0)
+                continue;
+            const QVariant &v = q->value(r, c.field);
             if (!v.isValid() || v.isNull())
                 continue;
             switch (c.format) {
@@ -242,23 +252,18 @@ void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden)
         html += "<tr>";
         for (const ExportColumn &c : columns) {
             const QVariant v = c.field < 0 ? QVariant() : q->value(r, c.field);
-            QString text;
             bool number = false;
-            if (v.isValid() && !v.isNull()) {
-                switch (c.format) {
-                case DatasetModel::Number:
-                case DatasetModel::Money: {
+            QString text;
+            if (c.format == DatasetModel::Check) {
+                text = db::value::toString(v);  // the grid's check box as its 'S'/'N'
+            } else {
+                text = shownText(grid, c, r);
+                if (c.format == DatasetModel::Integer || c.format == DatasetModel::Number
+                    || c.format == DatasetModel::Money) {
                     bool ok = false;
-                    const double n = v.toDouble(&ok);
+                    if (v.isValid() && !v.isNull())
+                        v.toDouble(&ok);
                     number = ok;
-                    text = ok ? formatNumber(n, c.decimals) : db::value::toString(v);
-                    break;
-                }
-                case DatasetModel::Date: text = formatDate(db::value::toDateTime(v).date()); break;
-                case DatasetModel::DateTime: text = formatDateTime(db::value::toDateTime(v)); break;
-                case DatasetModel::Integer: number = true; text = db::value::toString(v); break;
-                case DatasetModel::Check: text = db::value::toString(v); break;
-                default: text = grid.datasetModel()->text(r, c.logical); break;  // as the grid shows it
                 }
             }
             html += number ? "<td class=\"n\">" : "<td>";

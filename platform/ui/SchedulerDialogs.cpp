@@ -486,6 +486,12 @@ void EventDialog::accept()
             tell(QStringLiteral("Marque algún día de la semana para la repetición."));
             return;
         }
+        // A series that never occurs ("el día 31 de febrero") would be searched to year 9999
+        // on every view, and the clerk would never see it.
+        if (a.type == AppointmentType::Pattern && !hasOccurrence(rule(), a.start)) {
+            tell(QStringLiteral("La repetición «%1» no da ninguna fecha.").arg(rule().describe()));
+            return;
+        }
     }
     QDialog::accept();
 }

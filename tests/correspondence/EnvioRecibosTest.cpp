@@ -21,6 +21,7 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -80,6 +81,15 @@ protected:
         w->AbreCuentas();
         return w;
     }
+    // Remittance 701 sent through the account, subject "Recibo de enero".
+    prueba::Ventana<TfrmEnvioRecibos> envia701()
+    {
+        auto w = abre({QStringLiteral("701")});
+        w->edAsunto->setText(QStringLiteral("Recibo de enero"));
+        eligePrograma(false);
+        w.pulsa(QStringLiteral("btnEnviar"));
+        return w;
+    }
     void eligePrograma(bool escritorio)
     {
         guion.alAbrir(QStringLiteral("frmSeleccionaMail"), [escritorio](QDialog &d) {
@@ -111,10 +121,7 @@ TEST_F(EnvioRecibos, DosRemesasSeCuentanJuntasYLaCasillaQuitaLosDomiciliados)
 
 TEST_F(EnvioRecibos, CadaDireccionRecibeSuMensajeConElPdfDeSuReciboQueSeQuedaEnLaCarpeta)
 {
-    auto w = abre({QStringLiteral("701")});
-    w->edAsunto->setText(QStringLiteral("Recibo de enero"));
-    eligePrograma(false);
-    w.pulsa(QStringLiteral("btnEnviar"));
+    auto w = envia701();
     const auto recibidos = servidor.recibidos();
     ASSERT_EQ(recibidos.size(), 3);
     const QStringList para = {QStringLiteral("ana@alameda.es"), QStringLiteral("a@x.es"), QStringLiteral("b@y.es")};
@@ -133,6 +140,39 @@ TEST_F(EnvioRecibos, CadaDireccionRecibeSuMensajeConElPdfDeSuReciboQueSeQuedaEnL
     EXPECT_EQ(w->lbEnviados->text(), QStringLiteral("Correos enviados: 2"));
     EXPECT_TRUE(w->Envio->Lineas().contains(QStringLiteral("b@y.es=> Envío correcto ")));
 }
+
+// The member's mail field as clerks fill it: several addresses separated by commas or ";",
+// with blanks around them; each address gets the receipt, as from the mail window.
+struct CasoMailSocio {
+    const char *caso;
+    const char *mail;
+};
+
+void PrintTo(const CasoMailSocio &c, std::ostream *os) { *os << c.caso; }
+
+class MailDelSocio : public EnvioRecibos, public ::testing::WithParamInterface<CasoMailSocio> {};
+
+TEST_P(MailDelSocio, CadaDireccionDelCampoRecibeElRecibo)
+{
+    m.ejecuta(QStringLiteral("UPDATE CLIENTES SET MAIL = '%1' WHERE CODIGO = 5003").arg(QLatin1String(GetParam().mail)));
+    auto w = envia701();
+    const auto recibidos = servidor.recibidos();
+    ASSERT_EQ(recibidos.size(), 3);
+    EXPECT_EQ(recibidos[1].destinos, QStringList{QStringLiteral("a@x.es")});
+    EXPECT_EQ(recibidos[2].destinos, QStringList{QStringLiteral("b@y.es")});
+    EXPECT_EQ(w->lbEnviados->text(), QStringLiteral("Correos enviados: 2"));
+    EXPECT_TRUE(w->Envio->Lineas().contains(QStringLiteral("a@x.es=> Envío correcto ")));
+    EXPECT_TRUE(w->Envio->Lineas().contains(QStringLiteral("b@y.es=> Envío correcto ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MailDelSocio,
+    ::testing::Values(CasoMailSocio{"SeparadasPorComaYEspacio", "a@x.es, b@y.es"},
+                      CasoMailSocio{"SeparadasPorComaSinEspacio", "a@x.es,b@y.es"},
+                      CasoMailSocio{"ConUnaComaAlFinal", " a@x.es ,b@y.es, "},
+                      CasoMailSocio{"ComaYPuntoYComaMezclados", "a@x.es;, b@y.es"},
+                      CasoMailSocio{"SeparadasPorPuntoYComa", "a@x.es;b@y.es"}),
+    [](const ::testing::TestParamInfo<CasoMailSocio> &i) { return std::string(i.param.caso); });
 
 TEST_F(EnvioRecibos, UnReciboDadoDeBajaNiSeCuentaNiSeEnvia)
 {

@@ -343,6 +343,69 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFinCita{"TodoElDiaDeUnSoloDia", "04/05/2026", "", "", "2026-05-05T00:00", true}),
     [](const ::testing::TestParamInfo<CasoFinCita> &i) { return std::string(i.param.caso); });
 
+// The repetition of a new appointment of Monday 4 May 2026 as a clerk chooses it: a day
+// that no month of the choice has is refused on "Aceptar" in Spanish, the dialog still open
+// and nothing stored; one that occurs, if only in leap years, is stored as chosen.
+struct CasoRepeticionCita {
+    const char *caso;
+    const char *repeticion;  // "Mensual" or "Anual"
+    const char *dia;         // typed in "El día"
+    const char *mes;         // chosen in the month (yearly)
+    const char *mensaje;     // the refusal; empty: stored
+    const char *regla;       // the stored rule
+};
+
+void PrintTo(const CasoRepeticionCita &c, std::ostream *os) { *os << c.caso; }
+
+class RepeticionNuevaCitaTest : public AgendaTest, public ::testing::WithParamInterface<CasoRepeticionCita> {};
+
+TEST_P(RepeticionNuevaCitaTest, ARepetitionThatNeverOccursIsRefusedAndOneThatDoesStored)
+{
+    const CasoRepeticionCita &c = GetParam();
+    TfrmAgenda *a = abreAgenda();
+    ASSERT_TRUE(a);
+    a->Scheduler->goToDate(QDate(2026, 5, 4), ui::SchedulerViewType::Day);
+    a->Scheduler->selectTime(dt("2026-05-04T10:00"), dt("2026-05-04T10:30"));
+    bool siguioAbierto = false;
+    guion.alAbrir(QStringLiteral("frmEditorCita"), [&](QDialog &d) {
+        auto e = prueba::conduce<QDialog>(d);
+        e.control(QStringLiteral("edAsunto")).teclea(QStringLiteral("Cuota anual de Cumbre Nevada"));
+        e.control(QStringLiteral("cbRepeticion")).elige(QString::fromUtf8(c.repeticion));
+        e.control(QStringLiteral("rbDiaMes")).pulsa();
+        e.control(QStringLiteral("spDiaMes")).reemplaza(QString::fromUtf8(c.dia));
+        if (*c.mes)
+            e.control(QStringLiteral("cbMes")).elige(QString::fromUtf8(c.mes));
+        if (*c.mensaje)
+            guion.espera(QString::fromUtf8(c.mensaje), mrOk);
+        e.pulsa(QStringLiteral("bAceptar"));
+        siguioAbierto = d.isVisible();
+        if (siguioAbierto)
+            d.reject();
+    });
+    a->Scheduler->newAppointment(false);
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(siguioAbierto, *c.mensaje != 0);
+    const QString donde = QStringLiteral(" FROM AGENDAX WHERE CAPTION = 'Cuota anual de Cumbre Nevada'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + donde), *c.mensaje ? 0 : 1);
+    if (!*c.mensaje)
+        EXPECT_EQ(texto(QStringLiteral("SELECT RECURRENCEINFO") + donde), QString::fromUtf8(c.regla));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RepeticionNuevaCitaTest,
+    ::testing::Values(
+        CasoRepeticionCita{"ElTreintaYUnoDeFebreroCadaAno", "Anual", "31", "de febrero",
+                           "La repetición «Cada año: el día 31 de febrero» no da ninguna fecha.", ""},
+        CasoRepeticionCita{"ElTreintaDeFebreroCadaAno", "Anual", "30", "de febrero",
+                           "La repetición «Cada año: el día 30 de febrero» no da ninguna fecha.", ""},
+        CasoRepeticionCita{"ElTreintaYUnoDeAbrilCadaAno", "Anual", "31", "de abril",
+                           "La repetición «Cada año: el día 31 de abril» no da ninguna fecha.", ""},
+        CasoRepeticionCita{"ElVeintinueveDeFebreroCadaAnoLosBisiestos", "Anual", "29", "de febrero", "",
+                           "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2"},
+        CasoRepeticionCita{"ElTreintaYUnoCadaMesLosQueLoTienen", "Mensual", "31", "", "", "FREQ=MONTHLY;BYMONTHDAY=31"},
+        CasoRepeticionCita{"ElCuatroDeMayoCadaAno", "Anual", "4", "de mayo", "", "FREQ=YEARLY;BYMONTHDAY=4;BYMONTH=5"}),
+    [](const ::testing::TestParamInfo<CasoRepeticionCita> &i) { return std::string(i.param.caso); });
+
 TEST_F(AgendaTest, TheSettingsRefuseAStartNotBeforeTheEndAndApplySavedOnesAtOnce)
 {
     TfrmAgenda *a = abreAgenda();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -115,6 +116,85 @@ TEST_F(ExportacionRejilla, TheHtmlTableHoldsEveryRowInTheProgramsFormats)
     EXPECT_TRUE(texto.contains("<td class=\"n\">7.001,75</td><td></td></tr>"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"rejilla.html"});
     EXPECT_THROW(ui::exportGridHtml(*grid, dir.filePath("no/existe/rejilla.html")), std::runtime_error);
+}
+
+// A model that shows ACTIVO its own way, with a text made from the name where the field is
+// empty, as the receipts' account column is made from several fields.
+class ModeloActiva : public ui::DatasetModel {
+public:
+    using ui::DatasetModel::DatasetModel;
+    QString text(int row, int column) const override
+    {
+        if (columnField(column) != QLatin1String("ACTIVO"))
+            return ui::DatasetModel::text(row, column);
+        const QString activa = ui::DatasetModel::text(row, column).trimmed();
+        if (activa.isEmpty())
+            return QStringLiteral("Sin indicar en %1").arg(ui::DatasetModel::text(row, columnOf(QStringLiteral("NOMBRE"))));
+        return activa == QLatin1String("S") ? QStringLiteral("Sí") : QStringLiteral("No");
+    }
+};
+
+// The cells of each row of an exported HTML table, as written (header row left out).
+QList<QStringList> celdasHtml(const QString &fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    QList<QStringList> filas;
+    static const QRegularExpression fila(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression celda(QStringLiteral("<td[^>]*>(.*?)</td>"));
+    for (auto i = fila.globalMatch(texto); i.hasNext();) {
+        QStringList celdas;
+        for (auto j = celda.globalMatch(i.next().captured(1)); j.hasNext();)
+            celdas << j.next().captured(1);
+        if (!celdas.isEmpty())
+            filas << celdas;
+    }
+    return filas;
+}
+
+TEST_F(ExportacionRejilla, BothExportsWriteTheTextTheGridShowsAlsoWhereTheFieldIsEmpty)
+{
+    bd.ejecuta("UPDATE PRUEBA_FICHAS SET ACTIVO = NULL WHERE CODIGO = 1");
+    bd.ejecuta("UPDATE PRUEBA_FICHAS SET ACTIVO = 'S' WHERE CODIGO = 2");
+    qryDatos.close();
+    qryDatos.open();
+    auto *m = new ModeloActiva(&dsDatos);
+    m->addColumn("NOMBRE", "Nombre");
+    m->addColumn("ACTIVO", "Activa");
+    m->addColumn("IMPORTE", "Importe", ui::DatasetModel::Money);
+    m->addColumn("FECHA", "Fecha");
+    ui::DbGrid rejilla(m);
+    m->setParent(&rejilla);
+    const QString html = dir.filePath("rejilla.html");
+    ui::exportGridHtml(rejilla, html);
+    ui::exportGridXlsx(rejilla, fichero);
+    const QList<QStringList> tabla = celdasHtml(html);
+    const QList<QVariantList> hoja = prueba::leeHojaXlsx(fichero);
+    ASSERT_EQ(tabla.size(), 7);
+    ASSERT_EQ(hoja.size(), 8);
+
+    struct Celda {
+        const char *caso;
+        int fila;  // from 0, the first ficha
+        int columna;
+        QString html;
+        QVariant xlsx;
+    } celdas[] = {
+        {"a field left empty shows the model's own text", 0, 1, "Sin indicar en Ficha 1", "Sin indicar en Ficha 1"},
+        {"a filled field shows the model's text for it", 1, 1, "Sí", "Sí"},
+        {"a plain text goes as it stands", 0, 0, "Ficha 1", "Ficha 1"},
+        {"an amount goes in the program's format or as a number", 0, 2, "1.000,25", 1000.25},
+        {"a date goes in the program's format or as a date", 0, 3, "01/02/2024", QDate(2024, 2, 1)},
+        {"no date gives an empty cell", 1, 3, "", QVariant()},
+    };
+    for (const Celda &c : celdas) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(tabla[c.fila].size(), 4);
+        EXPECT_EQ(tabla[c.fila][c.columna], c.html);
+        EXPECT_EQ(hoja[c.fila + 1].value(c.columna), c.xlsx);
+    }
 }
 
 TEST_F(ExportacionRejilla, AClosedQueryGivesTheCaptionsAlone)
