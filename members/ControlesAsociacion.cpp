@@ -6,12 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "members/ControlesFicha.h"
 #include "members/FiltrosControl.h"
 #include "members/ReglasAsociacion.h"
 #include "platform/ui/DataControls.h"
@@ -51,12 +51,9 @@ FichaAsociacion CreaFichaAsociacion(ui::DataSource *ds, QWidget *padre)
     f.via = Edit(ds, "DIR", "edDir", ficha);
     f.numero = Edit(ds, "DIRNUM", "edNumero", ficha, 70);
     f.pob = Edit(ds, "POB", "edPob", ficha);
-    f.bMunicipio = new QToolButton(ficha);
-    f.bMunicipio->setObjectName(QStringLiteral("bMunicipio"));
-    f.bMunicipio->setText(QStringLiteral("..."));
-    f.bMunicipio->setToolTip(QStringLiteral("Elegir el municipio"));
+    f.bMunicipio = BotonCampo("bMunicipio", "Elegir el municipio", ficha);
     f.cp = Edit(ds, "CP", "edCp", ficha, 70);
-    f.cp->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), f.cp));
+    f.cp->setValidator(ValidadorDigitos(f.cp));
     f.provincia = Edit(ds, "PROVINCIA", "edProvincia", ficha);
     f.nif = Edit(ds, "NIF", "edNif", ficha, 140);
     f.bLetra = new QPushButton(QStringLiteral("Letra"), ficha);
@@ -115,18 +112,12 @@ GeneralesAsociacion CreaGeneralesAsociacion(ui::DataSource *ds, ui::DataSource *
     g.ordenanza->setEntries({QLatin1String(kImporteManual)});
     for (QComboBox *c : std::initializer_list<QComboBox *>{cbFacturacion, cbLiquidacion, g.ordenanza})
         c->setMinimumWidth(170);
-    g.bPresidente = new QToolButton(interior);
-    g.bPresidente->setObjectName(QStringLiteral("bPresidente"));
-    g.bPresidente->setText(QStringLiteral("..."));
-    g.bPresidente->setToolTip(QStringLiteral("Elegir el presidente entre los socios"));
+    g.bPresidente = BotonCampo("bPresidente", "Elegir el presidente entre los socios", interior);
     auto *edPresidente = Edit(presidente, "APEYNOM", "edPresidente", interior);
     auto *edTelPresidente = Edit(presidente, "TEL", "edTelPresidente", interior, 120);
     auto *edMovilPresidente = Edit(presidente, "FAX", "edMovilPresidente", interior, 120);
     g.cuentaCobro = Edit(cuentaCobro, "BANCO", "edCuentaCobro", interior, 70);
-    g.bCuentaCobro = new QToolButton(interior);
-    g.bCuentaCobro->setObjectName(QStringLiteral("bCuentaCobro"));
-    g.bCuentaCobro->setText(QStringLiteral("..."));
-    g.bCuentaCobro->setToolTip(QStringLiteral("Elegir la cuenta bancaria de cobro"));
+    g.bCuentaCobro = BotonCampo("bCuentaCobro", "Elegir la cuenta bancaria de cobro", interior);
     g.textoCuenta = new QLabel(interior);
     g.textoCuenta->setObjectName(QStringLiteral("lbCuentaCobro"));
     g.textoCuenta->setMinimumWidth(260);

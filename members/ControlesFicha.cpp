@@ -1,5 +1,8 @@
 #include "members/ControlesFicha.h"
 
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
@@ -62,4 +65,18 @@ QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> cont
     if (!estira)
         h->addStretch();  // fixed-width fields stay together on the left
     return h;
+}
+
+QToolButton *BotonCampo(const char *nombre, const char *ayuda, QWidget *padre, const char *texto)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(ayuda));
+    return b;
+}
+
+QValidator *ValidadorDigitos(QObject *padre)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), padre);
 }

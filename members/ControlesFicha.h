@@ -5,6 +5,9 @@
 #include <utility>
 
 class QHBoxLayout;
+class QObject;
+class QToolButton;
+class QValidator;
 class QWidget;
 namespace ui {
 class DataSource;
@@ -21,6 +24,11 @@ QString SqlModificaColumnas(const char *tabla, const char *columnas);
 // one is given.
 ui::DbEdit *CampoFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho = 0);
 ui::DbDateEdit *FechaFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho);
+
+// A small button beside an edit: its object name, hint and text.
+QToolButton *BotonCampo(const char *nombre, const char *ayuda, QWidget *padre, const char *texto = "...");
+// Only the digits 0 to 9 can be typed.
+QValidator *ValidadorDigitos(QObject *padre);
 
 // A row of controls, each after its label (none when empty); fixed-width ones keep
 // together on the left.

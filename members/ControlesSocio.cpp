@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <iterator>
@@ -26,20 +25,6 @@ ui::DbEdit *CampoSocio(ui::DataSource *ds, const QString &campo, QWidget *padre,
 ui::DbDateEdit *FechaSocio(ui::DataSource *ds, const char *campo, QWidget *padre)
 {
     return FechaFicha(ds, QLatin1String(campo), padre, 120);
-}
-
-QToolButton *BotonSocio(const char *nombre, const char *ayuda, QWidget *padre, const char *texto)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QLatin1String(nombre));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolTip(QString::fromUtf8(ayuda));
-    return b;
-}
-
-QValidator *SoloDigitosSocio(QObject *padre)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), padre);
 }
 
 GeneralesSocio CreaGeneralesSocio(ui::DataSource *ds, ui::DataSource *tipos, ui::DataSource *categorias, QWidget *padre)
@@ -62,11 +47,11 @@ GeneralesSocio CreaGeneralesSocio(ui::DataSource *ds, ui::DataSource *tipos, ui:
     auto *cbTipo = new ui::DbLookupCombo(ds, QStringLiteral("CODTIPOSOCIO"), tipos, QStringLiteral("CODIGO"),
                                          QStringLiteral("DESCRIPCION"), generales);
     cbTipo->setObjectName(QStringLiteral("cbTipoSocio"));
-    g.bTipos = BotonSocio("bTipos", "Tipos de socio de la asociación", generales);
+    g.bTipos = BotonCampo("bTipos", "Tipos de socio de la asociación", generales);
     auto *cbCategoria = new ui::DbLookupCombo(ds, QStringLiteral("CODTIPO_CATEGORIA"), categorias,
                                               QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), generales);
     cbCategoria->setObjectName(QStringLiteral("cbCategoria"));
-    g.bCategorias = BotonSocio("bCategorias", "Categorías de los socios", generales);
+    g.bCategorias = BotonCampo("bCategorias", "Categorías de los socios", generales);
     auto *edAcciones = new ui::DbNumberEdit(ds, QStringLiteral("ACCIONES"), generales);
     edAcciones->setObjectName(QStringLiteral("edACCIONES"));
     edAcciones->setFixedWidth(90);
@@ -94,8 +79,8 @@ ContactoSocio CreaContactoSocio(ui::DataSource *ds, QWidget *padre)
     c.movil = CampoSocio(ds, QStringLiteral("FAX"), contacto, 140);
     c.mail = new ui::DbEdit(ds, QStringLiteral("MAIL"), contacto);
     c.mail->setObjectName(QStringLiteral("edMAIL"));
-    c.bMovil = BotonSocio("bMovil", "Enviar un mensaje al móvil", contacto, "Mensaje");
-    c.bMail = BotonSocio("bMail", "Escribir un correo electrónico", contacto, "Correo");
+    c.bMovil = BotonCampo("bMovil", "Enviar un mensaje al móvil", contacto, "Mensaje");
+    c.bMail = BotonCampo("bMail", "Escribir un correo electrónico", contacto, "Correo");
     auto *vc = new QVBoxLayout(contacto);
     vc->addLayout(Fila({{"Teléfono", c.tel}, {"Móvil", c.movil}, {"", c.bMovil}}));
     vc->addLayout(Fila({{"E-mail", c.mail}, {"", c.bMail}}));
@@ -119,7 +104,7 @@ CuentaSocio CreaCuentaSocio(ui::DataSource *ds, QWidget *padre)
     c.cuenta1 = grupo("CUENTA1", 4);
     c.cuenta2 = grupo("CUENTA2", 4);
     c.cuenta3 = grupo("CUENTA3", 10);
-    c.bCalcula = BotonSocio("bCalculaIban", "Calcular el IBAN a partir de un número de cuenta (ccc)", formato);
+    c.bCalcula = BotonCampo("bCalculaIban", "Calcular el IBAN a partir de un número de cuenta (ccc)", formato);
     auto *hg = new QHBoxLayout(formato);
     for (QWidget *w : std::initializer_list<QWidget *>{c.iban, c.banco, c.sucursal, c.cuenta1, c.cuenta2, c.cuenta3, c.bCalcula})
         hg->addWidget(w);
@@ -145,11 +130,11 @@ DireccionSocio CreaDireccionSocio(ui::DataSource *ds, const char *titulo, const 
     d.puerta = c("DIRLETRA", 48);
     d.pob = c("POB");
     d.cp = c("CP", 62);
-    d.cp->setValidator(SoloDigitosSocio(d.cp));
+    d.cp->setValidator(ValidadorDigitos(d.cp));
     d.provincia = c("PROVINCIA");
-    d.bCopia = BotonSocio((QByteArray("bDireccionAsociacion") + sufijoBotones).constData(),
+    d.bCopia = BotonCampo((QByteArray("bDireccionAsociacion") + sufijoBotones).constData(),
                           "Copiar la dirección de la asociación", g, "Asociación");
-    d.bMunicipio = BotonSocio((QByteArray("bMunicipio") + sufijoBotones).constData(), "Elegir el municipio", g);
+    d.bMunicipio = BotonCampo((QByteArray("bMunicipio") + sufijoBotones).constData(), "Elegir el municipio", g);
     auto *v = new QVBoxLayout(g);
     v->addLayout(Fila({{"Sigla", d.sigla}, {"Vía", d.via}, {"", d.bCopia}}));
     v->addLayout(Fila({{"Número", d.numero}, {"Planta", d.piso}, {"Puerta", d.puerta}, {"C.Postal", d.cp}}));
@@ -253,7 +238,7 @@ void AjustaGruposSocio(const QString &iban, std::initializer_list<ui::DbEdit *> 
     for (ui::DbEdit *e : grupos) {
         const bool tiene = e->validator() != nullptr;
         if (espanola && !tiene)
-            e->setValidator(SoloDigitosSocio(e));
+            e->setValidator(ValidadorDigitos(e));
         else if (!espanola && tiene) {
             delete e->validator();
             e->setValidator(nullptr);

@@ -21,10 +21,6 @@ class DbGrid;
 // An edit of the field named "ed" + the field that turns what is typed into upper case.
 ui::DbEdit *CampoSocio(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho = 0);
 ui::DbDateEdit *FechaSocio(ui::DataSource *ds, const char *campo, QWidget *padre);
-// A small button beside an edit: its object name, hint and text.
-QToolButton *BotonSocio(const char *nombre, const char *ayuda, QWidget *padre, const char *texto = "...");
-// Only the digits 0 to 9 can be typed.
-QValidator *SoloDigitosSocio(QObject *padre);
 
 // The "Datos generales" box: number, dates, names, NIF with "Letra", contact, type and
 // category with their buttons, shares and fee.

@@ -12,11 +12,25 @@ class QTabWidget;
 class QWidget;
 namespace ui {
 class DataSource;
+class DbEdit;
 class DbGrid;
 }  // namespace ui
 namespace db {
 class Query;
-}
+class UpdateSql;
+}  // namespace db
+
+// The statements of a card table keyed by CODIGO: the insert and update of every column
+// ("A, B"), the delete and the refresh; a new row takes its CODIGO from the procedure.
+void PreparaTablaFicha(db::Query &q, db::UpdateSql &upd, const char *tabla, const char *columnas,
+                       const char *procedimientoClave);
+// An edit of the card's field, with its object name, turning what is typed into upper case
+// unless told otherwise.
+ui::DbEdit *CampoContacto(ui::DataSource *ds, const char *nombre, const char *campo, bool mayusculas = true);
+// The buttons of an address card: the municipality picker (POBLACION, PROVINCIA; the focus
+// then to `siguiente`), the messaging button over MOVIL and the mail button over EMAIL.
+void EnlazaBotonesContacto(db::Query &q, QPushButton *municipio, QWidget *siguiente, QPushButton *mensajeria,
+                           QPushButton *correo);
 
 // A button with its object name and hint.
 QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda);
@@ -35,9 +49,10 @@ struct ColumnaListado {
 ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owner, const QString &titulo,
                           std::initializer_list<ColumnaListado> columnas);
 
-// The municipality picker: when a row is chosen, the record goes into edit, PROVINCIA and
-// POBLACION take the chosen province and municipality and `siguiente` gets the focus.
-void EligeMunicipio(db::Query &q, QWidget *siguiente);
+// The municipality picker: when a row is chosen, the record goes into edit, the province
+// and municipality fields take the chosen ones and `siguiente` gets the focus.
+void EligeMunicipio(db::Query &q, QWidget *siguiente, const QString &provincia = QStringLiteral("PROVINCIA"),
+                    const QString &municipio = QStringLiteral("POBLACION"));
 // The mail button: a blank address shows "No ha indicado la cuenta de correo"; otherwise
 // the choice of mail program and the mail to that address.
 void EscribeCorreoFicha(const QString &email);

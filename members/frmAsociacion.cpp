@@ -26,6 +26,8 @@
 #include "core/frmMunicipio.h"
 #include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
+#include "members/AdjuntosFicha.h"
+#include "members/FichaContacto.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
 #include "members/ReglasAsociacion.h"
@@ -127,27 +129,13 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     PageControl1->addTab(listado, QStringLiteral("Listado de Asociaciones"));
 
     // ---- "Documentación adjunta"
-    auto *adjuntos = new QWidget;
-    adjuntos->setObjectName(QStringLiteral("tsAdjuntos"));
-    lbAdjuntos = new QLabel(u8(kAdjuntos), adjuntos);
-    lbAdjuntos->setObjectName(QStringLiteral("lbAdjuntos"));
-    auto *va = new QVBoxLayout(adjuntos);
-    auto *filaAdjuntos = new QHBoxLayout;
-    filaAdjuntos->addWidget(lbAdjuntos, 1);
-    bBuscarFichero = new QPushButton(QStringLiteral("Buscar Fichero"), adjuntos);
-    bBuscarFichero->setObjectName(QStringLiteral("bBuscarFichero"));
-    bInicio = new QPushButton(QStringLiteral("Inicio"), adjuntos);
-    bInicio->setObjectName(QStringLiteral("bInicio"));
-    bEscanear = new QPushButton(QStringLiteral("Escanear"), adjuntos);
-    bEscanear->setObjectName(QStringLiteral("bEscanear"));
-    for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
-        filaAdjuntos->addWidget(b);
-    va->addLayout(filaAdjuntos);
-    WebBrowser1 = new ui::FolderView(adjuntos);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    va->addWidget(WebBrowser1, 1);
-    va->addStretch();
-    PageControl1->addTab(adjuntos, QStringLiteral("Documentación adjunta"));
+    const PaginaAdjuntos adjuntos = CreaPaginaAdjuntos(u8(kAdjuntos), QStringLiteral("Buscar Fichero"));
+    lbAdjuntos = adjuntos.titulo;
+    bBuscarFichero = adjuntos.bBuscarFichero;
+    bInicio = adjuntos.bInicio;
+    bEscanear = adjuntos.bEscanear;
+    WebBrowser1 = adjuntos.carpeta;
+    PageControl1->addTab(adjuntos.pagina, QStringLiteral("Documentación adjunta"));
 
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
     Panel3->setMinimumSize(1080, 640);
@@ -166,15 +154,15 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(mnDetalleAsociacion, [this] { DetalleAsociacion(); });
     ui::onClick(mnDetallePresupuesto, [this] { DetallePresupuesto(); });
     ui::onClick(ficha.bLetra, [this] { bLetraClick(); });
-    ui::onClick(ficha.bMunicipio, [this] { bMunicipioClick(); });
+    ui::onClick(ficha.bMunicipio, [this] { EligeMunicipio(qryDatos, edCp, QStringLiteral("PROVINCIA"), QStringLiteral("POB")); });
     ui::onClick(interior.bPresidente, [this] { bPresidenteClick(); });
     ui::onClick(interior.bCuentaCobro, [this] { SeleccionaCuenta(); });
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
     ui::onClick(bCargarImportes, [this] { bCargarImportesClick(); });
     ui::onClick(bGeneraRecibo, [this] { bGeneraReciboClick(); });
-    ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
-    ui::onClick(bEscanear, [this] { bEscanearClick(); });
-    ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
+    EnlazaPaginaAdjuntos(this, adjuntos, QStringLiteral("Buscar Fichero"),
+                         {[this] { return qryDatos.isOpen() && !qryDatos.isEmpty(); }, [this] { return Carpeta(); },
+                          [this] { CreaCarpetasOFalla(Carpeta()); }});
     connect(interior.ordenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
 
     qryDatos.onNewRecord.add([this](db::Query &q) { qryDatosNewRecord(q); });
@@ -249,31 +237,6 @@ void TfrmAsociacion::MuestraAdjuntos()
     // leaves the view hidden here, while moving from row to row.
     if (!WebBrowser1->navigate(Carpeta()) && CreaCarpetas(Carpeta()))
         WebBrowser1->navigate(Carpeta());
-}
-
-void TfrmAsociacion::bBuscarFicheroClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    Adjunta(ui::openFileName(this, QStringLiteral("Buscar Fichero")));
-}
-
-void TfrmAsociacion::bEscanearClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    QString fichero;
-    EscanearDocumento(fichero);
-    Adjunta(fichero);
-}
-
-void TfrmAsociacion::Adjunta(const QString &fichero)
-{
-    if (fichero.isEmpty())
-        return;
-    CreaCarpetasOFalla(Carpeta());
-    CopiaEnCarpeta(fichero, Carpeta());  // a file of that name already there is kept, silently
-    WebBrowser1->navigate(Carpeta());
 }
 
 void TfrmAsociacion::Sigue()
@@ -521,19 +484,6 @@ void TfrmAsociacion::bLetraClick()
     if (edNif->text().trimmed().isEmpty() || !Editando())
         return;
     qryDatos.fieldByName(QStringLiteral("NIF")).setValue(ValidaNif(edNif->text()).Relleno2);
-}
-
-void TfrmAsociacion::bMunicipioClick()
-{
-    QString provincia, municipio, pais;
-    SeleccionaMunicipio(provincia, municipio, pais);
-    if (provincia.isEmpty())
-        return;
-    if (!Editando())
-        qryDatos.edit();
-    qryDatos.fieldByName(QStringLiteral("PROVINCIA")).setValue(provincia);
-    qryDatos.fieldByName(QStringLiteral("POB")).setValue(municipio);
-    edCp->setFocus();
 }
 
 void TfrmAsociacion::bPresidenteClick()

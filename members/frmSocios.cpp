@@ -28,7 +28,9 @@
 #include "correspondence/Correo.h"
 #include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
+#include "members/AdjuntosFicha.h"
 #include "members/ControlesFicha.h"
+#include "members/FichaContacto.h"
 #include "members/ControlesSocio.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
@@ -106,7 +108,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
         const DireccionSocio d = CreaDireccionSocio(ds, titulo, prefijo, sufijoBotones, datos);
         const QString pre = QLatin1String(prefijo);
         ui::onClick(d.bCopia, [this, pre, piso = d.piso] { CopiaDireccion(pre.toLatin1().constData(), piso); });
-        ui::onClick(d.bMunicipio, [this, pre, cp = d.cp] { EligeMunicipio(pre.toLatin1().constData(), cp); });
+        ui::onClick(d.bMunicipio, [this, pre, cp = d.cp] { EligeMunicipio(qryDatos, cp, pre + "PROVINCIA", pre + "POB"); });
         if (!*prefijo) {
             edSigla = d.sigla;
             edDir = d.via;
@@ -161,27 +163,13 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     bQuitarSeccion = secciones.bQuitar;
     PageControl2->addTab(secciones.pagina, QStringLiteral("Secciones a la que pertenece el socio"));
 
-    auto *adjuntos = new QWidget;
-    adjuntos->setObjectName(QStringLiteral("tsAdjuntos"));
-    lbAdjuntos = new QLabel(u8(kAdjuntos), adjuntos);
-    lbAdjuntos->setObjectName(QStringLiteral("lbAdjuntos"));
-    bBuscarFichero = new QPushButton(QStringLiteral("Buscar fichero"), adjuntos);
-    bBuscarFichero->setObjectName(QStringLiteral("bBuscarFichero"));
-    bInicio = new QPushButton(QStringLiteral("Inicio"), adjuntos);
-    bInicio->setObjectName(QStringLiteral("bInicio"));
-    bEscanear = new QPushButton(QStringLiteral("Escanear"), adjuntos);
-    bEscanear->setObjectName(QStringLiteral("bEscanear"));
-    auto *va = new QVBoxLayout(adjuntos);
-    auto *ha = new QHBoxLayout;
-    ha->addWidget(lbAdjuntos, 1);
-    for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
-        ha->addWidget(b);
-    va->addLayout(ha);
-    WebBrowser1 = new ui::FolderView(adjuntos);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    va->addWidget(WebBrowser1, 1);
-    va->addStretch();
-    PageControl2->addTab(adjuntos, QStringLiteral("Documentación adjunta"));
+    const PaginaAdjuntos adjuntos = CreaPaginaAdjuntos(u8(kAdjuntos), QStringLiteral("Buscar fichero"));
+    lbAdjuntos = adjuntos.titulo;
+    bBuscarFichero = adjuntos.bBuscarFichero;
+    bInicio = adjuntos.bInicio;
+    bEscanear = adjuntos.bEscanear;
+    WebBrowser1 = adjuntos.carpeta;
+    PageControl2->addTab(adjuntos.pagina, QStringLiteral("Documentación adjunta"));
     rejilla->addWidget(PageControl2, 3, 0, 1, 3);
     rejilla->setRowStretch(3, 1);
     rejilla->setColumnStretch(0, 1);
@@ -228,9 +216,9 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     ui::onClick(mnExportarExcel, [this] { ExportarExcel(); });
     ui::onClick(bAnadirFoto, [this] { bAnadirFotoClick(); });
     ui::onClick(bQuitarFoto, [this] { bQuitarFotoClick(); });
-    ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
-    ui::onClick(bEscanear, [this] { bEscanearClick(); });
-    ui::onClick(bInicio, [this] { WebBrowser1->navigate(CarpetaSocio(Codigo())); });
+    EnlazaPaginaAdjuntos(this, adjuntos, QStringLiteral("Buscar fichero"),
+                         {[this] { return qryDatos.isOpen() && !qryDatos.isEmpty(); },
+                          [this] { return CarpetaSocio(Codigo()); }, [this] { CreaCarpetasSocio(); }});
     ui::onClick(g.bLetra, [this] { bLetraClick(); });
     ui::onClick(cuenta.bCalcula, [this] { bCalculaIbanClick(); });
     ui::onClick(contacto.bMovil, [this] { AbreMensajeria(edMovil->text()); });
@@ -541,19 +529,6 @@ void TfrmSocios::CopiaDireccion(const char *prefijo, QWidget *foco)
     foco->setFocus();
 }
 
-void TfrmSocios::EligeMunicipio(const char *prefijo, QWidget *foco)
-{
-    QString provincia, municipio, pais;
-    SeleccionaMunicipio(provincia, municipio, pais);
-    if (provincia.isEmpty())
-        return;
-    if (!Editando())
-        qryDatos.edit();
-    Pon((QByteArray(prefijo) + "PROVINCIA").constData(), provincia);
-    Pon((QByteArray(prefijo) + "POB").constData(), municipio);
-    foco->setFocus();
-}
-
 void TfrmSocios::bCalculaIbanClick()
 {
     CuentaTecleada c;
@@ -664,31 +639,6 @@ void TfrmSocios::bQuitarFotoClick()
         return;
     QFile::remove(FotoSocio(Codigo()));
     MuestraFoto();
-}
-
-void TfrmSocios::bBuscarFicheroClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    Adjunta(ui::openFileName(this, QStringLiteral("Buscar fichero")));
-}
-
-void TfrmSocios::bEscanearClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    QString fichero;
-    EscanearDocumento(fichero);
-    Adjunta(fichero);
-}
-
-void TfrmSocios::Adjunta(const QString &fichero)
-{
-    if (fichero.isEmpty())
-        return;
-    CreaCarpetasSocio();
-    CopiaEnCarpeta(fichero, CarpetaSocio(Codigo()));  // a file of that name already there is kept, silently
-    WebBrowser1->navigate(CarpetaSocio(Codigo()));
 }
 
 void TfrmSocios::ExportarExcel()
