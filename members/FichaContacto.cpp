@@ -54,6 +54,35 @@ void EnlazaBotonesContacto(db::Query &q, QPushButton *municipio, QWidget *siguie
     ui::onClick(correo, [&q] { EscribeCorreoFicha(q.fieldByName(QStringLiteral("EMAIL")).asString()); });
 }
 
+bool TelefonoValido(const QString &numero)
+{
+    QString n = numero.trimmed();
+    if (n.isEmpty())
+        return true;
+    if (n.startsWith(QLatin1Char('+')))
+        n.remove(0, 1);
+    for (QChar c : QStringLiteral(".- "))
+        n.remove(c);
+    if (n.isEmpty())
+        return false;
+    for (QChar c : n)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool CompruebaTelefonos(db::Query &q, std::initializer_list<CampoTelefono> campos)
+{
+    for (const CampoTelefono &c : campos) {
+        if (TelefonoValido(q.fieldByName(QLatin1String(c.campo)).asString()))
+            continue;
+        MuestraMensaje(QStringLiteral("El número de %1 no es correcto").arg(QString::fromUtf8(c.nombre)), mtError, mbOK);
+        c.edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda)
 {
     auto *b = new QPushButton(texto);

@@ -32,6 +32,18 @@ ui::DbEdit *CampoContacto(ui::DataSource *ds, const char *nombre, const char *ca
 void EnlazaBotonesContacto(db::Query &q, QPushButton *municipio, QWidget *siguiente, QPushButton *mensajeria,
                            QPushButton *correo);
 
+// A telephone number as the messaging link reads it: digits, with blanks, hyphens and
+// points among them and a leading "+"; an empty one passes.
+bool TelefonoValido(const QString &numero);
+// The card's number fields checked on saving: the first that is no telephone number shows
+// "El número de <nombre> no es correcto" and gets the focus.
+struct CampoTelefono {
+    const char *campo;
+    const char *nombre;
+    QWidget *edit;
+};
+bool CompruebaTelefonos(db::Query &q, std::initializer_list<CampoTelefono> campos);
+
 // A button with its object name and hint.
 QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda);
 // An edit and the button beside it, in one row.

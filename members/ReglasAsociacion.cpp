@@ -41,6 +41,16 @@ const char *const kPresidente =
 const char *const kTipoFacturacion = "SELECT * FROM TIPOFACTURACION";
 const char *const kTipoLiquidacion = "SELECT * FROM TIPOLIQUIDACION";
 const char *const kEmpresa = "SELECT * FROM EMPRESA";
+const char *const kMismaCuenta =
+    "SELECT FIRST 1 C.NOMBRE FROM COMUN_CUENTASCLIENTE X JOIN COMUN_CUENTASCLIENTE O ON O.CODCOMUNIDAD <> X.CODCOMUNIDAD "
+    "AND TRIM(COALESCE(O.IBAN, '')) = TRIM(COALESCE(X.IBAN, '')) AND TRIM(COALESCE(O.BANCO, '')) = TRIM(COALESCE(X.BANCO, '')) "
+    "AND TRIM(COALESCE(O.SUCURSAL, '')) = TRIM(COALESCE(X.SUCURSAL, '')) "
+    "AND TRIM(COALESCE(O.CUENTA1, '')) = TRIM(COALESCE(X.CUENTA1, '')) "
+    "AND TRIM(COALESCE(O.CUENTA2, '')) = TRIM(COALESCE(X.CUENTA2, '')) "
+    "AND TRIM(COALESCE(O.CUENTA3, '')) = TRIM(COALESCE(X.CUENTA3, '')) "
+    "JOIN COMUNIDAD C ON C.CODIGO = O.CODCOMUNIDAD "
+    "WHERE X.CODIGO = :CODIGO AND X.CODCOMUNIDAD = :CODCOMUNIDAD AND TRIM(COALESCE(X.CUENTA3, '')) <> '' "
+    "ORDER BY C.NOMBRE";
 }  // namespace
 
 void PreparaConsultasAsociacion(const ConsultasAsociacion &c)
@@ -84,6 +94,16 @@ int PrimeraCuentaAsociacion(int codComunidad)
     q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     q.open();
     return q.field(0).isNull() ? 0 : q.field(0).asInteger();
+}
+
+QString OtraAsociacionConLaCuenta(int codCuenta, int codComunidad)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kMismaCuenta));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(codCuenta);
+    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString().trimmed();
 }
 
 QString TextoCuentaCobro(db::Query &cuenta)

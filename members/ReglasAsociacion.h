@@ -33,6 +33,10 @@ void LeeSoloLaAsociacion(db::Query &asociaciones, int codigo);
 // The lowest account code of the association; 0 when it has none.
 int PrimeraCuentaAsociacion(int codComunidad);
 
+// The name of another association (the first by name) that has an account with the same
+// groups as that account of `codComunidad`; empty when none has.
+QString OtraAsociacionConLaCuenta(int codCuenta, int codComunidad);
+
 // The open collection account as shown: its groups trimmed and joined by blanks.
 QString TextoCuentaCobro(db::Query &cuenta);
 

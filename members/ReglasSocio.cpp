@@ -6,6 +6,7 @@
 
 #include "core/RutinasTexto.h"
 #include "core/Tdm.h"
+#include "core/ValidaNif.h"
 #include "members/ControlesFicha.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
@@ -107,6 +108,21 @@ bool NumeroSocioRepetido(int codComunidad, const QString &numero, int codigo)
     q.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
     q.open();
     return q.field(0).asInteger() > 0;
+}
+
+QString AvisoNif(const QString &nif, const QString &nombre)
+{
+    const QString n = nif.trimmed().toUpper();
+    if (n.isEmpty())
+        return {};
+    const TRegistro r = ValidaNif(n);
+    if (r.lVuelta)
+        return {};
+    if (r.cDcNew.size() != 1 || r.cDcNew == QLatin1String("?"))
+        return QStringLiteral("El %1 %2 no es correcto. ¿Desea grabarlo así?").arg(nombre, n);
+    const QString control = r.cDcNew.front().isDigit() ? QStringLiteral("su dígito de control es %1")
+                                                        : QStringLiteral("su letra de control es %1");
+    return QStringLiteral("El %1 %2 no es correcto: %3. ¿Desea grabarlo así?").arg(nombre, n, control.arg(r.cDcNew));
 }
 
 void NormalizaCuentaSocio(CuentaTecleada &c, QString &dc, QString &cuenta)

@@ -37,6 +37,11 @@ int SiguienteNumeroSocio(int codComunidad);
 // Whether another member of the association (not `codigo`) has that member number.
 bool NumeroSocioRepetido(int codComunidad, const QString &numero, int codigo);
 
+// The question asked before saving an identity number (`nombre`: "NIF", "CIF") whose check
+// character is wrong or missing, naming the one it should carry; empty for a blank or
+// correct number and for the kinds without a check (a foreign passport).
+QString AvisoNif(const QString &nif, const QString &nombre);
+
 // A member's account groups as they are saved: with an IBAN that begins "ES" each group is
 // its trimmed text left-filled with "0" to 4, otherwise only trimmed; DC and CUENTA are
 // derived from the three last groups.

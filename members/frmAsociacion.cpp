@@ -31,6 +31,7 @@
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
 #include "members/ReglasAsociacion.h"
+#include "members/ReglasSocio.h"
 #include "members/ControlesAsociacion.h"
 #include "members/frmSocios.h"
 #include "platform/report/QueryDataset.h"
@@ -316,12 +317,34 @@ bool TfrmAsociacion::Valida(bool conCuenta)
             return false;
         }
     }
+    // A NIF typed with a wrong check character is asked about; a stored one is left alone.
+    const db::Field &nif = qryDatos.fieldByName(QStringLiteral("NIF"));
+    const QString avisoNif = AvisoNif(nif.asString(), QStringLiteral("CIF"));
+    if (!avisoNif.isEmpty() && (qryDatos.state() == db::DatasetState::Insert || nif.value() != nif.oldValue())
+        && MuestraMensaje(avisoNif, mtWarning, mbYesNo) != mrYes) {
+        edNif->setFocus();
+        return false;
+    }
     if (conCuenta && qryDatos.fieldByName(QStringLiteral("CODCUENTACOBRO")).isNull()) {
         MuestraMensaje(u8(kSinCuenta), mtInformation, mbOK);
         PageControl2->setCurrentIndex(0);
         edCuentaCobro->setFocus();
         SeleccionaCuenta();
         return false;
+    }
+    // An account that another association also has is asked about when it is chosen.
+    const db::Field &cobro = qryDatos.fieldByName(QStringLiteral("CODCUENTACOBRO"));
+    if (conCuenta && (qryDatos.state() == db::DatasetState::Insert || cobro.value() != cobro.oldValue())) {
+        const QString otra = OtraAsociacionConLaCuenta(cobro.asInteger(), Codigo());
+        if (!otra.isEmpty()
+            && MuestraMensaje(QStringLiteral("La cuenta bancaria %1 es también de la asociación %2. ¿Desea grabarla?")
+                                  .arg(lbCuentaCobro->text(), otra),
+                              mtWarning, mbYesNo)
+                   != mrYes) {
+            PageControl2->setCurrentIndex(0);
+            edCuentaCobro->setFocus();
+            return false;
+        }
     }
     return true;
 }

@@ -102,6 +102,8 @@ void TfrmContactos::bPostClick()
         edNombre->setFocus();
         return;
     }
+    if (!CompruebaTelefonos(qryDatos, {{"TELEFONO", "teléfono", edTelefono}, {"FAX", "fax", edFax}, {"MOVIL", "móvil", edMovil}}))
+        return;
     TfrmHijoM::bPostClick();
     PageControl1->setTabEnabled(1, true);
 }

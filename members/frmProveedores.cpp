@@ -226,7 +226,7 @@ bool TfrmProveedores::Comprueba()
         edEmail->setFocus();
         return false;
     }
-    return true;
+    return CompruebaTelefonos(qryDatos, {{"TELEFONO", "teléfono", edTelefono}, {"FAX", "fax", edFax}, {"MOVIL", "móvil", edMovil}});
 }
 
 void TfrmProveedores::bPostClick()
