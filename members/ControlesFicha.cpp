@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "core/frmMensajes.h"
+#include "members/ReglasSocio.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
 
 namespace {
@@ -79,4 +82,16 @@ QToolButton *BotonCampo(const char *nombre, const char *ayuda, QWidget *padre, c
 QValidator *ValidadorDigitos(QObject *padre)
 {
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), padre);
+}
+
+bool ConfirmaNif(db::Query &q, const QString &nombre, QWidget *edit)
+{
+    const db::Field &nif = q.fieldByName(QStringLiteral("NIF"));
+    const QString aviso = AvisoNif(nif.asString(), nombre);
+    if (aviso.isEmpty() || (q.state() != db::DatasetState::Insert && nif.value() == nif.oldValue()))
+        return true;
+    if (MuestraMensaje(aviso, mtWarning, mbYesNo) == mrYes)
+        return true;
+    edit->setFocus();
+    return false;
 }

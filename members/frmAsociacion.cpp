@@ -27,6 +27,7 @@
 #include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
 #include "members/AdjuntosFicha.h"
+#include "members/ControlesFicha.h"
 #include "members/FichaContacto.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
@@ -317,14 +318,8 @@ bool TfrmAsociacion::Valida(bool conCuenta)
             return false;
         }
     }
-    // A NIF typed with a wrong check character is asked about; a stored one is left alone.
-    const db::Field &nif = qryDatos.fieldByName(QStringLiteral("NIF"));
-    const QString avisoNif = AvisoNif(nif.asString(), QStringLiteral("CIF"));
-    if (!avisoNif.isEmpty() && (qryDatos.state() == db::DatasetState::Insert || nif.value() != nif.oldValue())
-        && MuestraMensaje(avisoNif, mtWarning, mbYesNo) != mrYes) {
-        edNif->setFocus();
+    if (!ConfirmaNif(qryDatos, QStringLiteral("CIF"), edNif))
         return false;
-    }
     if (conCuenta && qryDatos.fieldByName(QStringLiteral("CODCUENTACOBRO")).isNull()) {
         MuestraMensaje(u8(kSinCuenta), mtInformation, mbOK);
         PageControl2->setCurrentIndex(0);

@@ -415,14 +415,8 @@ bool TfrmSocios::Validar()
         return false;
     }
 
-    // A NIF typed with a wrong check character is asked about; a stored one is left alone.
-    const db::Field &nif = qryDatos.fieldByName(QStringLiteral("NIF"));
-    const QString avisoNif = AvisoNif(nif.asString(), QStringLiteral("NIF"));
-    if (!avisoNif.isEmpty() && (qryDatos.state() == db::DatasetState::Insert || nif.value() != nif.oldValue())
-        && MuestraMensaje(avisoNif, mtWarning, mbYesNo) != mrYes) {
-        edNif->setFocus();
+    if (!ConfirmaNif(qryDatos, QStringLiteral("NIF"), edNif))
         return false;
-    }
 
     // The member number: another member of the association with it is asked about.
     if (NumeroSocioRepetido(CodComunidad, Texto("CODIGOSOCIO"), Codigo())) {
