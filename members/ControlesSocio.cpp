@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 #include "members/ControlesFicha.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/RichTextEditor.h"
 
 ui::DbEdit *CampoSocio(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho)
 {
@@ -173,6 +176,33 @@ void MuestraFotoSocio(QLabel *imagen, bool hay, const QString &fichero)
     else
         imagen->clear();
     imagen->setVisible(hay);
+}
+
+ui::RichTextEditor *CreaObservacionesSocio(ui::DataSource *ds, QTabWidget *paginas)
+{
+    auto *observaciones = new QWidget;
+    observaciones->setObjectName(QStringLiteral("tsObservaciones"));
+    auto *editor = new ui::RichTextEditor(ui::RichTextEditor::Rtf, observaciones);
+    editor->setObjectName(QStringLiteral("edObservaciones"));
+    editor->bind(ds, QStringLiteral("OBSERVACIONES"));
+    (new QVBoxLayout(observaciones))->addWidget(editor);
+    paginas->addTab(observaciones, QStringLiteral("Observaciones"));
+    return editor;
+}
+
+QMenu *CreaMenuImprimirSocio(QWidget *ventana, QAction *&listado, QAction *&exportar, QAction *&carnet)
+{
+    auto *menu = new QMenu(ventana);
+    menu->setObjectName(QStringLiteral("pmImprimir"));
+    auto entrada = [menu](const char *nombre, const QString &texto) {
+        QAction *a = menu->addAction(texto);
+        a->setObjectName(QLatin1String(nombre));
+        return a;
+    };
+    listado = entrada("mnListadoSocios", QStringLiteral("Listado de socios"));
+    exportar = entrada("mnExportarExcel", QStringLiteral("Exportar información a Excel"));
+    carnet = entrada("mnCarnet", QStringLiteral("Impirmir Carnet"));
+    return menu;
 }
 
 SeccionesSocio CreaSeccionesSocio(ui::DataSource *ds, QObject *owner)

@@ -4,7 +4,10 @@
 #include <QString>
 #include <initializer_list>
 
+class QAction;
 class QGroupBox;
+class QMenu;
+class QTabWidget;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -16,6 +19,7 @@ class DataSource;
 class DbDateEdit;
 class DbEdit;
 class DbGrid;
+class RichTextEditor;
 }  // namespace ui
 
 // An edit of the field named "ed" + the field that turns what is typed into upper case.
@@ -69,6 +73,12 @@ struct CajaFotoSocio {
 CajaFotoSocio CreaFotoSocio(QWidget *padre);
 // Shows the picture file scaled into the label, or hides the label.
 void MuestraFotoSocio(QLabel *imagen, bool hay, const QString &fichero);
+
+// The "Observaciones" page of the inner pages: a rich-text editor kept as RTF.
+ui::RichTextEditor *CreaObservacionesSocio(ui::DataSource *ds, QTabWidget *paginas);
+
+// The print menu: "Listado de socios", "Exportar información a Excel", "Impirmir Carnet".
+QMenu *CreaMenuImprimirSocio(QWidget *ventana, QAction *&listado, QAction *&exportar, QAction *&carnet);
 
 // The page of the member's sections: the category caption, the grid and its buttons.
 struct SeccionesSocio {

@@ -131,6 +131,24 @@ void NormalizaCuentaSocio(CuentaTecleada &c, QString &dc, QString &cuenta)
     DerivaDcCuenta(c, dc, cuenta);
 }
 
+void BorraCuentaSocio(db::Query &socio)
+{
+    for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3"})
+        socio.fieldByName(QLatin1String(c)).clear();
+}
+
+CuentaTecleada GuardaCuentaSocio(db::Query &socio)
+{
+    auto texto = [&](const char *campo) { return socio.fieldByName(QLatin1String(campo)).asString(); };
+    CuentaTecleada c{texto("IBAN"), texto("BANCO"), texto("SUCURSAL"), texto("CUENTA1"), texto("CUENTA2"), texto("CUENTA3"), {}};
+    QString dc, cuenta;
+    NormalizaCuentaSocio(c, dc, cuenta);
+    PonGruposCuenta(socio, c);
+    socio.fieldByName(QStringLiteral("DC")).setValue(dc);
+    socio.fieldByName(QStringLiteral("CUENTA")).setValue(cuenta);
+    return c;
+}
+
 QDateTime DiaSocio(const QDate &d)
 {
     return QDateTime(d.isValid() ? d : kDiaCero, QTime(0, 0));

@@ -47,6 +47,12 @@ QString AvisoNif(const QString &nif, const QString &nombre);
 // derived from the three last groups.
 void NormalizaCuentaSocio(CuentaTecleada &c, QString &dc, QString &cuenta);
 
+// The account columns of the member being edited cleared (no bank).
+void BorraCuentaSocio(db::Query &socio);
+// The account groups as the fields hold them (what the person typed, never cut by an
+// edit), normalised as above and put back with DC and CUENTA; the groups as saved.
+CuentaTecleada GuardaCuentaSocio(db::Query &socio);
+
 // A whole day as the database keeps it (no time of day); an invalid date is day 0 of the
 // date scale (30/12/1899), what an empty date is saved as.
 QDateTime DiaSocio(const QDate &d);

@@ -148,13 +148,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     // The inner pages.
     PageControl2 = new QTabWidget(datos);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    auto *observaciones = new QWidget;
-    observaciones->setObjectName(QStringLiteral("tsObservaciones"));
-    edObservaciones = new ui::RichTextEditor(ui::RichTextEditor::Rtf, observaciones);
-    edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
-    edObservaciones->bind(ds, QStringLiteral("OBSERVACIONES"));
-    (new QVBoxLayout(observaciones))->addWidget(edObservaciones);
-    PageControl2->addTab(observaciones, QStringLiteral("Observaciones"));
+    edObservaciones = CreaObservacionesSocio(ds, PageControl2);
 
     const SeccionesSocio secciones = CreaSeccionesSocio(&dsSecciones, this);
     lbCategoria = secciones.categoria;
@@ -184,14 +178,7 @@ TfrmSocios::TfrmSocios(QWidget *owner)
     PageControl1->addTab(listado, QStringLiteral("Listado de Socios"));
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
 
-    pmImprimir = new QMenu(this);
-    pmImprimir->setObjectName(QStringLiteral("pmImprimir"));
-    mnListadoSocios = pmImprimir->addAction(QStringLiteral("Listado de socios"));
-    mnListadoSocios->setObjectName(QStringLiteral("mnListadoSocios"));
-    mnExportarExcel = pmImprimir->addAction(QStringLiteral("Exportar información a Excel"));
-    mnExportarExcel->setObjectName(QStringLiteral("mnExportarExcel"));
-    mnCarnet = pmImprimir->addAction(QStringLiteral("Impirmir Carnet"));
-    mnCarnet->setObjectName(QStringLiteral("mnCarnet"));
+    pmImprimir = CreaMenuImprimirSocio(this, mnListadoSocios, mnExportarExcel, mnCarnet);
 
     // Account groups: a Spanish account is digits only, its last group four of them.
     for (ui::DbEdit *e : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
@@ -372,8 +359,7 @@ bool TfrmSocios::Validar()
         qryDatos.edit();
     const bool sinBanco = edBanco->text().trimmed().isEmpty();
     if (sinBanco)
-        for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3"})
-            qryDatos.fieldByName(QLatin1String(c)).clear();
+        BorraCuentaSocio(qryDatos);
     // Only an empty date is "no date" (day 0); a text that is no date is refused.
     for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
         const QDate d = e->date();
@@ -428,15 +414,7 @@ bool TfrmSocios::Validar()
     }
 
     if (!sinBanco) {
-        // The groups as the fields hold them (what the person typed), never cut by an edit.
-        CuentaTecleada c{Texto("IBAN"), Texto("BANCO"), Texto("SUCURSAL"), Texto("CUENTA1"),
-                         Texto("CUENTA2"), Texto("CUENTA3"), {}};
-
-        QString dc, cuenta;
-        NormalizaCuentaSocio(c, dc, cuenta);
-        PonGruposCuenta(qryDatos, c);
-        Pon("DC", dc);
-        Pon("CUENTA", cuenta);
+        const CuentaTecleada c = GuardaCuentaSocio(qryDatos);
         if (!ValidaIBAN(c.iban, c.banco, c.sucursal, c.cuenta1 + c.cuenta2, c.cuenta3)) {
             MuestraMensaje(u8(kIbanIncorrecto), mtError, mbOK);
             edIban->setFocus();
