@@ -1,15 +1,17 @@
 #include "accounting/frmCuentasMvto.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLineSeries>
-#include <QLocale>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "accounting/frmListadosContables.h"
 #include "accounting/frmModificaFecha.h"
@@ -18,6 +20,7 @@
 #include "core/frmMensajes.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -30,6 +33,32 @@ const char *const kMovimientos =
     "SELECT CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE, FECHAMVTO, REFRECIBO, SALDO_MOVIMIENTO, REFERENCIA "
     "FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO ORDER BY FECHAMVTO DESC, CODIGO DESC";
 constexpr int kPuntosConEtiqueta = 15;
+constexpr int kMarcasEje = 6;
+
+// A round step (1, 2 or 5 times a power of ten) that cuts the span into about `cuantas`
+// marks.
+double Paso(double tramo, int cuantas)
+{
+    const double bruto = tramo / (cuantas - 1);
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    for (double f : {1.0, 2.0, 5.0})
+        if (bruto <= f * potencia)
+            return f * potencia;
+    return potencia * 10;
+}
+
+// The marks of that step between the lowest and the highest balance.
+QList<double> Marcas(double desde, double hasta, int cuantas)
+{
+    QList<double> m;
+    const double tramo = hasta - desde;
+    if (!(tramo > 0) || cuantas < 2)
+        return m;
+    const double paso = Paso(tramo, cuantas);
+    for (double v = std::ceil(desde / paso) * paso; v <= hasta + paso * 1e-9; v += paso)
+        m << (std::fabs(v) < paso * 1e-9 ? 0.0 : v);
+    return m;
+}
 const char *const kSinActualizar = "SELECT CODIGO FROM COMUN_CUENTASCLIENTE WHERE ACTUALIZADA <> 'S' ORDER BY CODIGO";
 
 }  // namespace
@@ -67,23 +96,23 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget *owner) : TwndMantenimiento2SQLN(owner)
 
     // The chart beside the movements.
     Series1 = new QLineSeries;
-    Series1->setPointLabelsVisible(true);
-    Series1->setPointLabelsFormat(QStringLiteral("@yPoint"));
     Series1->setPointsVisible(true);
     auto *chart = new QChart;
     chart->setTitle(QStringLiteral("Evolución del saldo en la cuenta corriente"));
     chart->addSeries(Series1);
     chart->legend()->hide();
-    chart->setLocalizeNumbers(true);  // decimal comma
-    chart->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
-    auto *ejeX = new QValueAxis;
-    ejeX->setLabelFormat(QStringLiteral("%.0f"));
-    auto *ejeY = new QValueAxis;
-    ejeY->setLabelFormat(QStringLiteral("%.2f"));
-    chart->addAxis(ejeX, Qt::AlignBottom);
-    chart->addAxis(ejeY, Qt::AlignLeft);
-    Series1->attachAxis(ejeX);
-    Series1->attachAxis(ejeY);
+    // The x axis counts movement codes (never grouped); the balances on the y axis and on
+    // the points are written by the program's one money format, as the grids write them
+    // (Qt's own number labels would group them after its locale data, "3005.604,77").
+    EjeX = new QValueAxis;
+    EjeX->setLabelFormat(QStringLiteral("%.0f"));
+    EjeX->setTickType(QValueAxis::TicksDynamic);
+    EjeSaldo = new QCategoryAxis;
+    EjeSaldo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(EjeX, Qt::AlignBottom);
+    chart->addAxis(EjeSaldo, Qt::AlignLeft);
+    Series1->attachAxis(EjeX);
+    Series1->attachAxis(EjeSaldo);
     Chart1 = new QChartView(chart, Panel2);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
@@ -146,24 +175,60 @@ QList<QPointF> TfrmCuentasMvto::Puntos() const
     return p;
 }
 
+QStringList TfrmCuentasMvto::EtiquetasEje() const { return EjeSaldo->categoriesLabels(); }
+
+QStringList TfrmCuentasMvto::EtiquetasPuntos() const
+{
+    QStringList t;
+    for (QScatterSeries *e : Etiquetas)
+        t << e->pointLabelsFormat();
+    return t;
+}
+
 void TfrmCuentasMvto::Dibuja()
 {
     const QList<QPointF> p = Puntos();
     Series1->replace(p);
-    // Each point carries its balance while the labels have room; a long history shows
-    // its line alone.
-    Series1->setPointLabelsVisible(p.size() <= kPuntosConEtiqueta);
-    const auto ejes = Series1->attachedAxes();
-    if (ejes.size() < 2 || p.isEmpty())
+    QChart *chart = Chart1->chart();
+    for (QScatterSeries *e : Etiquetas) {
+        chart->removeSeries(e);
+        delete e;
+    }
+    Etiquetas.clear();
+    for (const QString &c : EjeSaldo->categoriesLabels())
+        EjeSaldo->remove(c);
+    if (p.isEmpty())
         return;
+    // Each point carries its balance while the labels have room; a long history shows
+    // its line alone. A label is a one-point series of its own whose label is the text.
+    if (p.size() <= kPuntosConEtiqueta)
+        for (const QPointF &q : p) {
+            auto *e = new QScatterSeries;
+            e->append(q);
+            e->setMarkerSize(1);
+            e->setColor(Qt::transparent);
+            e->setBorderColor(Qt::transparent);
+            e->setPointLabelsFormat(ui::formatNumber(q.y(), 2));
+            e->setPointLabelsVisible(true);
+            e->setPointLabelsClipping(false);
+            chart->addSeries(e);
+            e->attachAxis(EjeX);
+            e->attachAxis(EjeSaldo);
+            Etiquetas << e;
+        }
     double x0 = p.first().x(), x1 = p.last().x(), y0 = p.first().y(), y1 = y0;
     for (const QPointF &q : p) {
         y0 = std::min(y0, q.y());
         y1 = std::max(y1, q.y());
     }
     const double margen = std::max(1.0, (y1 - y0) * 0.1);
-    ejes[0]->setRange(x0 - 1, x1 + 1);
-    ejes[1]->setRange(y0 - margen, y1 + margen);
+    EjeX->setRange(x0 - 1, x1 + 1);
+    // Marks on whole movement codes only.
+    EjeX->setTickAnchor(0);
+    EjeX->setTickInterval(std::max(1.0, Paso(x1 - x0 + 2, kMarcasEje)));
+    EjeSaldo->setRange(y0 - margen, y1 + margen);
+    for (double v : Marcas(y0 - margen, y1 + margen, kMarcasEje))
+        EjeSaldo->append(ui::formatNumber(v, 2), v);
 }
 
 void TfrmCuentasMvto::Recarga()

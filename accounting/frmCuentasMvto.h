@@ -5,12 +5,16 @@
 // from its receipt or invoice.
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 
 #include "core/wndMantenimiento2SQL.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
 
 class TfrmCuentasMvto : public TwndMantenimiento2SQLN {
     Q_OBJECT
@@ -25,6 +29,9 @@ public:
     void RecalculaSaldos();
     // The chart's points: the movement's CODIGO and its running balance.
     QList<QPointF> Puntos() const;
+    // What the chart writes: the balance axis's marks and the points' balances.
+    QStringList EtiquetasEje() const;
+    QStringList EtiquetasPuntos() const;
 
     void FormShow() override;
     void btnModi2Click() override;
@@ -32,6 +39,9 @@ public:
     void grTabla2DblClick() override;
 
 private:
+    QValueAxis *EjeX;
+    QCategoryAxis *EjeSaldo;
+    QList<QScatterSeries *> Etiquetas;
     void Dibuja();
     void Recalcula(const char *procedimiento, int cuenta);
     void Recarga();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/EnlazaComandos.h"
+#include "app/IconoPrograma.h"
 #include "core/Ajustes.h"
 #include "core/Formatos.h"
 #include "core/Tdm.h"
@@ -17,6 +18,7 @@
 int main(int argc, char **argv)
 {
     ui::Application app(argc, argv);
+    PonIconoPrograma();
     // Started from anywhere (a newcomer's source tree), the program works in the user's
     // documents folder: Qt's print dialog proposes its file there.
     QDir::setCurrent(ui::workingFolder());

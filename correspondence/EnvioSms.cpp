@@ -63,6 +63,6 @@ void TfrmNumerosSms::GuardarClick()
 
 void EnvioSmsEnPantalla::Envia(const QStringList &numeros)
 {
-    TfrmNumerosSms w(numeros);
+    TfrmNumerosSms w(numeros, opener_);
     ui::runModal(w);
 }

@@ -33,8 +33,12 @@ private:
     QStringList numeros_;
 };
 
-// The service that shows the numbers in TfrmNumerosSms.
+// The service that shows the numbers in TfrmNumerosSms, in front of the window that asks.
 class EnvioSmsEnPantalla : public EnvioSms {
 public:
+    explicit EnvioSmsEnPantalla(QWidget *opener = nullptr) : opener_(opener) {}
     void Envia(const QStringList &numeros) override;
+
+private:
+    QWidget *opener_;
 };

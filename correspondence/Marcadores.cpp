@@ -1,9 +1,8 @@
 #include "correspondence/Marcadores.h"
 
 #include "core/RutinasTexto.h"
+#include "platform/ui/Formats.h"
 
-#include <QLocale>
-#include <cmath>
 
 namespace {
 
@@ -71,23 +70,7 @@ PartesCampo separarCampo(const QString &marcador)
     return p;
 }
 
-QString FormateaNumero(double valor, int decimales)
-{
-    static const QLocale es = [] {
-        QLocale l(QLocale::Spanish, QLocale::Spain);
-        l.setNumberOptions(QLocale::DefaultNumberOptions);
-        return l;
-    }();
-    const double redondeado = db::roundHalfAway(valor, decimales);
-    QString t = es.toString(std::fabs(redondeado), 'f', decimales);
-    // Spanish CLDR leaves four-digit numbers without a separator; the documents always carry one.
-    const qsizetype coma = t.indexOf(QLatin1Char(','));
-    QString entero = (coma < 0 ? t : t.left(coma)).remove(QLatin1Char('.'));
-    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
-        entero.insert(i, QLatin1Char('.'));
-    t = entero + (coma < 0 ? QString() : t.mid(coma));
-    return (redondeado < 0 ? QStringLiteral("-") : QString()) + t;
-}
+QString FormateaNumero(double valor, int decimales) { return ui::formatNumber(valor, decimales); }
 
 QString FormateaFechaCampo(const QDateTime &fecha, const QString &formato)
 {

@@ -22,7 +22,8 @@ struct PartesCampo {
 };
 PartesCampo separarCampo(const QString &marcador);
 
-// Numbers with a thousands point and a decimal comma: 1.234,50.
+// Numbers with a thousands point and a decimal comma, as the program writes every
+// amount (ui::formatNumber): 1.234,50.
 QString FormateaNumero(double valor, int decimales);
 // Date columns: "C" 05-03-2024, "H" with the time, anything else the long form
 // "5 de  marzo  de  2024 " (its blanks as the templates have always printed them).

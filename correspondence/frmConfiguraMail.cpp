@@ -1,5 +1,6 @@
 #include "correspondence/frmConfiguraMail.h"
 
+#include "core/RutinasValidacion.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "correspondence/Correo.h"
@@ -191,13 +192,19 @@ bool TfrmConfiguraMail::Validar()
         {edServidorEnt, edServidorEnt->text(), "Debe indicar el servidor de correo entrante"},
         {edServidorSal, edServidorSal->text(), "Debe indicar el servidor de correo saliente"},
     };
-    for (const Regla &r : reglas)
-        if (r.texto.trimmed().isEmpty()) {
-            MuestraMensaje(QString::fromUtf8(r.mensaje), mtWarning, mbOK);
-            MuestraPagina(0);
-            r.campo->setFocus();
-            return false;
-        }
+    auto falla = [this](QWidget *campo, const QString &mensaje) {
+        MuestraMensaje(mensaje, mtWarning, mbOK);
+        MuestraPagina(0);
+        campo->setFocus();
+        return false;
+    };
+    for (const Regla &r : reglas) {
+        if (r.texto.trimmed().isEmpty())
+            return falla(r.campo, QString::fromUtf8(r.mensaje));
+        // The address the messages go out from must be one a server takes.
+        if (r.campo == edMail && !ValidaEmail(r.texto.trimmed()))
+            return falla(edMail, QStringLiteral("La dirección de correo no es correcta"));
+    }
     return true;
 }
 

@@ -1,10 +1,16 @@
 #include "correspondence/frmEditarWord.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "core/RutinasFicheros.h"
@@ -21,6 +28,8 @@
 #include "correspondence/InformePersonalizado.h"
 #include "correspondence/dlgSeleccionarCampo.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Window.h"
+#include "platform/word/DocConversion.h"
 #include "platform/word/Document.h"
 
 namespace {
@@ -38,6 +47,24 @@ const char *const kModify =
 const char *const kDelete = "DELETE FROM LIST_INFORME WHERE CODLISTADO = :OLD_CODLISTADO";
 
 const char *const kEsperaProcesador = "Edite la plantilla en el procesador de textos, guárdela y ciérrela; después pulse Aceptar";
+const char *const kEsperaCancelar = "Cancelar deja la plantilla como estaba.";
+const char *const kSinProcesador = "No se ha podido iniciar Microsoft Word(c).";
+const char *const kSigueAbierto =
+    "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?";
+const char *const kIlegible = "No se ha podido leer el documento guardado en el procesador de textos; la plantilla queda como estaba. ";
+
+// Text a key types: printable characters, without Ctrl or Meta (AltGr arrives as Ctrl+Alt
+// on some systems).
+bool TextoTecleado(const QKeyEvent &e)
+{
+    const QString t = e.text();
+    if (t.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers m = e.modifiers();
+    if ((m & Qt::MetaModifier) || ((m & Qt::ControlModifier) && !(m & Qt::AltModifier)))
+        return false;
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isPrint(); });
+}
 
 bool Activo(pugi::xml_node rPr, const char *nombre)
 {
@@ -205,8 +232,11 @@ TFormEditarWord::TFormEditarWord(QWidget *owner)
 
     vista = new QTextEdit(this);
     vista->setObjectName(QStringLiteral("vista"));
+    // Qt's own editing would change the view only: keys reach the document through Tecla.
     vista->setReadOnly(true);
     vista->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    vista->setAttribute(Qt::WA_InputMethodEnabled, true);
+    vista->installEventFilter(this);
     vista->setCursorWidth(2);
     vista->document()->setDocumentMargin(24);
 
@@ -270,18 +300,23 @@ void TFormEditarWord::Abrir()
 
 void TFormEditarWord::LeeCopia()
 {
-    if (word::fileKind(nombreDocumentoTemporal) == 1) {
+    QString copia = nombreDocumentoTemporal;
+    if (word::fileKind(copia) == 1) {
         // Saved as an old .doc: the view and every later command work on its .docx form.
-        const QString convertido = Temporal(QStringLiteral("docx"));
-        ConvertirDocADocx(nombreDocumentoTemporal, convertido);
-        nombreDocumentoTemporal = convertido;
+        copia = Temporal(QStringLiteral("docx"));
+        ConvertirDocADocx(nombreDocumentoTemporal, copia);
     }
-    doc_ = std::make_unique<word::Document>(word::Document::open(nombreDocumentoTemporal));
+    // Nothing changes until the copy has been read whole.
+    auto leido = std::make_unique<word::Document>(word::Document::open(copia));
+    doc_ = std::move(leido);
+    nombreDocumentoTemporal = copia;
     Pinta();
 }
 
 void TFormEditarWord::Pinta(pugi::xml_node cursor, int posicion)
 {
+    // Typing redraws the whole view: it keeps its place on the page.
+    const int arriba = vista->verticalScrollBar()->value();
     parrafos_.clear();
     vista->clear();
     Pintor(QTextCursor(vista->document()), parrafos_).contenido(doc_->body());
@@ -291,7 +326,9 @@ void TFormEditarWord::Pinta(pugi::xml_node cursor, int posicion)
             const QTextBlock b = vista->document()->findBlockByNumber(i.key());
             c.setPosition(b.position() + std::min(posicion, b.length() - 1));
         }
+    vista->verticalScrollBar()->setValue(arriba);
     vista->setTextCursor(c);
+    vista->ensureCursorVisible();
     vista->setFocus();
 }
 
@@ -303,9 +340,17 @@ void TFormEditarWord::Escribe()
 void TFormEditarWord::Inserta(const QString &texto)
 {
     const QTextCursor c = vista->textCursor();
-    QTextBlock b = vista->document()->findBlock(c.position());
+    QTextBlock b = vista->document()->findBlock(c.selectionStart());
     pugi::xml_node p = parrafos_.value(b.blockNumber());
-    int posicion = c.position() - b.position();
+    int posicion = c.selectionStart() - b.position();
+    if (c.hasSelection()) {
+        // Typing over a selection replaces it, within one paragraph.
+        if (!p || vista->document()->findBlock(c.selectionEnd()) != b) {
+            QApplication::beep();
+            return;
+        }
+        word::Document::removeText(p, posicion, c.selectionEnd() - c.selectionStart());
+    }
     // A place between paragraphs (the line after a table) types at the end of the one before.
     while (!p && b.isValid()) {
         b = b.previous();
@@ -321,8 +366,93 @@ void TFormEditarWord::Inserta(const QString &texto)
         posicion = 0;
     }
     const word::Position despues = word::Document::insertText(p, posicion, texto);
-    Escribe();
     Pinta(despues.paragraph, despues.offset);
+}
+
+void TFormEditarWord::Borra(bool atras)
+{
+    const QTextCursor c = vista->textCursor();
+    const QTextBlock b = vista->document()->findBlock(c.selectionStart());
+    const pugi::xml_node p = parrafos_.value(b.blockNumber());
+    const int posicion = c.selectionStart() - b.position();
+    word::Position despues;
+    if (!p) {
+    } else if (c.hasSelection()) {
+        if (vista->document()->findBlock(c.selectionEnd()) == b)
+            despues = word::Document::removeText(p, posicion, c.selectionEnd() - c.selectionStart());
+    } else if (atras && posicion > 0) {
+        despues = word::Document::removeText(p, posicion - 1, 1);
+    } else if (atras) {
+        despues = word::Document::joinNext(p.previous_sibling());
+    } else if (posicion < b.length() - 1) {
+        despues = word::Document::removeText(p, posicion, 1);
+    } else {
+        despues = word::Document::joinNext(p);
+    }
+    // A table's edge, a section's end or a selection over several paragraphs: nothing to do.
+    if (!despues.paragraph) {
+        QApplication::beep();
+        return;
+    }
+    Pinta(despues.paragraph, despues.offset);
+}
+
+bool TFormEditarWord::Tecla(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Paste)) {
+        const QString texto = QApplication::clipboard()->text();
+        if (!texto.isEmpty())
+            Inserta(texto);
+        return true;
+    }
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        Borra(true);
+        return true;
+    case Qt::Key_Delete:
+        Borra(false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Shift+Enter breaks the line within the paragraph, as in the word processor.
+        Inserta(e->modifiers() & Qt::ShiftModifier ? QStringLiteral("\v") : QStringLiteral("\n"));
+        return true;
+    case Qt::Key_Tab:
+        Inserta(QStringLiteral("\t"));
+        return true;
+    default:
+        break;
+    }
+    if (!TextoTecleado(*e))
+        return false;
+    Inserta(e->text());
+    return true;
+}
+
+void TFormEditarWord::keyPressEvent(QKeyEvent *e)
+{
+    // Escape would close the editor and drop what was typed; "Cerrar" closes it.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool TFormEditarWord::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == vista && event->type() == QEvent::KeyPress) {
+        bool hecho = false;
+        ui::guarded([&] { hecho = Tecla(static_cast<QKeyEvent *>(event)); });
+        return hecho;
+    }
+    if (watched == vista && event->type() == QEvent::InputMethod) {
+        const QString texto = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (!texto.isEmpty())
+            ui::guarded([&] { Inserta(texto); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormEditarWord::Orientacion(bool apaisada)
@@ -330,20 +460,57 @@ void TFormEditarWord::Orientacion(bool apaisada)
     const QTextCursor c = vista->textCursor();
     const QTextBlock b = vista->document()->findBlock(c.position());
     doc_->setLandscape(apaisada);
-    Escribe();
     Pinta(parrafos_.value(b.blockNumber()), c.position() - b.position());
+}
+
+bool TFormEditarWord::EsperaProcesador()
+{
+    QDialog espera(this);
+    espera.setObjectName(QStringLiteral("dlgEsperaProcesador"));
+    espera.setWindowTitle(QStringLiteral("Editando en el procesador de textos"));
+    auto *texto = new QLabel(QString::fromUtf8(kEsperaProcesador) + QStringLiteral(".\n") + QString::fromUtf8(kEsperaCancelar),
+                             &espera);
+    texto->setObjectName(QStringLiteral("lbEspera"));
+    texto->setWordWrap(true);
+    texto->setMinimumWidth(420);
+    auto *v = new QVBoxLayout(&espera);
+    v->addWidget(texto);
+    const auto botones = ui::addButtonRow(v, &espera, {{"bAceptar", QStringLiteral("&Aceptar")}, {"bCancelar", QStringLiteral("&Cancelar")}});
+    botones[0]->setDefault(true);
+    connect(botones[0], &QPushButton::clicked, &espera, &QDialog::accept);
+    connect(botones[1], &QPushButton::clicked, &espera, &QDialog::reject);
+    return ui::runModal(espera) == QDialog::Accepted;
 }
 
 void TFormEditarWord::EditarFuera()
 {
-    // Nothing is written while the word processor has the file.
-    ui::openWithDesktop(nombreDocumentoTemporal);
-    MuestraMensaje(QString::fromUtf8(kEsperaProcesador), mtInformation, mbOK);
-    LeeCopia();
+    Escribe();
+    if (!AbreFicheroGenerado(nombreDocumentoTemporal, QString::fromUtf8(kSinProcesador)))
+        return;
+    for (;;) {
+        if (!EsperaProcesador()) {
+            // Whatever the word processor saved stays out: the copy is the view's again.
+            Escribe();
+            return;
+        }
+        // A lock left by a word processor that ended badly must not keep the clerk waiting.
+        if (!word::heldByWordProcessor(nombreDocumentoTemporal)
+            || MuestraMensaje(QString::fromUtf8(kSigueAbierto), mtConfirmation, mbYesNo) == mrYes)
+            break;
+    }
+    try {
+        LeeCopia();
+    } catch (...) {
+        const QString error = ui::currentExceptionText();
+        Escribe();
+        MuestraMensaje(QString::fromUtf8(kIlegible) + error, mtError, mbOK);
+    }
 }
 
 void TFormEditarWord::Guardar()
 {
+    // What the view shows is what is stored, whatever the word processor saved later.
+    Escribe();
     QString fichero = nombreDocumentoTemporal;
     if (word::fileKind(fichero) != 2) {
         const QString convertido = Temporal(QStringLiteral("docx"));

@@ -1,9 +1,10 @@
 #pragma once
 // The template editor: a working copy of one template's document (a temporary .docx),
-// shown read-only with its paragraphs and tables. The commands type placeholders at the
-// view's cursor and write the working copy at once; free editing happens in the desktop's
-// word processor, the editor waiting until it is saved and closed. "Guardar" stores the
-// working copy in LIST_INFORME.DOCUMENTO; closing otherwise stores nothing.
+// shown with its paragraphs and tables. Text typed in the view and the commands' placeholders
+// go in at the view's cursor; free editing happens in the desktop's word processor, the
+// editor waiting ("Aceptar" / "Cancelar") until the document is saved and closed there.
+// "Guardar" stores what the view shows in LIST_INFORME.DOCUMENTO; closing otherwise stores
+// nothing.
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "platform/db/UpdateSql.h"
 
 class QAction;
+class QKeyEvent;
 class QTextEdit;
 namespace word {
 class Document;
@@ -41,15 +43,26 @@ public:
 
     // The working copy made from the row's DOCUMENTO (an empty document when null), shown.
     void Abrir();
-    // Types text at the view's cursor, writes the working copy, redraws with the cursor
-    // after the text.
+    // Types text at the view's cursor (over the selection, when it lies in one paragraph) and
+    // redraws with the cursor after the text; a line end starts a new paragraph.
     void Inserta(const QString &texto);
+    // Backspace (atras) or Delete: the selection, or one character; at a paragraph's edge
+    // the two paragraphs join.
+    void Borra(bool atras);
     void Orientacion(bool apaisada);
+    // The working copy opened in the desktop's word processor; on "Aceptar" the view reads
+    // what was saved there, on "Cancelar" (or when it cannot be opened) nothing changes.
     void EditarFuera();
     void Guardar();
     const word::Document &documento() const { return *doc_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
+    bool Tecla(QKeyEvent *e);
+    bool EsperaProcesador();
     void Pinta(pugi::xml_node cursor = {}, int posicion = 0);
     void Escribe();
     void LeeCopia();

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmEnviarMail::TfrmEnviarMail(QWidget *owner) : ui::Window(owner)
+// A dialog of its opener: every window manager keeps it above the window that sends.
+TfrmEnviarMail::TfrmEnviarMail(QWidget *owner) : ui::Window(owner, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmEnviarMail"));
     setWindowTitle(QStringLiteral("Enviando mail"));
@@ -43,6 +44,10 @@ void TfrmEnviarMail::Anade(const QString &linea)
 void TfrmEnviarMail::Termina()
 {
     btnCerrar->show();
+    // After an error's message the focus went back to the opener: the log, to be closed,
+    // comes to the front.
+    raise();
+    activateWindow();
     TfrmProgreso::Refresca();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The send log: one line per address as the mails go out. It outlives the send and
-// closes (and frees itself) when the user presses "&Cerrar", shown once the send ends.
+// The send log: one line per address as the mails go out, a dialog in front of the window
+// that sends. It outlives the send and closes (and frees itself) when the user presses
+// "&Cerrar", shown once the send ends, when the log comes to the front.
 #include "platform/ui/Window.h"
 
 class QLabel;

@@ -48,7 +48,7 @@ void Ejecuta(const char *sql, int comunidad, const char *condicion = "")
 
 TfrmEnvios::TfrmEnvios(QWidget *owner)
     : ui::Window(owner, Qt::Dialog), qryDatos(&dm->datos, &dm->transacion),
-      updMarca(QString(), QLatin1String(kModMarca), QString()), Servicio(std::make_unique<EnvioSmsEnPantalla>())
+      updMarca(QString(), QLatin1String(kModMarca), QString()), Servicio(std::make_unique<EnvioSmsEnPantalla>(this))
 {
     setObjectName(QStringLiteral("frmEnvios"));
     setWindowTitle(QStringLiteral("Envío masivo de SMS"));

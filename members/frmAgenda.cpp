@@ -346,7 +346,7 @@ void TfrmAgenda::qryDatosAfterClose(db::Query &) { dm->transacion.commitRetainin
 void TfrmAgenda::bImprimirClick()
 {
     AplicaPendientes();
-    MostrarImprimirAgenda();
+    MostrarImprimirAgenda(this);
 }
 
 void TfrmAgenda::Exporta(ui::ListExportFormat formato)

@@ -79,8 +79,8 @@ void TfrmListAgenda::bImprimirClick()
     imp.Report->showPreview();
 }
 
-void MostrarImprimirAgenda()
+void MostrarImprimirAgenda(QWidget *opener)
 {
-    TfrmListAgenda w;
+    TfrmListAgenda w(opener);
     ui::runModal(w);
 }

@@ -20,6 +20,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-void MostrarImprimirAgenda();
+// Opens the agenda's print dialog in front of `opener` (the agenda).
+void MostrarImprimirAgenda(QWidget *opener = nullptr);
 
 extern const char *const kFechaInicioMayor;  // "La fecha incio debe ser menor o igual que la fecha hasta"

@@ -2,19 +2,6 @@
 
 #include "platform/ui/Formats.h"
 
-QString FormatoGeneral(db::Currency valor)
-{
-    const qint64 v = valor.value;
-    const qint64 entero = (v < 0 ? -v : v) / 10000;
-    QString decimales = QString::number((v < 0 ? -v : v) % 10000).rightJustified(4, QLatin1Char('0'));
-    while (decimales.endsWith(QLatin1Char('0')))
-        decimales.chop(1);
-    QString texto = QString::number(entero);
-    if (!decimales.isEmpty())
-        texto += ui::formats().decimalSeparator + decimales;
-    return v < 0 ? QLatin1Char('-') + texto : texto;
-}
-
 QString LineaEstadoRecibo(double importe, double pagado, const QDate &fechaBaja)
 {
     if (fechaBaja.isValid())

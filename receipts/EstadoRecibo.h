@@ -14,10 +14,6 @@
 // "RECIBO DADO DE BAJA: " and that date as a grid shows it.
 QString LineaEstadoRecibo(double importe, double pagado, const QDate &fechaBaja);
 
-// A number in the general format with the decimal comma: no thousands point, no trailing
-// zeros ("12,5", "-3", "1234,56").
-QString FormatoGeneral(db::Currency valor);
-
 // The colours of a cell of a receipt row, from the row's displayed texts. Nothing (both
 // invalid) when the "Importe" text is empty or none of the rules applies. A cancellation
 // date shown: green text; else returned ("S"): blue text; else "Importe" and "Pagado"

@@ -94,6 +94,13 @@ TfrmControlCaja::TfrmControlCaja(QWidget *owner)
     qryDatos.setSql(QLatin1String(kSqlBase));
     qryPagos.setSql(QLatin1String(kPagos));
     qryPagos.setMasterSource(&qryDatos);
+    // Each reopening of the list (after a payment, a return, a cancelled payment, or from
+    // another window) reads the payments again: the detail alone would keep what it read,
+    // or stay closed, while the receipt in view is the same.
+    qryDatos.afterOpen.add([this](db::Query &) {
+        qryPagos.close();
+        qryPagos.open();
+    });
     tbComunidad.setSql(QLatin1String(kComunidad));
     Campos[0] = {QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre")};
     Campos[1] = {QStringLiteral("NIF"), QStringLiteral("Nif")};
@@ -281,8 +288,6 @@ void TfrmControlCaja::PonSql(const QString &sql)
     CadenaSql = p.CadenaSql;
     CadenaOrden = p.CadenaOrden;
     qryDatos.open();
-    qryPagos.close();
-    qryPagos.open();
 }
 
 void TfrmControlCaja::AbreAsociacion(int codigo)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "accounting/frmAltaGastos.h"
 #include "accounting/frmCuentaConta.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
@@ -22,7 +23,6 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
-#include "receipts/EstadoRecibo.h"
 #include "receipts/ReglasRemesas.h"
 #include "receipts/frmDarcobro.h"
 
@@ -55,6 +55,11 @@ const char *const kSinRemesa = "Debe indicar el texto de la remesa";
 const char *const kSinCuenta[] = {
     "Debe indicar la cuenta contable del primer concepto", "Debe indicar la cuenta contable del segundo concepto",
     "Debe indicar la cuenta contable del tercer concepto", "Debe indicar la cuenta contable del  cuarto concepto"};
+const char *const kFueraDelPlan[] = {
+    "La cuenta contable del primer concepto no está dada de alta en el plan contable",
+    "La cuenta contable del segundo concepto no está dada de alta en el plan contable",
+    "La cuenta contable del tercer concepto no está dada de alta en el plan contable",
+    "La cuenta contable del cuarto concepto no está dada de alta en el plan contable"};
 const char *const kConfirma = "¿Está seguro que desea generar un recibo a ";
 const char *const kHecho = "El recibo se ha generado correctamente";
 const char *const kFallo = "Ha ocurrido el siguente error: ";
@@ -236,10 +241,18 @@ void TfrmGeneraRecibo::bAceptarClick()
         MuestraMensaje(fallo, error ? mtError : mtInformation, mbOK);
         return;
     }
+    // The accounts come from the chart: one typed by hand must be there too.
+    for (size_t i = 0; i < lineas.size(); ++i)
+        if (edCuenta[i]->isEnabled() && !TfrmAltaGastos::ExisteCuenta(lineas[i].cuenta)) {
+            MuestraMensaje(u8(kFueraDelPlan[i]), mtError, mbOK);
+            edCuenta[i]->setFocus();
+            edCuenta[i]->selectAll();
+            return;
+        }
     const db::Currency total = Total();
     try {
         if (MuestraMensaje(u8(kConfirma) + NombreCliente + QStringLiteral(" por importe de \r\n") +
-                               FormatoGeneral(total) + QStringLiteral(" Euros?"),
+                               ui::formatNumber(total.toDouble(), 2) + QStringLiteral(" Euros?"),
                            mtConfirmation, mbYesNo) != mrYes)
             return;
         Graba(lineas, total);

@@ -66,9 +66,10 @@ int contentWidth(const QTableView *view, int column, int rows)
 {
     const QAbstractItemModel *m = view->model();
     const QHeaderView *h = view->horizontalHeader();
-    const int headerMargin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-    int w = h->fontMetrics().horizontalAdvance(m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            headerMargin + 6;
+    // The caption as the header itself measures it: in bold, as it draws a section that
+    // holds the selection (every section, with whole rows selected), with the style's
+    // margins and the room of a sort arrow.
+    int w = h->sectionSizeHint(column);
     const QFontMetrics fm = view->fontMetrics();
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
     const int check = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);

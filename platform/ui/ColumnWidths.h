@@ -1,10 +1,11 @@
 #pragma once
-// Column widths of a grid: each column as wide as its content (its caption and the rows
-// already in the model, up to a sample), and when that leaves room, the columns share the
-// grid's width in proportion to their content, so a narrow code stays narrow beside a
-// long name. Columns the window set to stretch keep stretching; a grid whose every
-// column was set to stretch (the search grids) fills its width in proportion instead of
-// in equal parts. Widths follow the model (reset, rows added) and the grid's size.
+// Column widths of a grid: each column as wide as its content (its caption as the header
+// draws it, bold when selected, and the rows already in the model, up to a sample), and
+// when that leaves room, the columns share the grid's width in proportion to their
+// content, so a narrow code stays narrow beside a long name. Columns the window set to
+// stretch keep stretching; a grid whose every column was set to stretch (the search
+// grids) fills its width in proportion instead of in equal parts. Widths follow the
+// model (reset, rows added) and the grid's size.
 class QTableView;
 
 namespace ui {

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTimeEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "platform/ui/Interaction.h"
@@ -83,6 +83,51 @@ void tell(const QString &text)
 
 }  // namespace
 
+QTime parseTypedTime(const QString &text)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})(?:[:.]?(\\d{2}))?$"));
+    const QRegularExpressionMatch m = forma.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const int horas = m.captured(1).toInt();
+    const int minutos = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    return horas < 24 && minutos < 60 ? QTime(horas, minutos) : QTime();
+}
+
+TimeEdit::TimeEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(5);
+    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 16);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const QTime t = time();
+        if (t.isValid() && t != last_) {
+            last_ = t;
+            emit timeChanged(t);
+        }
+    });
+    // Shown in its one form once the person leaves it ("9" reads "09:00").
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        const QTime t = time();
+        if (t.isValid())
+            setText(t.toString(QStringLiteral("HH:mm")));
+    });
+}
+
+void TimeEdit::setTime(const QTime &time)
+{
+    setText(time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString());
+}
+
+bool TimeEdit::check()
+{
+    if (time().isValid())
+        return true;
+    tell(QStringLiteral("«%1» no es una hora válida en «%2»").arg(text().trimmed(), captionOf(this)));
+    setFocus();
+    selectAll();
+    return false;
+}
+
 QList<QPair<QString, quint32>> appointmentLabels()
 {
     return {{QStringLiteral("Ninguna"), 0},
@@ -126,15 +171,16 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
 
     auto fecha = [this](const char *name) { return dateEdit(this, name); };
     auto hora = [this](const char *name) {
-        auto *t = new QTimeEdit(this);
+        auto *t = new TimeEdit(this);
         t->setObjectName(QLatin1String(name));
-        t->setDisplayFormat(QStringLiteral("HH:mm"));
         return t;
     };
     edInicio = fecha("edInicio");
     tmInicio = hora("tmInicio");
+    tmInicio->setProperty("caption", QStringLiteral("Hora de inicio"));
     edFin = fecha("edFin");
     tmFin = hora("tmFin");
+    tmFin->setProperty("caption", QStringLiteral("Hora de fin"));
     chTodoElDia = new QCheckBox(QStringLiteral("Todo el &día"), this);
     chTodoElDia->setObjectName(QStringLiteral("chTodoElDia"));
     auto *filaInicio = new QHBoxLayout;
@@ -199,9 +245,12 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
 
     pgRepeticion = new QStackedWidget(gbRepeticion);
     pgRepeticion->addWidget(new QWidget(pgRepeticion));
-    auto *semana = new QWidget(pgRepeticion);
+    // Each choice of the repetition in a box of its own: the day pair and the end trio are
+    // separate sets of radio buttons, and one box showing two of them checked reads as one
+    // choice answered twice.
+    auto *semana = new QGroupBox(QStringLiteral("Días de la semana"), pgRepeticion);
+    semana->setObjectName(QStringLiteral("gbDiasSemana"));
     auto *fs = new QHBoxLayout(semana);
-    fs->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 7; ++i) {
         auto *c = new QCheckBox(QString::fromUtf8(kDias[i]), semana);
         c->setObjectName(QStringLiteral("chDia%1").arg(i + 1));
@@ -210,9 +259,9 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     }
     fs->addStretch();
     pgRepeticion->addWidget(semana);
-    auto *mes = new QWidget(pgRepeticion);
+    auto *mes = new QGroupBox(QStringLiteral("Día de la repetición"), pgRepeticion);
+    mes->setObjectName(QStringLiteral("gbDiaRepeticion"));
     auto *fm = new QHBoxLayout(mes);
-    fm->setContentsMargins(0, 0, 0, 0);
     rbDiaMes = new QRadioButton(QStringLiteral("El día"), mes);
     rbDiaMes->setObjectName(QStringLiteral("rbDiaMes"));
     spDiaMes = new QSpinBox(mes);
@@ -244,29 +293,31 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     pgRepeticion->addWidget(mes);
     r->addWidget(pgRepeticion);
 
-    auto *filaFinSerie = new QHBoxLayout;
-    rbSinFin = new QRadioButton(QStringLiteral("Sin fecha de fin"), gbRepeticion);
+    gbFinSerie = new QGroupBox(QStringLiteral("Fin de la repetición"), gbRepeticion);
+    gbFinSerie->setObjectName(QStringLiteral("gbFinSerie"));
+    auto *filaFinSerie = new QHBoxLayout(gbFinSerie);
+    rbSinFin = new QRadioButton(QStringLiteral("Sin fecha de fin"), gbFinSerie);
     rbSinFin->setObjectName(QStringLiteral("rbSinFin"));
-    rbVeces = new QRadioButton(QStringLiteral("Terminar después de"), gbRepeticion);
+    rbVeces = new QRadioButton(QStringLiteral("Terminar después de"), gbFinSerie);
     rbVeces->setObjectName(QStringLiteral("rbVeces"));
-    spVeces = new QSpinBox(gbRepeticion);
+    spVeces = new QSpinBox(gbFinSerie);
     spVeces->setObjectName(QStringLiteral("spVeces"));
     spVeces->setRange(1, RecurrenceRule::kMaxCount);
     spVeces->setValue(10);
-    rbHasta = new QRadioButton(QStringLiteral("Terminar el"), gbRepeticion);
+    rbHasta = new QRadioButton(QStringLiteral("Terminar el"), gbFinSerie);
     rbHasta->setObjectName(QStringLiteral("rbHasta"));
     edHasta = fecha("edHasta");
-    edHasta->setParent(gbRepeticion);
+    edHasta->setParent(gbFinSerie);
     filaFinSerie->addWidget(rbSinFin);
     filaFinSerie->addSpacing(12);
     filaFinSerie->addWidget(rbVeces);
     filaFinSerie->addWidget(spVeces);
-    filaFinSerie->addWidget(new QLabel(QStringLiteral("repeticiones"), gbRepeticion));
+    filaFinSerie->addWidget(new QLabel(QStringLiteral("repeticiones"), gbFinSerie));
     filaFinSerie->addSpacing(12);
     filaFinSerie->addWidget(rbHasta);
     filaFinSerie->addWidget(edHasta);
     filaFinSerie->addStretch();
-    r->addLayout(filaFinSerie);
+    r->addWidget(gbFinSerie);
     raiz->addWidget(gbRepeticion);
 
     addOkCancel(this, raiz);
@@ -281,9 +332,9 @@ EventDialog::EventDialog(QWidget *parent) : QDialog(parent)
     connect(cbLugar, &QComboBox::currentTextChanged, this, marca);
     connect(edMensaje, &QPlainTextEdit::textChanged, this, marca);
     connect(edInicio, &DateEdit::dateChanged, this, marca);
-    connect(tmInicio, &QTimeEdit::timeChanged, this, marca);
+    connect(tmInicio, &TimeEdit::timeChanged, this, marca);
     connect(edFin, &DateEdit::dateChanged, this, marca);
-    connect(tmFin, &QTimeEdit::timeChanged, this, marca);
+    connect(tmFin, &TimeEdit::timeChanged, this, marca);
     resize(720, 560);
 }
 
@@ -422,8 +473,12 @@ void EventDialog::setReadOnly(bool on)
 void EventDialog::accept()
 {
     if (!readOnly_) {
+        if (!chTodoElDia->isChecked() && (!tmInicio->check() || !tmFin->check()))
+            return;
         const Appointment a = appointment();
-        if (a.finish < a.start) {
+        // An all-day appointment ends at the next midnight: an end day before the start
+        // would meet the start exactly.
+        if (a.finish < a.start || (a.allDay() && a.finish <= a.start)) {
             tell(QStringLiteral("La fecha de fin no puede ser anterior a la de inicio."));
             return;
         }
@@ -443,8 +498,7 @@ void EventDialog::updateRepetition()
     spIntervalo->setEnabled(t > 0);
     pgRepeticion->setCurrentIndex(t == 2 ? 1 : (t >= 3 ? 2 : 0));
     cbMes->setVisible(t == 4);
-    for (QWidget *w : std::initializer_list<QWidget *>{rbSinFin, rbVeces, spVeces, rbHasta, edHasta})
-        w->setEnabled(t > 0);
+    gbFinSerie->setEnabled(t > 0);
     if (!loading_)
         modified_ = true;
 }

@@ -2,8 +2,10 @@
 // The scheduler's dialogs: the appointment editor, the go-to-date dialog and the question
 // asked on one occurrence of a series. Each is run through ui::runModal.
 #include <QDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
+#include <QTime>
 
 #include "platform/ui/Appointment.h"
 
@@ -17,11 +19,36 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
-class QTimeEdit;
 
 namespace ui {
 
 class DateEdit;
+
+// A time of day as typed: "09:00", "9:00", "0900", "9.30" or "9" (hours and minutes, 00:00 to
+// 23:59); anything else is no time (invalid).
+QTime parseTypedTime(const QString &text);
+
+// An appointment's time, typed whole over what it shows: typing "09:00" over the selected
+// "10:30" gives 09:00 (a spin box of sections would take the keys one by one, and can end
+// on another time). Shown "HH:mm"; a text that is no time is refused by check().
+class TimeEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TimeEdit(QWidget *parent = nullptr);
+    // The time shown: invalid when empty or no time.
+    QTime time() const { return parseTypedTime(text()); }
+    void setTime(const QTime &time);
+    // A time. Otherwise shows "«…» no es una hora válida en «caption»" (an error), puts the
+    // focus on the edit and returns false.
+    bool check();
+
+signals:
+    // The time shown changed to another time (typed whole or set).
+    void timeChanged(const QTime &time);
+
+private:
+    QTime last_;
+};
 
 enum class SchedulerViewType { Day, WorkWeek, Week, Month, Timeline, Year };
 
@@ -52,7 +79,7 @@ public:
     QLabel *lblLugar;
     QComboBox *cbLugar;
     DateEdit *edInicio, *edFin;
-    QTimeEdit *tmInicio, *tmFin;
+    TimeEdit *tmInicio, *tmFin;
     QCheckBox *chTodoElDia;
     QComboBox *cbEstado, *cbEtiqueta;
     QPlainTextEdit *edMensaje;
@@ -65,6 +92,7 @@ public:
     QRadioButton *rbDiaMes, *rbDiaSemana;
     QSpinBox *spDiaMes;
     QComboBox *cbOrdinal, *cbDiaSemana, *cbMes;
+    QGroupBox *gbFinSerie;  // "Fin de la repetición": its own box, apart from the day choice
     QRadioButton *rbSinFin, *rbVeces, *rbHasta;
     QSpinBox *spVeces;
     DateEdit *edHasta;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +26,15 @@ QString officeProgram()
 }  // namespace
 
 bool docConversionAvailable() { return !officeProgram().isEmpty(); }
+
+bool heldByWordProcessor(const QString &file)
+{
+    const QFileInfo f(file);
+    const QDir dir = f.absoluteDir();
+    const QString name = f.fileName();
+    return dir.exists(QStringLiteral(".~lock.") + name + QLatin1Char('#'))
+           || (name.size() > 2 && dir.exists(QStringLiteral("~$") + name.mid(2)));
+}
 
 void convertDocToDocx(const QString &source, const QString &target)
 {

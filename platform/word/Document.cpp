@@ -711,6 +711,37 @@ Position Document::insertText(pugi::xml_node paragraph, int offset, const QStrin
     return pt.replace(std::clamp(offset, 0, static_cast<int>(pt.text().size())), 0, text);
 }
 
+Position Document::removeText(pugi::xml_node paragraph, int offset, int length)
+{
+    ParagraphText pt(paragraph);
+    const int size = static_cast<int>(pt.text().size());
+    const int from = std::clamp(offset, 0, size);
+    return pt.replace(from, std::clamp(length, 0, size - from), QString());
+}
+
+Position Document::joinNext(pugi::xml_node paragraph)
+{
+    const pugi::xml_node next = paragraph.next_sibling();
+    if (std::strcmp(next.name(), "w:p") != 0 || paragraph.child("w:pPr").child("w:sectPr"))
+        return {};
+    const int offset = static_cast<int>(ParagraphText(paragraph).text().size());
+    for (pugi::xml_node n = next.first_child(); n;) {
+        const pugi::xml_node following = n.next_sibling();
+        if (std::strcmp(n.name(), "w:pPr") != 0)
+            paragraph.append_move(n);
+        n = following;
+    }
+    // The joined paragraph's section, if it ended one, now ends with this paragraph.
+    if (pugi::xml_node s = next.child("w:pPr").child("w:sectPr")) {
+        pugi::xml_node pPr = paragraph.child("w:pPr");
+        if (!pPr)
+            pPr = paragraph.prepend_child("w:pPr");
+        pPr.append_move(s);
+    }
+    paragraph.parent().remove_child(next);
+    return Position{paragraph, offset};
+}
+
 namespace {
 
 std::vector<pugi::xml_node> sections(pugi::xml_node body, pugi::xml_node final)

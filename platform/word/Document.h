@@ -66,6 +66,12 @@ public:
     // Text typed at a place of a paragraph: it takes the formatting of the run it lands in.
     // Returns where the text after it begins.
     static Position insertText(pugi::xml_node paragraph, int offset, const QString &text);
+    // Removes `length` characters of the paragraph's text from offset on.
+    static Position removeText(pugi::xml_node paragraph, int offset, int length);
+    // The paragraph right after this one (its next sibling, when that is a paragraph) joins
+    // its end: its runs move over and its mark goes. Returns where the joined text begins;
+    // a null paragraph when nothing follows to join, or when this paragraph ends a section.
+    static Position joinNext(pugi::xml_node paragraph);
     // Every section's page (the body's own and those ending in a paragraph) turned to
     // landscape or portrait: the orientation set, width and height swapped when they do not
     // fit it. A section without a page size gets A4 first.

@@ -16,8 +16,10 @@
 
 #include <QDialog>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -283,6 +285,48 @@ TEST_F(CuentasMvtoTest, TheChartFollowsTheCurrentAccount)
     w.pulsa("dxBarLargeButton4");  // back to the first account
     EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(1));
 }
+
+// The chart of an account whose movements leave the balances of the case, in order.
+struct CasoGrafico {
+    const char *nombre;
+    std::vector<double> movimientos;  // the opening one first
+    QStringList etiquetas;            // the balances as the points show them
+};
+
+class GraficoSaldoTest : public CuentasMvtoTest, public ::testing::WithParamInterface<CasoGrafico> {};
+
+TEST_P(GraficoSaldoTest, TheChartWritesTheBalancesAsTheGridsDo)
+{
+    const CasoGrafico &c = GetParam();
+    m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA) "
+              "VALUES (90, 1, 'ES91', '2100', '0418', '45', '0200051332')");
+    // A new account starts with its opening movement; it takes the first amount.
+    m.ejecuta(QStringLiteral("UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = %1 WHERE CODCUENTACLIENTE = 90 AND "
+                             "REFRECIBO = 'INICIO'")
+                  .arg(c.movimientos.front(), 0, 'f', 2));
+    for (size_t i = 1; i < c.movimientos.size(); ++i)
+        Movimiento(90, "INGRESO", c.movimientos[i], "X");
+    db::StoredProc sp(&dm->datos, QStringLiteral("ACTUALIZA_CUENTAS2"));
+    sp.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(90);
+    sp.execProc();
+    auto w = Ventana(90);
+    EXPECT_EQ(w->EtiquetasPuntos().join(" | ").toStdString(), c.etiquetas.join(" | ").toStdString());
+    // The balance axis: round marks, each written with thousands points and two decimals.
+    const QStringList eje = w->EtiquetasEje();
+    EXPECT_GE(eje.size(), 3) << eje.join(" | ").toStdString();
+    static const QRegularExpression importe(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    for (const QString &e : eje)
+        EXPECT_TRUE(importe.match(e).hasMatch()) << e.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GraficoSaldoTest,
+    ::testing::Values(CasoGrafico{"FromNothingToMillionsAndBelowZero",
+                                  {0, 1234.5, 3004370.27, -3005617.27},
+                                  {"0,00", "1.234,50", "3.005.604,77", "-12,50"}},
+                      CasoGrafico{"OnlyTheOpeningBalance", {3005604.77}, {"3.005.604,77"}},
+                      CasoGrafico{"SmallAmounts", {12.5, 0.05, -0.1}, {"12,50", "12,55", "12,45"}}),
+    [](const ::testing::TestParamInfo<CasoGrafico> &i) { return std::string(i.param.nombre); });
 
 TEST_F(CuentasMvtoTest, TheFiguresShowNoTotalWithoutTheirRowAndSavingCreatesIt)
 {

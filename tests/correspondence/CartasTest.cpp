@@ -102,14 +102,26 @@ protected:
         for (const Recibo &r : kRecibos)
             m.ejecuta(QStringLiteral("INSERT INTO VOLUNTA (CODRECAUDACION, CODCLIENTE, CODCOMUNIDAD, DESCOMUNIDAD, REFRECIBO, "
                                      "DEPARTAMENTO, FECHAEMISION, EUROIMPORTE, AEUROIMPORTE, DEVUELTO, FECHABAJA) VALUES "
-                                     "(%1, %2, %3, %4, '%5', 'CUOTA', '%6', %7, %8, '%9', %10)")
+                                     "(%1, %2, %3, %4, '%5', '%11', '%6', %7, %8, '%9', %10)")
                           .arg(r.codigo)
                           .arg(r.socio)
                           .arg(r.comunidad)
                           .arg(Literal(r.asociacion), QString::fromUtf8(r.referencia), QString::fromUtf8(r.emision))
                           .arg(r.importe)
                           .arg(r.cobrado)
-                          .arg(QString::fromUtf8(r.devuelto), Literal(r.baja)));
+                          .arg(QString::fromUtf8(r.devuelto), Literal(r.baja))
+                          .arg(r.socio % 100));
+        // What each receipt charges: one fee line, and Ana's March receipt a second one.
+        int linea = 990000;
+        for (const Recibo &r : kRecibos)
+            m.ejecuta(QStringLiteral("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROIMPORTE) "
+                                     "VALUES (%1, %2, 'CUOTA ANUAL', %3)")
+                          .arg(++linea)
+                          .arg(r.codigo)
+                          .arg(r.codigo == 99001 ? 20 : r.importe));
+        m.ejecuta(QStringLiteral("INSERT INTO ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROIMPORTE) "
+                                 "VALUES (%1, 99001, 'LOTERÍA DE NAVIDAD', 5.5)")
+                      .arg(++linea));
         dm->transacion.commitRetaining();
     }
     void TearDown() override
@@ -415,10 +427,11 @@ TEST_F(CartasTest, LaCircularDePendientesDaACadaSocioSusRecibosYSuTotal)
         if (c.socios.contains(QStringLiteral("ALONSO PEREZ, ANA"))) {
             const auto copias = recibosPorCopia(lineas);
             EXPECT_EQ(copias.value(QStringLiteral("ALONSO PEREZ, ANA")),
-                      (QStringList{"R-ANA-1|CUOTA|10,00", "R-ANA-2|CUOTA|25,50", "Total pendiente||35,50"}))
-                << "his own receipts by issue date, and their total";
+                      (QStringList{"R-ANA-1|CUOTA ANUAL|10,00", "R-ANA-2|CUOTA ANUAL, LOTERÍA DE NAVIDAD|25,50",
+                                   "Total pendiente||35,50"}))
+                << "his own receipts by issue date, what each charges, and their total";
             EXPECT_EQ(copias.value(QStringLiteral("BLANCO RUIZ, LUIS")),
-                      (QStringList{"R-LUIS|CUOTA|30,00", "Total pendiente||30,00"}));
+                      (QStringList{"R-LUIS|CUOTA ANUAL|30,00", "Total pendiente||30,00"}));
         }
     }
 }

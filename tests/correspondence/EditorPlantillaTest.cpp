@@ -1,6 +1,6 @@
-// The template editor and its field picker, on the templates database: commands typed at the
-// view's cursor, the page orientation, editing in the word processor (the scripted desktop
-// opener edits the working copy), and what "Guardar" and "Cerrar" leave in LIST_INFORME.
+// The template editor and its field picker, on the templates database: commands and text typed
+// at the view's cursor, the page orientation, editing in the word processor (the scripted
+// desktop opener edits the working copy), and what "Guardar" and "Cerrar" leave in LIST_INFORME.
 #include "core/frmMensajes.h"
 #include "correspondence/InformePersonalizado.h"
 #include "correspondence/dlgSeleccionarCampo.h"
@@ -15,12 +15,16 @@
 #include "support/Ventana.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -57,12 +61,23 @@ public:
     std::function<void(const QString &)> procesador;
     bool openWithDesktop(const QString &target) override
     {
-        Guion::openWithDesktop(target);
+        if (!Guion::openWithDesktop(target))
+            return false;
         if (procesador)
             procesador(target);
         return true;
     }
 };
+
+// The text of a stored document, one line per paragraph.
+QString TextoDocumento(const QByteArray &docx)
+{
+    word::Document d = word::Document::fromPackage(word::Package::fromBytes(docx));
+    QStringList l;
+    for (pugi::xml_node p : word::Document::paragraphs(d.body()))
+        l << word::ParagraphText(p).text();
+    return l.join(QLatin1Char('\n'));
+}
 
 class EditorPlantillaTest : public ::testing::Test {
 protected:
@@ -85,6 +100,11 @@ protected:
             }
         ADD_FAILURE() << "no block holds " << texto.toStdString();
     }
+    // The wait while the word processor has the document: the button pressed there.
+    void respondeEspera(const char *boton)
+    {
+        guion.alAbrir(QStringLiteral("dlgEsperaProcesador"), [boton](QDialog &d) { prueba::conduce<QDialog>(d).pulsa(QLatin1String(boton)); });
+    }
     // Every row of LIST_INFORME as text, the documents as hex: what "unchanged" means.
     QString tablaEntera()
     {
@@ -100,7 +120,6 @@ protected:
 
     ModuloDatosPrueba m;
     GuionProcesador guion;
-    const QString espera = QStringLiteral("Edite la plantilla en el procesador de textos, guárdela y ciérrela; después pulse Aceptar");
 };
 
 TEST_F(EditorPlantillaTest, ElSelectorDeCamposListaLosDeLaFuenteYPideUno)
@@ -108,7 +127,7 @@ TEST_F(EditorPlantillaTest, ElSelectorDeCamposListaLosDeLaFuenteYPideUno)
     guion.alAbrir(QStringLiteral("dlgSeleccionarCampo"), [](QDialog &d) {
         auto w = prueba::conduce<TdlgSeleccionarCampo>(d);
         EXPECT_EQ(w->windowTitle(), "Seleccionar Campo");
-        EXPECT_EQ(w->lbCampos->count(), 22);
+        EXPECT_EQ(w->lbCampos->count(), 23);
         QStringList etiquetas;
         for (int i = 0; i < w->lbCampos->count(); ++i)
             etiquetas << w->lbCampos->item(i)->text();
@@ -159,7 +178,7 @@ TEST_F(EditorPlantillaTest, UnaPlantillaVaciaSeEditaFueraSeRellenaEnUnaCeldaYSeG
         EXPECT_EQ(w->windowTitle(), "Editando plantilla de Word");
         copia = w->nombreDocumentoTemporal;
         EXPECT_EQ(w->vista->toPlainText(), "") << "an empty document";
-        guion.espera(espera, mtInformation, mbOK, mrOk);
+        respondeEspera("bAceptar");
         w.pulsa("bEditarFuera");
         EXPECT_TRUE(w->vista->toPlainText().contains(QStringLiteral("Párrafo añadido fuera")));
         cursorTras(*w, QStringLiteral("Celda"));
@@ -246,7 +265,7 @@ TEST_F(EditorPlantillaTest, UnaCopiaGuardadaComoDocSeConvierte)
     };
     guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
         auto w = prueba::conduce<TFormEditarWord>(d);
-        guion.espera(espera, mtInformation, mbOK, mrOk);
+        respondeEspera("bAceptar");
         w.pulsa("bEditarFuera");
         EXPECT_TRUE(w->vista->toPlainText().contains(QStringLiteral("Guardada en formato antiguo")));
         w.pulsa("bGuardar");
@@ -277,5 +296,149 @@ TEST_F(EditorPlantillaTest, UnNombreDesconocidoNoAbreElEditor)
         }
     }
 }
+
+// Editing in the word processor, as a clerk meets it: the document saved there comes back on
+// "Aceptar"; "Cancelar", a desktop without the program, a document still open there or a file
+// saved in another format leave the template as it was.
+struct CasoFuera {
+    const char *nombre;
+    bool hayPrograma;
+    bool guardaDocx;   // the word processor saves a .docx (else plain text under its name)
+    int sigueAbierto;  // still open there at the first "Aceptar": 0 no, else the answer to read it anyway
+    const char *boton;
+    const char *mensaje;   // the message that comes (the file's place follows the first), or none
+    bool cambia;
+};
+
+void PrintTo(const CasoFuera &c, std::ostream *os) { *os << c.nombre; }
+
+class EditarFueraTest : public EditorPlantillaTest, public ::testing::WithParamInterface<CasoFuera> {};
+
+TEST_P(EditarFueraTest, LaPlantillaGuardadaLlevaLoQueSeAceptoEnElProcesador)
+{
+    const CasoFuera &c = GetParam();
+    const QString antes = TextoDocumento(informes("SELECT DOCUMENTO FROM LIST_INFORME WHERE NOMBRECORTO = 'REC_PEN'").toByteArray());
+    ASSERT_TRUE(antes.contains(QStringLiteral("RECIBOS PENDIENTES DE PAGO")));
+    const QString nuevo = QStringLiteral("Estimado socio: le recordamos el recibo de #EUROIMPORTE,2#");
+    if (!c.hayPrograma)
+        guion.sinProgramaDeEscritorio();
+    QString cerrojo;
+    guion.procesador = [&](const QString &copia) {
+        if (c.guardaDocx) {
+            prueba::escribeDocx(copia, prueba::parrafo(nuevo));
+        } else {
+            QFile f(copia);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("Guardado como texto sin formato");
+        }
+        if (c.sigueAbierto) {
+            const QFileInfo i(copia);
+            cerrojo = i.absoluteDir().filePath(QStringLiteral(".~lock.") + i.fileName() + QLatin1Char('#'));
+            QFile f(cerrojo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
+        auto w = prueba::conduce<TFormEditarWord>(d);
+        if (c.hayPrograma) {
+            guion.alAbrir(QStringLiteral("dlgEsperaProcesador"), [&](QDialog &e) {
+                EXPECT_EQ(e.windowTitle(), "Editando en el procesador de textos");
+                EXPECT_EQ(e.parentWidget(), &d) << "it waits in front of the editor";
+                auto espera = prueba::conduce<QDialog>(e);
+                EXPECT_EQ(qobject_cast<QPushButton *>(espera.control(QStringLiteral("bAceptar")).widget())->text(), "&Aceptar");
+                EXPECT_EQ(qobject_cast<QPushButton *>(espera.control(QStringLiteral("bCancelar")).widget())->text(), "&Cancelar");
+                espera.pulsa(QLatin1String(c.boton));
+            });
+        }
+        if (c.mensaje)
+            guion.esperaQueContenga(QString::fromUtf8(c.mensaje) + (c.hayPrograma ? QString() : QDir::toNativeSeparators(w->nombreDocumentoTemporal)),
+                                    c.sigueAbierto ? c.sigueAbierto : mrOk);
+        if (c.sigueAbierto == mrNo)
+            guion.alAbrir(QStringLiteral("dlgEsperaProcesador"), [&](QDialog &e) {
+                QFile::remove(cerrojo);   // now saved and closed
+                prueba::conduce<QDialog>(e).pulsa(QStringLiteral("bAceptar"));
+            });
+        w.pulsa("bEditarFuera");
+        EXPECT_EQ(w->vista->toPlainText().contains(nuevo), c.cambia);
+        EXPECT_EQ(w->vista->toPlainText().contains(QStringLiteral("RECIBOS PENDIENTES DE PAGO")), !c.cambia);
+        w.pulsa("bGuardar");
+    });
+    EditarPlantillaInforme(QStringLiteral("REC_PEN"));
+    if (!cerrojo.isEmpty())
+        QFile::remove(cerrojo);
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(guion.abiertos().size(), 1);
+    const QString guardado = TextoDocumento(informes("SELECT DOCUMENTO FROM LIST_INFORME WHERE NOMBRECORTO = 'REC_PEN'").toByteArray());
+    EXPECT_EQ(guardado, c.cambia ? nuevo : antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EditarFueraTest,
+    ::testing::Values(
+        CasoFuera{"AceptarTraeElTextoGuardado", true, true, 0, "bAceptar", nullptr, true},
+        CasoFuera{"CancelarNoCambiaNada", true, true, 0, "bCancelar", nullptr, false},
+        CasoFuera{"SinProcesadorSeDiceDondeEstaElFicheroYNadaCambia", false, true, 0, nullptr,
+                  "No se ha podido iniciar Microsoft Word(c). El fichero se ha guardado en ", false},
+        CasoFuera{"AbiertoTodaviaSeVuelveAEsperarYDespuesSeLee", true, true, mrNo, "bAceptar",
+                  "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?", true},
+        CasoFuera{"AbiertoTodaviaSeLeeLoGuardadoSiSeQuiere", true, true, mrYes, "bAceptar",
+                  "El documento sigue abierto en el procesador de textos. ¿Desea leer lo guardado hasta ahora?", true},
+        CasoFuera{"GuardadoEnOtroFormatoSeAvisaYNadaCambia", true, false, 0, "bAceptar",
+                  "No se ha podido leer el documento guardado en el procesador de textos; la plantilla queda como estaba.", false}),
+    [](const ::testing::TestParamInfo<CasoFuera> &i) { return std::string(i.param.nombre); });
+
+// Text typed in the editor's view goes into the template, as in the word processor.
+struct CasoTecleo {
+    const char *nombre;
+    const char *teclas;   // text; \n Enter, \b Backspace, \x7f Delete, < left, ^ up, [ home, } end, { shift+home, ~ Escape
+    QStringList parrafos;
+};
+
+void PrintTo(const CasoTecleo &c, std::ostream *os) { *os << c.nombre; }
+
+class TecleoEnElEditorTest : public EditorPlantillaTest, public ::testing::WithParamInterface<CasoTecleo> {};
+
+TEST_P(TecleoEnElEditorTest, LoTecleadoSeGuardaEnLaPlantilla)
+{
+    const CasoTecleo &c = GetParam();
+    plantillaVacia();
+    guion.alAbrir(QStringLiteral("FormEditarWord"), [&](QDialog &d) {
+        auto w = prueba::conduce<TFormEditarWord>(d);
+        w->vista->setFocus();
+        for (const QChar ch : QString::fromUtf8(c.teclas)) {
+            switch (ch.unicode()) {
+            case '\n': QTest::keyClick(w->vista, Qt::Key_Return); break;
+            case '\b': QTest::keyClick(w->vista, Qt::Key_Backspace); break;
+            case 0x7f: QTest::keyClick(w->vista, Qt::Key_Delete); break;
+            case '<': QTest::keyClick(w->vista, Qt::Key_Left); break;
+            case '^': QTest::keyClick(w->vista, Qt::Key_Up); break;
+            case '[': QTest::keyClick(w->vista, Qt::Key_Home); break;
+            case '}': QTest::keyClick(w->vista, Qt::Key_End); break;
+            case '~': QTest::keyClick(w->vista, Qt::Key_Escape); break;
+            case '{': QTest::keyClick(w->vista, Qt::Key_Home, Qt::ShiftModifier); break;
+            default:
+                QTest::sendKeyEvent(QTest::Click, w->vista, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            }
+        }
+        EXPECT_TRUE(w.abierta()) << "the editor stays open while the clerk types";
+        w.pulsa("bGuardar");
+    });
+    EditarPlantillaInforme(QStringLiteral("BLANCA"));
+    const QString guardado = TextoDocumento(informes("SELECT DOCUMENTO FROM LIST_INFORME WHERE CODLISTADO = 700").toByteArray());
+    EXPECT_EQ(guardado, c.parrafos.join(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TecleoEnElEditorTest,
+    ::testing::Values(CasoTecleo{"UnaLineaConAcentos", "Estimado señor García:", {"Estimado señor García:"}},
+                      CasoTecleo{"EnterEmpiezaOtroParrafo", "Muy señor mío:\nLe escribimos", {"Muy señor mío:", "Le escribimos"}},
+                      CasoTecleo{"RetrocesoBorraLaUltimaLetra", "Cuotaa\b", {"Cuota"}},
+                      CasoTecleo{"RetrocesoAlPrincipioUneLosParrafos", "Uno\n\bDos", {"UnoDos"}},
+                      CasoTecleo{"SuprimirBorraLaLetraDelCursor", "Socioo<<\x7f", {"Socio"}},
+                      CasoTecleo{"SuprimirAlFinalUneConElSiguiente", "Uno\nDos^}\x7f", {"UnoDos"}},
+                      CasoTecleo{"LoTecleadoSobreUnaSeleccionLaSustituye", "Hola mundo{Adiós", {"Adiós"}},
+                      CasoTecleo{"ElCursorEnMedioEscribeAhi", "Recibo pendiente[El ", {"El Recibo pendiente"}},
+                      CasoTecleo{"EscapeNoCierraElEditorNiPierdeLoTecleado", "Hola~ y adiós", {"Hola y adiós"}}),
+    [](const ::testing::TestParamInfo<CasoTecleo> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

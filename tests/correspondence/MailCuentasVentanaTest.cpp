@@ -154,3 +154,43 @@ TEST_F(MailCuentasVentana, DesdeLaVentanaDeCorreo)
     EXPECT_EQ(correo->cbCuenta->count(), 1);  // the accounts are read again
     EXPECT_EQ(correo->cbCuenta->currentText(), QStringLiteral("nueva@fincas.es"));
 }
+
+// What a clerk mistypes as the account's address is refused on saving, with the address
+// focused and nothing saved; a correct one is saved.
+struct CasoDireccion {
+    const char *caso;
+    const char *direccion;
+    bool valida;
+};
+
+class DireccionCuentaMail : public MailCuentasVentana, public ::testing::WithParamInterface<CasoDireccion> {};
+
+TEST_P(DireccionCuentaMail, SoloSeGrabaUnaDireccionCorrecta)
+{
+    const CasoDireccion &c = GetParam();
+    auto w = ventana();
+    w.pulsa(QStringLiteral("btnInsert"));
+    rellena(w, {QStringLiteral("Administración"), QString::fromUtf8(c.direccion), QStringLiteral("envios"),
+                QStringLiteral("Clave987"), QStringLiteral("imap.fincas.es"), QStringLiteral("smtp.fincas.es")});
+    if (c.valida)
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    else
+        guion.espera(QStringLiteral("La dirección de correo no es correcta"), mtWarning, mbOK, mrOk);
+    w.pulsa(QStringLiteral("btnpost"));
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(md.valor(QStringLiteral("SELECT COUNT(*) FROM CUENTASMAIL")).toInt(), c.valida ? 1 : 0);
+    if (!c.valida) {
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("edMail"));
+        EXPECT_EQ(w->pcPrincipal->currentIndex(), 0);
+        EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Insert);  // what was typed stays to be corrected
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DireccionCuentaMail,
+    ::testing::Values(CasoDireccion{"UnaDireccionSinArroba", "correo-malo", false},
+                      CasoDireccion{"UnaDireccionSinDominio", "envios@fincas", false},
+                      CasoDireccion{"UnaDireccionConUnBlanco", "envios @fincas.es", false},
+                      CasoDireccion{"UnaDireccionConDosArrobas", "envios@@fincas.es", false},
+                      CasoDireccion{"UnaDireccionCorrecta", "envios@fincas.es", true}),
+    [](const ::testing::TestParamInfo<CasoDireccion> &i) { return std::string(i.param.caso); });

@@ -7,6 +7,7 @@
 #include "members/frmListAgenda.h"
 #include "members/frmTiposVisitas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 #include "FixturaSocios.h"
 #include "core/Ajustes.h"
@@ -265,6 +267,81 @@ TEST_F(AgendaTest, AnAppointmentsDateIsTakenExactlyAsTypedOrRefused)
     a->Scheduler->newAppointment(false);
     EXPECT_EQ(inicio, QDate(2027, 2, 5));
 }
+
+// The end of an appointment as a clerk types it over the proposed 10:00-10:30 (the end
+// time selected whole, the new one typed): one before the start is refused in Spanish with
+// the dialog still open and nothing stored, as is a time that is no time; a later one is
+// stored as typed.
+struct CasoFinCita {
+    const char *caso;
+    const char *fecha;     // typed in "Fin" (empty: the proposed day)
+    const char *hora;      // typed in the end time
+    const char *mensaje;   // the refusal; empty: stored
+    const char *guardado;  // the stored end
+    bool todoElDia = false;
+};
+
+void PrintTo(const CasoFinCita &c, std::ostream *os) { *os << c.caso; }
+
+class FinCitaTest : public AgendaTest, public ::testing::WithParamInterface<CasoFinCita> {};
+
+TEST_P(FinCitaTest, AnEndBeforeTheStartIsRefusedAndALaterOneStoredAsTyped)
+{
+    const CasoFinCita &c = GetParam();
+    m.ejecuta(QStringLiteral("UPDATE AGENDA_CONFIGURACION SET INTERVALO = 15, INTERVALO_CITAS = 30"));
+    TfrmAgenda *a = abreAgenda();
+    ASSERT_TRUE(a);
+    a->Scheduler->goToDate(QDate(2026, 5, 4), ui::SchedulerViewType::Day);
+    a->Scheduler->selectTime(dt("2026-05-04T10:00"), dt("2026-05-04T10:15"));
+    bool siguioAbierto = false;
+    QString foco;
+    guion.alAbrir(QStringLiteral("frmEditorCita"), [&](QDialog &d) {
+        auto e = prueba::conduce<QDialog>(d);
+        e.control(QStringLiteral("edAsunto")).teclea(QStringLiteral("Visita al Zoco Viejo"));
+        if (c.todoElDia)
+            e.control(QStringLiteral("chTodoElDia")).pulsa();
+        if (*c.fecha)
+            e.control(QStringLiteral("edFin")).reemplaza(QString::fromUtf8(c.fecha));
+        if (*c.hora)
+            e.control(QStringLiteral("tmFin")).reemplaza(QString::fromUtf8(c.hora));
+        if (*c.mensaje)
+            guion.espera(QString::fromUtf8(c.mensaje), mrOk);
+        e.pulsa(QStringLiteral("bAceptar"));
+        siguioAbierto = d.isVisible();
+        if (QApplication::focusWidget())
+            foco = QApplication::focusWidget()->objectName();
+        if (siguioAbierto)
+            d.reject();
+    });
+    a->Scheduler->newAppointment(false);
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(siguioAbierto, *c.mensaje != 0);
+    const QString donde = QStringLiteral(" FROM AGENDAX WHERE CAPTION = 'Visita al Zoco Viejo'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + donde), *c.mensaje ? 0 : 1);
+    if (!*c.mensaje) {
+        EXPECT_EQ(m.valor(QStringLiteral("SELECT INICIO") + donde).toDateTime(),
+                  dt(c.todoElDia ? "2026-05-04T00:00" : "2026-05-04T10:00"));
+        EXPECT_EQ(m.valor(QStringLiteral("SELECT FINISH") + donde).toDateTime(), dt(c.guardado));
+    } else if (QString::fromUtf8(c.mensaje).contains(QStringLiteral("hora válida"))) {
+        EXPECT_EQ(foco, QStringLiteral("tmFin"));
+    }
+}
+
+const char *const kFinAntes = "La fecha de fin no puede ser anterior a la de inicio.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FinCitaTest,
+    ::testing::Values(CasoFinCita{"LasNueveParaUnaCitaDeLasDiez", "", "09:00", kFinAntes, ""},
+                      CasoFinCita{"LasNueveSinElCero", "", "9:00", kFinAntes, ""},
+                      CasoFinCita{"LasNueveYCincuentaYNueveSinPuntos", "", "0959", kFinAntes, ""},
+                      CasoFinCita{"LasDiezYMediaDelDiaAnterior", "03/05/2026", "10:30", kFinAntes, ""},
+                      CasoFinCita{"UnaHoraQueNoExiste", "", "25:00", "«25:00» no es una hora válida en «Hora de fin»", ""},
+                      CasoFinCita{"LasOnce", "", "11:00", "", "2026-05-04T11:00"},
+                      CasoFinCita{"LasOnceConPunto", "", "11.15", "", "2026-05-04T11:15"},
+                      CasoFinCita{"LasNueveDelDiaSiguiente", "05/05/2026", "09:00", "", "2026-05-05T09:00"},
+                      CasoFinCita{"TodoElDiaAcabandoElDiaAnterior", "03/05/2026", "", kFinAntes, "", true},
+                      CasoFinCita{"TodoElDiaDeUnSoloDia", "04/05/2026", "", "", "2026-05-05T00:00", true}),
+    [](const ::testing::TestParamInfo<CasoFinCita> &i) { return std::string(i.param.caso); });
 
 TEST_F(AgendaTest, TheSettingsRefuseAStartNotBeforeTheEndAndApplySavedOnesAtOnce)
 {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <ostream>
+#include <vector>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -273,6 +274,45 @@ TEST_F(ControlCajaTest, APaymentFromTheWindowReopensTheListOnTheReceipt)
     EXPECT_EQ(w->lbEstado->text(), "RECIBO PAGADO TOTALMENTE");
     EXPECT_EQ(w->grPagos->datasetModel()->rowCount(), 1);
 }
+
+// Cancelling a payment from the window: the receipt's payment list shows at once what the
+// receipt has left, as the status line does.
+struct CasoAnulaPago {
+    const char *nombre;
+    int socio;
+    int fila;                      // of the receipt in the list
+    std::vector<double> pagos;     // made before the window opens (101 already paid 42,50 in one)
+    int quedan;                    // payments listed after the cancellation
+    const char *estado;
+};
+
+void PrintTo(const CasoAnulaPago &c, std::ostream *os) { *os << c.nombre; }
+
+class AnulaPagoTest : public ControlCajaTest, public ::testing::WithParamInterface<CasoAnulaPago> {};
+
+TEST_P(AnulaPagoTest, ThePaymentListShowsWhatTheReceiptHasLeft)
+{
+    const CasoAnulaPago &c = GetParam();
+    for (double importe : c.pagos)
+        cobra(recibo(c.socio), importe);
+    auto w = abre();
+    w.rejilla("grTabla").selecciona(c.fila);
+    ASSERT_EQ(w->qryDatos.fieldByName("CODRECAUDACION").asInteger(), recibo(c.socio));
+    const int antes = w->grPagos->datasetModel()->rowCount();
+    guion.espera(Q("¿Desea eliminar el cobro al recibo seleccionado?"), mrYes);
+    w.pulsa("mnAnulaCobro");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(w->qryDatos.fieldByName("CODRECAUDACION").asInteger(), recibo(c.socio));
+    EXPECT_EQ(w->lbEstado->text(), Q(c.estado));
+    EXPECT_EQ(w->grPagos->datasetModel()->rowCount(), c.quedan) << "before: " << antes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnulaPagoTest,
+    ::testing::Values(CasoAnulaPago{"ItsOnlyPaymentLeavesTheListEmpty", 101, 0, {}, 0, "DEUDA PENDIENTE: 42,50"},
+                      CasoAnulaPago{"OneOfTwoInstalmentsLeavesTheOther", 102, 1, {21.25, 21.25}, 1,
+                                    "DEUDA PENDIENTE: 21,25"}),
+    [](const ::testing::TestParamInfo<CasoAnulaPago> &i) { return std::string(i.param.nombre); });
 
 TEST_F(ControlCajaTest, TheHistoryIsNewestFirst)
 {

@@ -3,6 +3,7 @@
 // figure) and that a failure part-way leaves nothing behind.
 #include "receipts/frmGeneraRecibo.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
@@ -72,6 +73,7 @@ struct CasoRecibo {
     std::array<Linea, 4> lineas;
     const char *gastos;     // CODGASTO of the lines written, in order
     qint64 centimos;        // the receipt's total
+    const char *total;      // as the dialog shows it
     const char *titular;
     const char *textoRemesa;
 };
@@ -86,9 +88,9 @@ TEST_P(LineasReciboTest, OneAcceptWritesTheReceiptOfTheLinesWithTheMembersData)
     const qint64 antes = pendiente();
     auto w = abre(c.socio);
     rellena(w, c.remesa, c.lineas);
-    EXPECT_EQ(w->edTotal->text(), QString::number(c.centimos / 100) + ",00");
-    guion.espera(Q("¿Está seguro que desea generar un recibo a ") + w->NombreCliente + " por importe de " +
-                     QString::number(c.centimos / 100) + " Euros?",
+    EXPECT_EQ(w->edTotal->text(), Q(c.total));
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ") + w->NombreCliente + " por importe de " + Q(c.total) +
+                     " Euros?",
                  mtConfirmation, mbYesNo, mrYes);
     guion.espera(Q("El recibo se ha generado correctamente"), mtInformation, mbOK, mrOk);
     w.pulsa("bAceptar");
@@ -136,15 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoRecibo{"ConceptosUnoYTres", 101, "RECIBO SUELTO",
                    {{{"CUOTA EXTRA", "25", "7210001"}, {}, {"MATERIAL", "15", "7590001"}, {}}},
-                   "1 3", 4000, "ALONSO PEREZ, ANA", "RECIBO SUELTO"},
+                   "1 3", 4000, "40,00", "ALONSO PEREZ, ANA", "RECIBO SUELTO"},
         CasoRecibo{"CincuentaYMenosDiez", 102, "AJUSTE",
                    {{{"CUOTA", "50", "7210001"}, {"DESCUENTO", "-10", "7210001"}, {}, {}}},
-                   "1 2", 4000, "BENITEZ E HIJOS SL", "AJUSTE"},
+                   "1 2", 4000, "40,00", "BENITEZ E HIJOS SL", "AJUSTE"},
         CasoRecibo{"ConceptoConCuentaYCero", 103, "VARIOS",
                    {{{"CUOTA", "30", "7210001"}, {"REGALO", "0", "7590001"}, {}, {}}},
-                   "1", 3000, "", "VARIOS"},
+                   "1", 3000, "30,00", "", "VARIOS"},
         CasoRecibo{"RemesaDeSesentaCaracteres", 101, kSesenta, {{{"DERRAMA", "20", "7210001"}, {}, {}, {}}}, "1", 2000,
-                   "ALONSO PEREZ, ANA", "CUOTA EXTRAORDINARIA PARA LA REPARACION DEL TEJADO"}),
+                   "20,00", "ALONSO PEREZ, ANA", "CUOTA EXTRAORDINARIA PARA LA REPARACION DEL TEJADO"},
+        CasoRecibo{"MilDoscientosTreintaYCuatroConCincuenta", 103, "OBRAS",
+                   {{{"DERRAMA", "1234,5", "7210001"}, {}, {}, {}}}, "1", 123450, "1.234,50", "", "OBRAS"}),
     [](const ::testing::TestParamInfo<CasoRecibo> &i) { return std::string(i.param.nombre); });
 
 struct CasoCheck {
@@ -190,8 +194,30 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCheck{"SinCuentaTercero", "15/04/2025", "R", {{kConCuenta, {}, kSinCuenta, {}}},
                   "Debe indicar la cuenta contable del tercer concepto", mtInformation},
         CasoCheck{"SinCuentaCuarto", "15/04/2025", "R", {{kConCuenta, {}, {}, kSinCuenta}},
-                  "Debe indicar la cuenta contable del  cuarto concepto", mtInformation}),
+                  "Debe indicar la cuenta contable del  cuarto concepto", mtInformation},
+        CasoCheck{"UnaCuentaTecleadaQueNoEstaEnElPlan", "15/04/2025", "R", {{{"CUOTA", "10", "62999999"}, {}, {}, {}}},
+                  "La cuenta contable del primer concepto no está dada de alta en el plan contable", mtError},
+        CasoCheck{"UnaCuentaConLetras", "15/04/2025", "R", {{kConCuenta, {"MATERIAL", "5", "759OOO1"}, {}, {}}},
+                  "La cuenta contable del segundo concepto no está dada de alta en el plan contable", mtError},
+        CasoCheck{"LaCuartaCuentaSinUnDigito", "15/04/2025", "R", {{kConCuenta, {}, {}, {"MATERIAL", "5", "759000"}}},
+                  "La cuenta contable del cuarto concepto no está dada de alta en el plan contable", mtError}),
     [](const ::testing::TestParamInfo<CasoCheck> &i) { return std::string(i.param.nombre); });
+
+TEST_F(GeneraReciboTest, AnAccountNotInTheChartIsFocusedToBeCorrectedAndThenTheReceiptIsWritten)
+{
+    auto w = abre(101);
+    rellena(w, "R", {{{"CUOTA", "10", "62999999"}, {}, {}, {}}});
+    guion.espera(Q("La cuenta contable del primer concepto no está dada de alta en el plan contable"), mrOk);
+    w.pulsa("bAceptar");
+    EXPECT_EQ(QApplication::focusWidget(), w->edCuenta[0]);
+    EXPECT_EQ(nuevas(), 0);
+    w.control("edCuenta1").reemplaza("7210001");
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrYes);
+    guion.espera(Q("El recibo se ha generado correctamente"), mrOk);
+    w.pulsa("bAceptar");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(nuevas(), 1);
+}
 
 TEST_F(GeneraReciboTest, EmptyingAConceptClearsAndDisablesItsAmountAndAccount)
 {
@@ -214,7 +240,7 @@ TEST_F(GeneraReciboTest, NoAtTheConfirmationWritesNothing)
 {
     auto w = abre(101);
     rellena(w, "R", {{kConCuenta, {}, {}, {}}});
-    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10 Euros?"), mrNo);
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrNo);
     w.pulsa("bAceptar");
     EXPECT_TRUE(w.abierta());
     EXPECT_EQ(nuevas(), 0);
@@ -229,7 +255,7 @@ TEST_F(GeneraReciboTest, AFailurePartWayLeavesNothingAndASecondAcceptWritesOneRe
     const qint64 antes = pendiente();
     auto w = abre(101);
     rellena(w, "R", {{kConCuenta, {}, {}, {}}});
-    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10 Euros?"), mrYes);
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrYes);
     guion.esperaQueContenga(Q("Ha ocurrido el siguente error: "), mrOk);
     w.pulsa("bAceptar");
     EXPECT_TRUE(w.abierta());
@@ -241,7 +267,7 @@ TEST_F(GeneraReciboTest, AFailurePartWayLeavesNothingAndASecondAcceptWritesOneRe
 
     m.ejecuta("DROP TRIGGER PRUEBA_ATRIVAR_GASTOS");
     dm->transacion.commitRetaining();
-    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10 Euros?"), mrYes);
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrYes);
     guion.espera(Q("El recibo se ha generado correctamente"), mrOk);
     w.pulsa("bAceptar");
     EXPECT_EQ(nuevas(), 1);
@@ -255,7 +281,7 @@ TEST_F(GeneraReciboTest, AnAssociationWithoutAFiguresRowStillGetsThePendingAmoun
     const qint64 antes = prueba::ciclo::centimos(bd(), "SELECT SUM(IMPORTE) FROM SALDO_PENDIENTE_MVTO WHERE CODCOMUNIDAD = 1");
     auto w = abre(101);
     rellena(w, "R", {{kConCuenta, {}, {}, {}}});
-    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10 Euros?"), mrYes);
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrYes);
     guion.espera(Q("El recibo se ha generado correctamente"), mrOk);
     w.pulsa("bAceptar");
     // The figure is the sum of the association's movements: a figures row made later shows it.

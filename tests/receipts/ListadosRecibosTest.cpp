@@ -10,9 +10,11 @@
 #include "core/frmMensajes.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
+#include "support/Calendario.h"
 #include "support/Ventana.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 
 namespace {
@@ -212,6 +214,26 @@ TEST_F(DialogosListadoTest, CadaListadoSaleEnSuFormato)
         EXPECT_EQ(t.count("ALONSO PEREZ, ANA"), 2);
         EXPECT_TRUE(t.contains("12/03/2025"));
         EXPECT_EQ(t.contains("Remesa"), remesa);
+    }
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// Each listing's heading prints the day it is printed, whole, beside the firm.
+TEST_F(DialogosListadoTest, LaCabeceraDeCadaListadoImprimeSuFecha)
+{
+    const QString fecha = QStringLiteral("Fecha: ") + prueba::tecleada(prueba::hoy());
+    const struct {
+        const char *listado;
+        std::function<QString()> imprime;
+    } casos[] = {
+        {"Informe de Recibos", [&] { auto w = prueba::abre<TfrmListadoRecibos>(); return Imprime(w); }},
+        {"Recibos pendientes", [&] { auto w = prueba::abre<TfrmListadoPendientes>(); return Imprime(w); }},
+        {"Listado de bajas", [&] { auto w = prueba::abre<TfrmListadoBajas>(); return Imprime(w); }},
+        {"Recibos cobrados entre fechas", [&] { auto w = prueba::abre<TfrmListadoRecibosFecha>(); return Imprime(w); }},
+    };
+    for (const auto &c : casos) {
+        const QString t = c.imprime();
+        EXPECT_TRUE(t.contains(fecha)) << c.listado << "\n" << t.toStdString();
     }
     EXPECT_EQ(guion.pendientes(), 0);
 }

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QWidget>
 
@@ -47,6 +50,39 @@ QStringList textosCortados(const QWidget *raiz)
                     r << corte(t, t->tabText(i), t->width() - q.left(), q.width());
                 else if (q.width() < texto)
                     r << corte(t, t->tabText(i), q.width(), texto);
+            }
+        }
+    }
+    return r;
+}
+
+QStringList cabecerasCortadas(const QWidget *raiz)
+{
+    QStringList r;
+    for (const QHeaderView *h : raiz->findChildren<QHeaderView *>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        QFont negrita = h->font();
+        negrita.setBold(true);
+        const QFontMetrics fm(negrita);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.orientation = Qt::Horizontal;
+            opt.state |= QStyle::State_Horizontal;
+            opt.section = c;
+            opt.rect = QRect(0, 0, h->sectionSize(c), h->height());
+            opt.text = h->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            opt.textAlignment = h->defaultAlignment();
+            if (h->isSortIndicatorShown())
+                opt.sortIndicator = QStyleOptionHeader::SortDown;
+            const int tiene = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+            const int necesita = fm.horizontalAdvance(opt.text);
+            if (!opt.text.isEmpty() && tiene < necesita) {
+                const QWidget *rejilla = h->parentWidget() ? h->parentWidget() : h;
+                r << QStringLiteral("%1 «%2» %3 < %4").arg(rejilla->objectName(), opt.text).arg(tiene).arg(necesita);
             }
         }
     }

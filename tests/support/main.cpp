@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "app/IconoPrograma.h"
 #include "platform/ui/Window.h"
 #include "support/BasesDePrueba.h"
 
@@ -9,8 +10,10 @@ int main(int argc, char **argv)
 {
     prueba::entornoDePrueba();
     QApplication app(argc, argv);
-    // As the program's application does: every window is kept inside the screen.
+    // As the program's application does: every window is kept inside the screen and
+    // carries the program's icon.
     ui::keepWindowsOnScreen();
+    PonIconoPrograma();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -619,6 +619,8 @@ int main(int argc, char **argv)
             p.seDecimales->setValue(2);
         });
         prueba::conduce<QDialog>(d).pulsa(QStringLiteral("bInsertarCampo"));
+        alAbrirCaptura(guion, "dlgEsperaProcesador", "espera_procesador", QSize());
+        prueba::conduce<QDialog>(d).pulsa(QStringLiteral("bEditarFuera"));
         d.reject();
     });
     EditarPlantillaInforme(QStringLiteral("REC_PEN"));

@@ -9,6 +9,7 @@
 #include "support/BasesDePrueba.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
+#include "support/TextosCortados.h"
 
 #include <QDialogButtonBox>
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -155,11 +158,62 @@ TEST_F(Columnas, LaBusquedaLlenaSuAnchoEnProporcionAlContenido)
 TEST_F(Columnas, MasContenidoQueAnchoDejaCadaColumnaEntera)
 {
     std::unique_ptr<ui::DbGrid> g(rejilla(false));
-    g->resize(200, 300);
+    g->resize(150, 300);  // narrower than the code and the longest name together
     QTest::qWait(5);
     const QHeaderView *h = g->horizontalHeader();
     EXPECT_GE(h->sectionSize(1), g->fontMetrics().horizontalAdvance(g->model()->index(0, 1).data().toString()));
     EXPECT_GT(h->sectionSize(0) + h->sectionSize(1), g->viewport()->width()) << "the grid scrolls instead";
 }
+
+// A grid as a window sets it up: its columns (field, caption, format), which one stretches
+// (-1 none) and its width; the first row selected, as a grid shows it.
+struct CasoCabecera {
+    const char *nombre;
+    std::vector<std::tuple<const char *, const char *, ui::DatasetModel::Format>> columnas;
+    int estirada;
+    int ancho;
+};
+
+class CabecerasTest : public Columnas, public ::testing::WithParamInterface<CasoCabecera> {};
+
+TEST_P(CabecerasTest, EveryCaptionShowsWholeWithTheRowSelected)
+{
+    const CasoCabecera &c = GetParam();
+    auto *m = new ui::DatasetModel(&ds);
+    for (const auto &[campo, titulo, formato] : c.columnas)
+        m->addColumn(QString::fromUtf8(campo), QString::fromUtf8(titulo), formato);
+    std::unique_ptr<ui::DbGrid> g(new ui::DbGrid(m));
+    m->setParent(g.get());
+    g->setObjectName(QStringLiteral("rejilla"));
+    if (c.estirada >= 0)
+        g->horizontalHeader()->setSectionResizeMode(c.estirada, QHeaderView::Stretch);
+    g->resize(c.ancho, 300);
+    g->show();
+    g->setCurrentIndex(m->index(0, 0));
+    QTest::qWait(5);
+    ASSERT_TRUE(g->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(prueba::cabecerasCortadas(g.get()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejillas, CabecerasTest,
+    ::testing::Values(
+        CasoCabecera{"ACheckBoxBesideAStretchedName",
+                     {{"ACTIVO", "Seleccionado", ui::DatasetModel::Check},
+                      {"CODIGO", "Codigo", ui::DatasetModel::Integer},
+                      {"NOMBRE", "Asociacion", ui::DatasetModel::Text}},
+                     2, 560},
+        CasoCabecera{"ShortAmountsAndDatesUnderLongerCaptions",
+                     {{"NOMBRE", "Concepto", ui::DatasetModel::Text},
+                      {"FECHA", "Fecha Factura", ui::DatasetModel::Date},
+                      {"IMPORTE", "Debe", ui::DatasetModel::Money},
+                      {"IMPORTE", "Haber", ui::DatasetModel::Money}},
+                     -1, 260},
+        CasoCabecera{"ColumnsSharingAWideGrid",
+                     {{"CODIGO", "Codigo", ui::DatasetModel::Integer},
+                      {"IMPORTE", "Haber", ui::DatasetModel::Money},
+                      {"ACTIVO", "Seleccionado", ui::DatasetModel::Check}},
+                     -1, 900}),
+    [](const ::testing::TestParamInfo<CasoCabecera> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -50,3 +50,24 @@ TEST(ConversionDoc, UnDocAntiguoPasaADocx)
         texto += word::ParagraphText(p).text();
     EXPECT_EQ(texto, QStringLiteral("Estimado #NOMBRE#:"));
 }
+
+// Whether the word processor still has a document open, told by the lock file it keeps
+// beside it: LibreOffice's and Word's, for that document and no other.
+TEST(DocumentoAbierto, ElProcesadorLoTieneAbiertoMientrasEstaSuCerrojo)
+{
+    struct Caso {
+        const char *cerrojo;   // the file beside carta.docx, or none
+        bool abierto;
+    };
+    for (const Caso &c : {Caso{nullptr, false}, Caso{".~lock.carta.docx#", true}, Caso{"~$rta.docx", true},
+                          Caso{".~lock.otra.docx#", false}, Caso{".~lock.carta.docx", false}}) {
+        CarpetaTemporal dir;
+        const QString documento = dir.fichero(QStringLiteral("carta.docx"));
+        escribeDocx(documento, parrafo(QStringLiteral("Texto")));
+        if (c.cerrojo) {
+            QFile f(dir.fichero(QString::fromUtf8(c.cerrojo)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(word::heldByWordProcessor(documento), c.abierto) << (c.cerrojo ? c.cerrojo : "sin cerrojo");
+    }
+}

@@ -315,6 +315,30 @@ TEST(DocumentoWord, LaOrientacionGiraCadaSeccionQueNoLaTiene)
     EXPECT_FALSE(doc.isLandscape());
 }
 
+// Joining two paragraphs as Delete at the end of the first does: the runs keep their
+// formatting, a section that ended in the second now ends in the joined one, and a paragraph
+// that ends a section, or one before a table, is not joined.
+TEST(DocumentoWord, DosParrafosSeUnenConservandoFormatoYSeccion)
+{
+    CarpetaTemporal dir;
+    word::Document doc = abre(parrafo(QStringList{run(QStringLiteral("Hola "))}) + parrafo(QStringList{run(QStringLiteral("mundo"), QStringLiteral("<w:b/>"))}, QStringLiteral("<w:sectPr/>"))
+                                  + parrafo(QStringLiteral("Fin")) + tabla({{QStringLiteral("Celda")}}),
+                              dir);
+    auto ps = word::Document::paragraphs(doc.body());
+    const word::Position unido = word::Document::joinNext(ps[0]);
+    EXPECT_EQ(unido.paragraph, ps[0]);
+    EXPECT_EQ(unido.offset, 5);
+    ps = word::Document::paragraphs(doc.body());
+    EXPECT_EQ(textos(ps), (QStringList{"Hola mundo", "Fin", "Celda"}));
+    EXPECT_EQ(textosRuns(ps[0]), (QStringList{"Hola ", "mundo[b]"}));
+    EXPECT_TRUE(ps[0].child("w:pPr").child("w:sectPr")) << "the section now ends here";
+    EXPECT_FALSE(word::Document::joinNext(ps[0]).paragraph) << "a section's last paragraph keeps its mark";
+    EXPECT_FALSE(word::Document::joinNext(ps[1]).paragraph) << "a table follows";
+    const word::Position borrado = word::Document::removeText(ps[0], 3, 4);
+    EXPECT_EQ(borrado.offset, 3);
+    EXPECT_EQ(word::ParagraphText(ps[0]).text(), "Holndo") << "across the two runs";
+}
+
 TEST(DocumentoWord, ElTextoInsertadoTomaElFormatoDelRunDondeCae)
 {
     CarpetaTemporal dir;
