@@ -15,6 +15,7 @@
 #include "core/frmMunicipio.h"
 #include "correspondence/Correo.h"
 #include "members/ControlesFicha.h"
+#include "members/PaginasBloqueadas.h"
 #include "members/frmTiposGestion.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -133,6 +134,14 @@ ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owne
     v->addWidget(grid);
     paginas->addTab(pagina, titulo);
     return grid;
+}
+
+PaginasBloqueadas *MontaPaginasFicha(QWidget *panel, QTabWidget *paginas, db::Query &q, QAbstractItemView *listado)
+{
+    (new QVBoxLayout(panel))->addWidget(paginas);
+    auto *bloqueadas = new PaginasBloqueadas(paginas, &q);
+    QObject::connect(listado, &QAbstractItemView::doubleClicked, bloqueadas, [bloqueadas] { bloqueadas->muestra(0); });
+    return bloqueadas;
 }
 
 void EligeMunicipio(db::Query &q, QWidget *siguiente, const QString &campoProvincia, const QString &campoMunicipio)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <initializer_list>
 
+class PaginasBloqueadas;
+class QAbstractItemView;
 class QHBoxLayout;
 class QLineEdit;
 class QObject;
@@ -60,6 +62,10 @@ struct ColumnaListado {
 // The list tab of a card window: its grid (cxGrid1) over the columns, added to `paginas`.
 ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owner, const QString &titulo,
                           std::initializer_list<ColumnaListado> columnas);
+
+// The card's tabs fill the panel; a tab change is refused while the record is edited, and
+// a double click on the list shows the first tab.
+PaginasBloqueadas *MontaPaginasFicha(QWidget *panel, QTabWidget *paginas, db::Query &q, QAbstractItemView *listado);
 
 // The municipality picker: when a row is chosen, the record goes into edit, the province
 // and municipality fields take the chosen ones and `siguiente` gets the focus.

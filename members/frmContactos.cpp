@@ -77,10 +77,7 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
                             {{"NOMBRE", "Nombre", 260}, {"TELEFONO", "Teléfono", 110}, {"MOVIL", "Móvil", 110},
                              {"EMAIL", "Mail", 0}});
 
-    auto *v = new QVBoxLayout(Panel3);
-    v->addWidget(PageControl1);
-    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
+    paginas_ = MontaPaginasFicha(Panel3, PageControl1, qryDatos, cxGrid1);
 
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { ImprimeFicha(qryDatos, QStringLiteral("aso_contactos")); });

@@ -177,10 +177,7 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
                             {{"EMPRESA", "Empresa", 380}, {"CIF", "Cif", 120}, {"TELEFONO", "Teléfono", 140},
                              {"MOVIL", "Móvil", 0}});
 
-    auto *v = new QVBoxLayout(Panel3);
-    v->addWidget(PageControl1);
-    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
+    paginas_ = MontaPaginasFicha(Panel3, PageControl1, qryDatos, cxGrid1);
 
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { bimprimirClick(); });
