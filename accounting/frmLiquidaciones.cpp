@@ -1,11 +1,6 @@
 #include "accounting/frmLiquidaciones.h"
 
 #include <QAction>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QGraphicsLayout>
 #include <QChartView>
 #include <QCursor>
 #include <QFormLayout>
@@ -13,16 +8,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPieSeries>
-#include <QPieSlice>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "accounting/ConsultasLiquidacion.h"
+#include "accounting/GraficosLiquidacion.h"
 #include "accounting/Liquidaciones.h"
 #include "accounting/frmAltaLiquidacion.h"
 #include "accounting/frmEliminaLiquidacion.h"
@@ -38,275 +32,6 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
-
-namespace {
-
-const char *const kLiquidaciones =
-    "SELECT L.*, C.NOMBRE FROM LIQUIDACIONES L JOIN COMUNIDAD C ON C.CODIGO = L.CODCOMUNIDAD "
-    "WHERE L.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY L.CODIGO DESC";
-const char *const kComunidad =
-    "SELECT CODIGO, NOMBRE, FECHA_INICIO_EJERCICIO, FECHA_FIN_EJERCICIO FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kEmpresa = "SELECT * FROM EMPRESA";
-// SALDO is read as SALDOSINENTREGAS; the two computed figures are currency values.
-const char *const kDetalle =
-    "SELECT D.CODIGO, D.CODLIQUIDACION, D.RECIBOS_IMPORTE, D.RECIBOS_COBRADO, D.RECIBOS_PENDIENTE, "
-    "D.INGRESOS_IMPORTE, D.INGRESOS_COBRADOS, D.INGRESOS_PENDIENTE, D.PAGOS_IMPORTE, D.PAGOS_PAGADOS, "
-    "D.PAGOS_PENDIENTES, D.SALDO_INICIAL, D.SALDO_INICIAL2, D.SALDO AS SALDOSINENTREGAS, D.ENTREGAS_PENDIENTES, "
-    "D.PAGOS_PAGADOS_ANT, D.RECIBOS_COBRADOS_ANT, D.ENTREGAS_PENDIENTES_ANT, "
-    "ROUND(COALESCE(D.SALDO, 0) + COALESCE(D.ENTREGAS_PENDIENTES, 0), 4) AS SALDO, "
-    "ROUND(COALESCE(D.SALDO_INICIAL2, 0) + COALESCE(D.RECIBOS_COBRADOS_ANT, 0) - COALESCE(D.PAGOS_PAGADOS_ANT, 0) "
-    "+ COALESCE(D.ENTREGAS_PENDIENTES_ANT, 0), 4) AS INICIOCALCULADO, "
-    "D.X_TESORERIA_ANT, D.X_TOTAL_RECIBOS_EMITIDOS, D.X_TOTAL_RECIBOS_COBRADOS, D.X_INGRESOS_COBRADOS, "
-    "D.X_GASTOS_PAGADOS, D.X_TESORERIA, D.X_DEUDORES, D.X_INGRE_EXTRAS_PEND, D.X_ACREEDORES, D.X_SALDO, "
-    "D.X_DETALLE_BANCOS1, D.X_DETALLE_BANCOS1S, D.X_DETALLE_BANCOS2, D.X_DETALLE_BANCOS2S, "
-    "D.X_DETALLE_BANCOS3, D.X_DETALLE_BANCOS3S, D.X_DETALLE_BANCOS4, D.X_DETALLE_BANCOS4S, "
-    "D.X_DETALLE_BANCOS5, D.X_DETALLE_BANCOS5S, D.X_DETALLE_BANCOS6, D.X_DETALLE_BANCOS6S, "
-    "D.X_DETALLE_BANCOS7, D.X_DETALLE_BANCOS7S, D.X_DETALLE_BANCOS8, D.X_DETALLE_BANCOS8S, "
-    "D.X_DETALLE_BANCOS9, D.X_DETALLE_BANCOS9S "
-    "FROM LIQUIDACION_DETALLE D WHERE D.CODLIQUIDACION = :CODIGO";
-
-// The month of a movement date as the monthly reports name it.
-#define ASOC_NOMBRE_MES(f)                                                                                   \
-    "DECODE(EXTRACT(MONTH FROM " f "), 1, 'Enero', 2, 'Febrero', 3, 'Marzo', 4, 'Abril', 5, 'Mayo', 6, "   \
-    "'Junio', 7, 'Julio', 8, 'Agosto', 9, 'Septiembre', 10, 'Octubre', 11, 'Noviembre', 'Diciembre')"
-#define ASOC_LETRA_MES(f) "SUBSTRING('abcdefghijkl' FROM EXTRACT(MONTH FROM " f ") FOR 1) || ') ' || "
-// Payment movements of the closing's frozen expenses or incomes within its dates.
-#define ASOC_MOVIMIENTOS(tipo)                                                                               \
-    "FROM LIQUIDACIONES_GAS_ING G JOIN GASTOS_COBRO_BASE_MVTO M ON M.CODIGOGASTO = G.CODIGO "               \
-    "LEFT JOIN CONTA_CUENTAS C ON C.CUENTA = G.CUENTACONTABLE "                                             \
-    "WHERE G.CODIGOLIQUIDACION = :CODIGO AND TRIM(G.TIPO) " tipo " "                                        \
-    "AND M.FECHAMVTO >= :INICIO AND M.FECHAMVTO < :FIN1 "
-#define ASOC_ES_GASTO "= 'GASTO'"
-#define ASOC_ES_INGRESO "<> 'GASTO'"
-#define ASOC_POR_CUENTA(tipo)                                                                                \
-    "SELECT C.DESCRIPCION, SUM(G.EUROIMPORTE) AS IMPORTEGASTO FROM LIQUIDACIONES_GAS_ING G "                \
-    "LEFT JOIN CONTA_CUENTAS C ON C.CUENTA = G.CUENTACONTABLE "                                             \
-    "WHERE G.CODIGOLIQUIDACION = :CODIGO AND TRIM(G.TIPO) " tipo " GROUP BY C.DESCRIPCION ORDER BY 1"
-#define ASOC_DETALLE(tipo, orden)                                                                            \
-    "SELECT G.*, C.DESCRIPCION AS DESCUENTA FROM LIQUIDACIONES_GAS_ING G "                                  \
-    "LEFT JOIN CONTA_CUENTAS C ON C.CUENTA = G.CUENTACONTABLE "                                             \
-    "WHERE G.CODIGOLIQUIDACION = :CODIGO AND TRIM(G.TIPO) " tipo " ORDER BY G.CUENTACONTABLE, " orden
-#define ASOC_X(tipo)                                                                                         \
-    "SELECT G.CUENTACONTABLE AS CUENTA, C.DESCRIPCION, SUM(M.EUROIMPORTE) AS IMPORTEGASTO " ASOC_MOVIMIENTOS(tipo) \
-    "GROUP BY G.CUENTACONTABLE, C.DESCRIPCION ORDER BY 1"
-#define ASOC_X_MES(tipo)                                                                                     \
-    "SELECT X.MES, X.CUENTA, X.DESCRIPCION, X.DESCRIPCIONMES, SUM(X.EUROIMPORTE) AS IMPORTE FROM ("         \
-    "SELECT EXTRACT(MONTH FROM M.FECHAMVTO) AS MES, G.CUENTACONTABLE AS CUENTA, C.DESCRIPCION, "             \
-    ASOC_LETRA_MES("M.FECHAMVTO") ASOC_NOMBRE_MES("M.FECHAMVTO") " AS DESCRIPCIONMES, M.EUROIMPORTE "        \
-    ASOC_MOVIMIENTOS(tipo) ") X GROUP BY X.MES, X.CUENTA, X.DESCRIPCION, X.DESCRIPCIONMES ORDER BY X.MES, X.CUENTA"
-#define ASOC_X2_MES(tipo)                                                                                    \
-    "SELECT X.ANO, X.MES, X.CUENTA, X.DESCRIPCION, X.DESCRIPCIONMES, SUM(X.EUROIMPORTE) AS IMPORTE FROM ("  \
-    "SELECT EXTRACT(YEAR FROM M.FECHAMVTO) AS ANO, EXTRACT(MONTH FROM M.FECHAMVTO) AS MES, "                 \
-    "G.CUENTACONTABLE AS CUENTA, C.DESCRIPCION, EXTRACT(YEAR FROM M.FECHAMVTO) || ' - ' || "                 \
-    ASOC_NOMBRE_MES("M.FECHAMVTO") " AS DESCRIPCIONMES, M.EUROIMPORTE " ASOC_MOVIMIENTOS(tipo)              \
-    ") X GROUP BY X.ANO, X.MES, X.CUENTA, X.DESCRIPCION, X.DESCRIPCIONMES ORDER BY X.ANO, X.MES, X.CUENTA"
-
-const char *const kJuntaRecibos =
-    "SELECT V.*, R.TEXTOREMESA, C.NOMBRE, D.DEUDA, D.MES, D.PAGADO, D.TOTALDEUDA FROM LIQUIDACIONES_VOLUNTA V "
-    "LEFT JOIN REMESAS R ON R.CODREMESAS = V.CODREMESAS LEFT JOIN COMUNIDAD C ON C.CODIGO = V.CODCOMUNIDAD "
-    "LEFT JOIN LIQUIDACIONES_COBR_DEUDA D ON D.CODIGOLIQUIDACION = V.CODIGOLIQUIDACION "
-    "AND D.CODRECAUDACION = V.CODRECAUDACION WHERE V.CODIGOLIQUIDACION = :CODIGO ORDER BY V.DEPARTAMENTO";
-const char *const kPendientes = "SELECT * FROM LIQUIDACION_PENDIENTES WHERE CODIGOLIQUIDACION = :CODIGO ORDER BY ";
-
-// The report datasets that follow the current closing, by name.
-struct Definicion {
-    const char *nombre;
-    const char *sql;
-} const kConjuntos[] = {
-    {"dsGastos", ASOC_POR_CUENTA(ASOC_ES_GASTO)},
-    {"dsIngresos", ASOC_POR_CUENTA(ASOC_ES_INGRESO)},
-    {"fsCuotas", "SELECT SUM(EUROIMPORTE) AS TOTALRECIBOS FROM LIQUIDACIONES_VOLUNTA WHERE CODIGOLIQUIDACION = :CODIGO"},
-    {"fsGastos_Detalle", ASOC_DETALLE(ASOC_ES_GASTO, "G.FECHAALTA")},
-    {"fsIngresos_detalle", ASOC_DETALLE(ASOC_ES_INGRESO, "G.FECHACOBRO")},
-    {"fsGastosX", ASOC_X(ASOC_ES_GASTO)},
-    {"fsIngresosX", ASOC_X(ASOC_ES_INGRESO)},
-    {"fsGastos_DetalleX",
-     "SELECT G.FECHAALTA, G.DESCRIPCION AS TITULO, G.CUENTACONTABLE AS CUENTA, C.DESCRIPCION, M.EUROIMPORTE, "
-     "M.FECHAMVTO " ASOC_MOVIMIENTOS(ASOC_ES_GASTO) "ORDER BY G.CUENTACONTABLE, G.FECHAALTA, M.FECHAMVTO"},
-    {"fsIngreso_DetalleX",
-     "SELECT G.CUENTACONTABLE AS CUENTA, G.DESCRIPCION, M.EUROIMPORTE, M.FECHAMVTO "
-     ASOC_MOVIMIENTOS(ASOC_ES_INGRESO) "ORDER BY G.CUENTACONTABLE, G.FECHAALTA"},
-    {"fsGastosxMes", ASOC_X_MES(ASOC_ES_GASTO)},
-    {"fsIngresosXMes", ASOC_X_MES(ASOC_ES_INGRESO)},
-    {"fsGastosx2Mes", ASOC_X2_MES(ASOC_ES_GASTO)},
-    {"fsIngresosX2Mes", ASOC_X2_MES(ASOC_ES_INGRESO)},
-    {"fsEstadisticaGatos",
-     "SELECT X.MES, X.DESCRIPCIONMES, SUM(X.EUROIMPORTE) AS IMPORTE FROM (SELECT EXTRACT(MONTH FROM M.FECHAMVTO) "
-     "AS MES, " ASOC_NOMBRE_MES("M.FECHAMVTO") " AS DESCRIPCIONMES, M.EUROIMPORTE " ASOC_MOVIMIENTOS(ASOC_ES_GASTO)
-     ") X GROUP BY X.MES, X.DESCRIPCIONMES ORDER BY X.MES"},
-    {"fsAcreedores",
-     "SELECT CUENTACONTABLE, FECHAALTA, DESCRIPCION, EUROIMPORTE, PAGADO_CIERRE FROM LIQUIDACIONES_GAS_ING "
-     "WHERE CODIGOLIQUIDACION = :CODIGO AND CENTIMOS(PAGADO_CIERRE) <> 0 ORDER BY CUENTACONTABLE, FECHAALTA"},
-    {"fsLiquidacion_Cobrados",
-     "SELECT * FROM LIQUIDACION_COBRADOS WHERE CODIGOLIQUIDACION = :CODIGO ORDER BY DEPARTAMENTO, MES"},
-    {"fsLiquidacion_Pendientes",
-     "SELECT * FROM LIQUIDACION_PENDIENTES WHERE CODIGOLIQUIDACION = :CODIGO ORDER BY DEPARTAMENTO, MES"},
-    {"fsVolunta", kJuntaRecibos},
-    {"fsAtrivar_Gastos",
-     "SELECT X.CUENTACONTABLE, X.DESCRIPCION, X.IMPORTEPUESTOALCOBRO, "
-     "(SELECT COALESCE(SUM(M.EUROPRINCIPAL), 0) FROM COBRO_BASE_MVTO M JOIN ATRIVAR_GASTOS A "
-     "ON A.CODTRIVAR_R = M.CODTRIVAR_R AND A.CODGASTO = M.CODGASTO WHERE M.CODCOMUNIDAD = :CODCOMUNIDAD "
-     "AND M.CUENTACONTABLE = X.CUENTACONTABLE AND M.FECHAMVTO >= :INICIO AND M.FECHAMVTO < :FIN1 "
-     "AND TRIM(A.DESCRIPCION) = X.DESCRIPCION) AS IMPORTECOBRADO "
-     "FROM (SELECT G.CUENTACONTABLE, TRIM(G.DESCRIPCION) AS DESCRIPCION, SUM(G.EUROIMPORTE) AS IMPORTEPUESTOALCOBRO "
-     "FROM ATRIVAR_GASTOS G JOIN ATRIVAR_R R ON R.CODTRIVAR_R = G.CODTRIVAR_R "
-     "JOIN LIQUIDACIONES_VOLUNTA V ON V.CODRECAUDACION = R.CODRECAUDACION "
-     "WHERE V.CODIGOLIQUIDACION = :CODIGO GROUP BY G.CUENTACONTABLE, TRIM(G.DESCRIPCION)) X "
-     "ORDER BY X.CUENTACONTABLE, X.DESCRIPCION"},
-    {"dsListado", "SELECT * FROM VOLUNTA"},
-};
-
-// The figures of each panel: the column and its caption.
-struct Cifra {
-    const char *campo, *titulo;
-};
-const Cifra kDatosEconomicos[] = {
-    {"X_TESORERIA_ANT", "- Tesorería ejercicio anterior"},
-    {"X_TOTAL_RECIBOS_EMITIDOS", "- Total recibos emitidos en el ejercicio actual"},
-    {"X_TOTAL_RECIBOS_COBRADOS", "- Total de ingresos durante el ejercicio actual"},
-    {"X_INGRESOS_COBRADOS", "- Ingresos Extras"},
-    {"X_GASTOS_PAGADOS", "- Facturas pagadas"},
-    {"X_TESORERIA", "- Tesorería ( Tesorería ejercicio anterior + Ingresos - Gastos )"},
-};
-const Cifra kJustificacion[] = {
-    {"X_TESORERIA", "- Tesorería"},
-    {"X_DEUDORES", "- Recibos pendientes"},
-    {"X_INGRE_EXTRAS_PEND", "- Ingresos Extras pendientes"},
-    {"X_ACREEDORES", "- Pagos pendientes"},
-    {"X_SALDO", "- SALDO TOTAL EJERCICIO"},
-};
-struct Grupo {
-    const char *titulo;
-    Cifra cifras[2];
-} const kGruposAntiguos[] = {
-    {" Recibos", {{"RECIBOS_IMPORTE", "Total Cuotas"}, {"RECIBOS_PENDIENTE", "Importe Pendiente"}}},
-    {" Ingresos Extras", {{"INGRESOS_IMPORTE", "Total Extras"}, {"INGRESOS_PENDIENTE", "Importe Pendiente"}}},
-    {" Gastos", {{"PAGOS_IMPORTE", "Total Gastos"}, {"PAGOS_PENDIENTES", "Gastos Pendientes"}}},
-    {"SALDO DEL EJERCICIO ( SALDO INICIAL + INGRESOS - GASTOS )",
-     {{"SALDO_INICIAL2", "Inicial"}, {"SALDO", "Saldo Ejercicio"}}},
-};
-
-// The report menu: entry, layout of a new-format closing, of an old one (empty: not
-// available there).
-struct EntradaInforme {
-    const char *entrada, *nuevo, *antiguo;
-};
-const char *const kFacturasPendientes = "Facturas pendientes de pagar";
-const char *const kCobrados = "Recibos cobrados";
-const char *const kPendientesDetallado = "Formato detallado";
-const char *const kPendientesResumido = "Formato resumido por socio";
-const EntradaInforme kInformes[] = {
-    {"Detalle de Gastos e Ingresos por cuentas contables", "aso_liquidacionGastosX", "aso_liquidacionGastos"},
-    {"Detalle de gastos abonados por meses", "aso_liquidacionGastosMes2", "aso_liquidacionGastosMes2"},
-    {"Detalle de gastos abonados por meses ( formato tabla )", "aso_liquidacionGastosMes", "aso_liquidacionGastosMes"},
-    {"Balance de Situación", "aso_balanceX", "aso_balance"},
-    {"Detalle de Ejercicio gastos detallados por cuentas contables", "aso_liquidaciondetalleX",
-     "aso_liquidaciondetalle"},
-    {"Gráfico evolución de gastos abonados por meses", "aso_liquidacionGastosGraf", "aso_liquidacionGastosGraf"},
-    {kFacturasPendientes, "aso_liquidacionAcreedores", ""},
-    {kCobrados, "aso_liquidacioncobrados", "aso_liquidacioncobrados"},
-    {kPendientesDetallado, "aso_liquidacionPendientes", "aso_liquidacionPendientes"},
-    {kPendientesResumido, "aso_liquidacionPendientes2", "aso_liquidacionPendientes2"},
-};
-
-QString Importe(const QVariant &v)
-{
-    return ui::formatNumber(db::toCurrency(v.toDouble()).roundedToCents().toDouble(), 2);
-}
-
-QChartView *Grafico(QWidget *padre, const char *nombre, const QString &titulo)
-{
-    auto *chart = new QChart;
-    chart->setTitle(titulo);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    QFont f = chart->titleFont();
-    f.setPointSizeF(8);
-    chart->setTitleFont(f);
-    f.setPointSizeF(7.5);
-    chart->legend()->setFont(f);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    auto *v = new QChartView(chart, padre);
-    v->setObjectName(QLatin1String(nombre));
-    v->setRenderHint(QPainter::Antialiasing);
-    return v;
-}
-
-// Two bars of one old-format figure pair, as shares of their total: the first green,
-// the second red, each marked with its percentage.
-void DibujaBarras(QChartView *v, const QString &uno, double a, const QString &otro, double b)
-{
-    QChart *c = v->chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *eje : c->axes())
-        c->removeAxis(eje);
-    const double total = a + b;
-    auto pct = [total](double x) { return total == 0 ? 0.0 : db::roundHalfAway(x * 100.0 / total, 0); };
-    auto *conjunto = new QBarSet(QString());
-    *conjunto << pct(a) << pct(b);
-    conjunto->setColor(QColor(0, 128, 0));
-    conjunto->setSelectedColor(QColor(255, 0, 0));
-    conjunto->setBarSelected(1, true);
-    auto *serie = new QBarSeries;
-    serie->append(conjunto);
-    serie->setLabelsVisible(true);
-    serie->setLabelsFormat(QStringLiteral("@value %"));
-    serie->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    conjunto->setLabelColor(Qt::black);
-    c->addSeries(serie);
-    auto *x = new QBarCategoryAxis;
-    x->append({uno, otro});
-    QFont f = x->labelsFont();
-    f.setPointSizeF(7.5);
-    x->setLabelsFont(f);
-    x->setTruncateLabels(false);
-    c->addAxis(x, Qt::AlignBottom);
-    serie->attachAxis(x);
-    auto *y = new QValueAxis;
-    y->setRange(0, 110);
-    y->setTickCount(12);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    c->addAxis(y, Qt::AlignLeft);
-    serie->attachAxis(y);
-    c->legend()->hide();
-}
-
-}  // namespace
-
-// ------------------------------------------------------------------- TLineaPuntos
-
-TLineaPuntos::TLineaPuntos(const QString &titulo, QWidget *parent) : QWidget(parent), titulo_(titulo)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void TLineaPuntos::setImporte(const QString &importe)
-{
-    importe_ = importe;
-    update();
-}
-
-QSize TLineaPuntos::sizeHint() const
-{
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(titulo_ + QStringLiteral(" ...... 000.000.000,00")), fm.height() + 6};
-}
-
-void TLineaPuntos::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const QFontMetrics fm(font());
-    const int base = (height() + fm.ascent() - fm.descent()) / 2;
-    const int anchoImporte = fm.horizontalAdvance(importe_);
-    p.drawText(0, base, titulo_);
-    p.drawText(width() - anchoImporte, base, importe_);
-    const int desde = fm.horizontalAdvance(titulo_ + QLatin1Char(' '));
-    const int hasta = width() - anchoImporte - fm.horizontalAdvance(QLatin1Char(' '));
-    const int punto = fm.horizontalAdvance(QLatin1Char('.'));
-    if (punto > 0 && hasta > desde)
-        p.drawText(desde, base, QString(std::max(0, (hasta - desde) / punto), QLatin1Char('.')));
-}
 
 // --------------------------------------------------------------- TfrmLiquidaciones
 
@@ -327,10 +52,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmLiquidaciones"));
     setWindowTitle(QStringLiteral("Cierre de Ejercicio, Balances"));
-    qryDatos.setSql(QLatin1String(kLiquidaciones));
-    tbComunidad.setSql(QLatin1String(kComunidad));
-    qryDetalle.setSql(QLatin1String(kDetalle));
-    qryDetalle.setMasterSource(&qryDatos);
+    PreparaConsultasLiquidacion(qryDatos, tbComunidad, qryDetalle);
 
     // The toolbar: no modify command, no search.
     menuBar1->removeAction(btnModi);
@@ -371,7 +93,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     Panel1->setMinimumWidth(420);
     filaNuevo->addWidget(Panel1, 2);
     auto *derecha = new QVBoxLayout;
-    chEstadistica = Grafico(panNuevo, "chEstadistica", QString::fromUtf8("Estadística"));
+    chEstadistica = GraficoLiquidacion(panNuevo, "chEstadistica", QString::fromUtf8("Estadística"));
     serieEstadistica = new QPieSeries;
     chEstadistica->chart()->addSeries(serieEstadistica);
     chEstadistica->chart()->legend()->setAlignment(Qt::AlignRight);
@@ -379,20 +101,20 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     derecha->addWidget(chEstadistica, 1);
     pcDatos = new QTabWidget(panNuevo);
     pcDatos->setObjectName(QStringLiteral("pcDatos"));
-    auto pagina = [this](const char *titulo, const Cifra *cifras, size_t n) {
+    auto pagina = [this](const char *titulo, std::span<const CifraLiquidacion> cifras) {
         auto *p = new QWidget(pcDatos);
         auto *v = new QVBoxLayout(p);
-        for (size_t i = 0; i < n; ++i) {
-            auto *l = new TLineaPuntos(QString::fromUtf8(cifras[i].titulo), p);
-            l->setObjectName(QStringLiteral("lin") + QLatin1String(cifras[i].campo) + QString::number(pcDatos->count()));
+        for (const CifraLiquidacion &c : cifras) {
+            auto *l = new TLineaPuntos(QString::fromUtf8(c.titulo), p);
+            l->setObjectName(QStringLiteral("lin") + QLatin1String(c.campo) + QString::number(pcDatos->count()));
             Lineas.push_back(l);
             v->addWidget(l);
         }
         v->addStretch();
         pcDatos->addTab(p, QString::fromUtf8(titulo));
     };
-    pagina("Datos económicos del ejercicio", kDatosEconomicos, std::size(kDatosEconomicos));
-    pagina("JUSTIFICACION DEL SALDO", kJustificacion, std::size(kJustificacion));
+    pagina("Datos económicos del ejercicio", DatosEconomicosLiquidacion());
+    pagina("JUSTIFICACION DEL SALDO", JustificacionLiquidacion());
     derecha->addWidget(pcDatos);
     filaNuevo->addLayout(derecha, 3);
     pcFormatos->addWidget(panNuevo);
@@ -407,10 +129,10 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     auto *columna = new QVBoxLayout;
     auto *grupos = new QGridLayout;
     int g = 0;
-    for (const Grupo &grupo : kGruposAntiguos) {
+    for (const GrupoLiquidacion &grupo : GruposAntiguosLiquidacion()) {
         auto *caja2 = new QGroupBox(QString::fromUtf8(grupo.titulo), panAntiguo);
         auto *f = new QFormLayout(caja2);
-        for (const Cifra &c : grupo.cifras) {
+        for (const CifraLiquidacion &c : grupo.cifras) {
             auto *l = new QLabel(caja2);
             l->setObjectName(QStringLiteral("lb") + QLatin1String(c.campo));
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -425,9 +147,9 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     }
     columna->addLayout(grupos);
     auto *graficos = new QHBoxLayout;
-    chRecibos = Grafico(panAntiguo, "chRecibos", QStringLiteral("Recibos cobrados y pendientes"));
-    chIngresos = Grafico(panAntiguo, "chIngresos", QStringLiteral("Ingresos extras cobrados y pendientes"));
-    chPagos = Grafico(panAntiguo, "chPagos", QStringLiteral("Pagos realizados y pendientes"));
+    chRecibos = GraficoLiquidacion(panAntiguo, "chRecibos", QStringLiteral("Recibos cobrados y pendientes"));
+    chIngresos = GraficoLiquidacion(panAntiguo, "chIngresos", QStringLiteral("Ingresos extras cobrados y pendientes"));
+    chPagos = GraficoLiquidacion(panAntiguo, "chPagos", QStringLiteral("Pagos realizados y pendientes"));
     for (QChartView *v : {chRecibos, chIngresos, chPagos}) {
         v->setMinimumHeight(300);
         graficos->addWidget(v);
@@ -440,10 +162,10 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
     pmInformes = new QMenu(this);
     pmInformes->setObjectName(QStringLiteral("pmInformes"));
     QMenu *pendientes = nullptr;
-    for (const EntradaInforme &e : kInformes) {
+    for (const InformeLiquidacion &e : InformesLiquidacion()) {
         const QString entrada = QString::fromUtf8(e.entrada);
         QMenu *destino = pmInformes;
-        if (entrada == QLatin1String(kPendientesDetallado) || entrada == QLatin1String(kPendientesResumido)) {
+        if (entrada == QLatin1String(kEntradaPendientesDetallado) || entrada == QLatin1String(kEntradaPendientesResumido)) {
             if (!pendientes)
                 pendientes = pmInformes->addMenu(QString::fromUtf8("Recibos pendientes de cobro ( solo de esta liquidación )"));
             destino = pendientes;
@@ -452,10 +174,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *owner)
         connect(a, &QAction::triggered, this, [this, entrada] { ui::guarded([&] { Informe(entrada); }); });
     }
 
-    auto *empresa = new Conjunto(QStringLiteral("fsEmpresa"));
-    empresa->consulta.setSql(QLatin1String(kEmpresa));
-    conjuntos_.emplace_back(empresa);
-    for (const Definicion &d : kConjuntos) {
+    for (const ConjuntoLiquidacion &d : ConjuntosLiquidacion()) {
         auto *c = new Conjunto(QLatin1String(d.nombre));
         c->consulta.setSql(QLatin1String(d.sql));
         conjuntos_.emplace_back(c);
@@ -504,11 +223,11 @@ void TfrmLiquidaciones::MuestraLiquidacion()
     auto valor = [&](const QString &campo) { return hay ? qryDetalle.fieldByName(campo).value() : QVariant(); };
     for (TLineaPuntos *l : Lineas) {
         const QString campo = l->objectName().mid(3).chopped(1);
-        l->setImporte(hay ? Importe(valor(campo)) : QString());
+        l->setImporte(hay ? ImporteLiquidacion(valor(campo)) : QString());
     }
     for (QLabel *l : Antiguos) {
         const QString campo = l->objectName().mid(2);
-        l->setText(hay ? Importe(valor(campo)) : QString());
+        l->setText(hay ? ImporteLiquidacion(valor(campo)) : QString());
     }
     DibujaEstadistica();
     auto d = [&](const char *campo) { return db::toCurrency(valor(QLatin1String(campo)).toDouble()).roundedToCents().toDouble(); };
@@ -522,26 +241,7 @@ void TfrmLiquidaciones::MuestraLiquidacion()
 
 void TfrmLiquidaciones::DibujaEstadistica()
 {
-    serieEstadistica->clear();
-    const bool hay = qryDetalle.isOpen() && !qryDetalle.isEmpty();
-    struct Porcion {
-        const char *titulo, *campo;
-        QColor color;
-    } const porciones[] = {
-        {"Tesoreria", "X_TESORERIA", QColor(0, 128, 0)},
-        {"Rec.Pendientes", "X_DEUDORES", QColor(255, 0, 0)},
-        {"Ing.Pendientes", "X_INGRE_EXTRAS_PEND", QColor(255, 255, 0)},
-        {"Pagos Pendientes", "X_ACREEDORES", QColor(255, 128, 0)},
-    };
-    for (const Porcion &p : porciones) {
-        const double v = hay ? db::toCurrency(qryDetalle.fieldByName(QLatin1String(p.campo)).asDouble()).toDouble() : 0;
-        QPieSlice *s = serieEstadistica->append(QLatin1String(p.titulo), v);
-        s->setColor(p.color);
-    }
-    for (QPieSlice *s : serieEstadistica->slices()) {
-        s->setLabel(QStringLiteral("%1 %2 %").arg(s->label(), ui::formatNumber(s->percentage() * 100.0, 1)));
-        s->setLabelVisible(hay && s->value() > 0);
-    }
+    DibujaEstadisticaLiquidacion(serieEstadistica, qryDetalle);
 }
 
 void TfrmLiquidaciones::AbreComunidad(int codComunidad)
@@ -711,15 +411,12 @@ void TfrmLiquidaciones::Informe(const QString &entrada)
 {
     if (Liquidacion() == 0)
         return;
-    const EntradaInforme *e = nullptr;
-    for (const EntradaInforme &i : kInformes)
-        if (entrada == QString::fromUtf8(i.entrada))
-            e = &i;
+    const InformeLiquidacion *e = BuscaInformeLiquidacion(entrada);
     if (!e)
         return;
     const bool nuevo = NuevoFormato();
     const QString layout = QString::fromUtf8(nuevo ? e->nuevo : e->antiguo);
-    if (entrada == QLatin1String(kFacturasPendientes)) {
+    if (entrada == QLatin1String(kEntradaFacturasPendientes)) {
         if (!nuevo) {
             MuestraMensaje(QStringLiteral("Listado no disponible en este cierre de ejercicio"), mtInformation, mbOK);
             return;
@@ -736,15 +433,14 @@ void TfrmLiquidaciones::Informe(const QString &entrada)
             return;
         }
     } else {
-        if (entrada == QLatin1String(kPendientesDetallado) || entrada == QLatin1String(kPendientesResumido)) {
+        if (entrada == QLatin1String(kEntradaPendientesDetallado) || entrada == QLatin1String(kEntradaPendientesResumido)) {
             db::Query &p = Consulta("fsLiquidacion_Pendientes");
-            p.setSql(QLatin1String(kPendientes)
-                     + QLatin1String(entrada == QLatin1String(kPendientesDetallado) ? "DEPARTAMENTO, MES" : "APEYNOM, MES"));
+            p.setSql(SqlPendientesLiquidacion(entrada == QLatin1String(kEntradaPendientesDetallado)));
         }
         AbreDatosInforme();
-        if (entrada == QLatin1String(kCobrados))
+        if (entrada == QLatin1String(kEntradaCobrados))
             RellenaSiVacia(true);
-        else if (entrada == QLatin1String(kPendientesDetallado) || entrada == QLatin1String(kPendientesResumido))
+        else if (entrada == QLatin1String(kEntradaPendientesDetallado) || entrada == QLatin1String(kEntradaPendientesResumido))
             RellenaSiVacia(false);
     }
     ImprimeLayout(layout);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "accounting/GraficosLiquidacion.h"
 #include "core/wndMANTENIMIENTOSQL_NUEVO.h"
 #include "platform/db/Query.h"
 #include "platform/report/QueryDataset.h"
@@ -28,23 +29,6 @@ QT_BEGIN_NAMESPACE
 class QChartView;
 class QPieSeries;
 QT_END_NAMESPACE
-
-// A caption followed by a run of dots up to its amount, on one line.
-class TLineaPuntos : public QWidget {
-    Q_OBJECT
-public:
-    TLineaPuntos(const QString &titulo, QWidget *parent = nullptr);
-    void setImporte(const QString &importe);
-    const QString &titulo() const { return titulo_; }
-    const QString &importe() const { return importe_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    QString titulo_, importe_;
-};
 
 class TfrmLiquidaciones : public TwndMANTENIMIENTOSQL_NUEVO {
     Q_OBJECT

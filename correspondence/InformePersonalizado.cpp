@@ -1,6 +1,7 @@
 #include "correspondence/InformePersonalizado.h"
 
 #include "core/RutinasFicheros.h"
+#include "correspondence/FicherosInforme.h"
 #include "correspondence/ImporteEnLetra.h"
 #include "correspondence/InformePersonalizadoUi.h"
 #include "correspondence/Marcadores.h"
@@ -45,24 +46,6 @@ void dejaRespirar()
     reloj.start();
 }
 
-QString temporal(const QString &extension)
-{
-    const QString n = DameFicheroTemporal(extension);
-    if (n.isEmpty())
-        throw ErrorInforme(QStringLiteral("No se puede crear un fichero temporal para el documento"));
-    return n;
-}
-
-// Removes the file when it goes out of scope, whatever happened.
-struct BorraAlSalir {
-    QString ruta;
-    ~BorraAlSalir()
-    {
-        if (!ruta.isEmpty())
-            QFile::remove(ruta);
-    }
-};
-
 const QRegularExpression &reRellenar()
 {
     static const QRegularExpression re(QStringLiteral("(%1)|(%2)|(%3)")
@@ -84,21 +67,6 @@ std::vector<Inmueble> leeInmuebles(db::Database *datos, const QVariant &cliente)
 }
 
 }  // namespace
-
-void EscribeFicheroInforme(const QString &ruta, const QByteArray &datos)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush())
-        throw ErrorInforme(QStringLiteral("No se puede escribir el fichero temporal %1").arg(ruta));
-}
-
-QByteArray LeeFicheroInforme(const QString &ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorInforme(QStringLiteral("No se puede leer el fichero %1").arg(ruta));
-    return f.readAll();
-}
 
 ConexionesInforme &conexionesInforme()
 {
@@ -143,11 +111,11 @@ void TInformePersonalizado::cargarPlantilla()
     qrCampos.paramByName(QStringLiteral("codfuente")).setValue(codfuente);
     const QByteArray documento = q.fieldByName(QStringLiteral("DOCUMENTO")).value().toByteArray();
 
-    const QString crudo = temporal(QStringLiteral("doc"));
-    BorraAlSalir borraCrudo{crudo};
+    const QString crudo = FicheroTemporalInforme(QStringLiteral("doc"));
+    BorraAlSalirInforme borraCrudo{crudo};
     EscribeFicheroInforme(crudo, documento);
-    nombreDocumento = temporal(QStringLiteral("docx"));
-    nombrePlantilla = temporal(QStringLiteral("docx"));
+    nombreDocumento = FicheroTemporalInforme(QStringLiteral("docx"));
+    nombrePlantilla = FicheroTemporalInforme(QStringLiteral("docx"));
     if (word::fileKind(crudo) == 1) {
         // An old .doc: converted once, written back, so later runs find the new format.
         ConvertirDocADocx(crudo, nombreDocumento);
@@ -219,7 +187,7 @@ QString TInformePersonalizado::ejecutarInforme()
 
     // Word is not watched filling the document here, so the wait window shows in every run.
     progreso->muestra();
-    BorraAlSalir borraPlantilla{nombrePlantilla};
+    BorraAlSalirInforme borraPlantilla{nombrePlantilla};
     word::Document salida = word::Document::open(nombreDocumento);
     plantilla_ = std::make_unique<word::Document>(word::Document::open(nombrePlantilla));
     dejaRespirar();
@@ -592,23 +560,4 @@ void EjecutarInformePersonalizadoMaestro(const QString &NombreCorto, const QStri
     informe.opciones = 0;
     informe.setNombreCorto(NombreCorto);
     informe.ejecutarInforme();
-}
-
-void ConvertirDocADocx(const QString &Origen, const QString &Destino)
-{
-    try {
-        word::convertDocToDocx(Origen, Destino);
-    } catch (const word::WordError &e) {
-        throw ErrorInforme(e.texto());
-    }
-}
-
-void BorraTemporalesDoc()
-{
-    const QString carpeta = DameCarpetaTemporal();
-    if (carpeta.isEmpty())
-        return;
-    QDir d(carpeta);
-    for (const QString &f : d.entryList({QStringLiteral("doc*.tmp")}, QDir::Files))
-        QFile::remove(d.filePath(f));
 }

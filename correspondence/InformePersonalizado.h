@@ -5,6 +5,7 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "correspondence/FicherosInforme.h"
 
 #include <QString>
 #include <pugixml.hpp>
@@ -114,10 +115,3 @@ private:
 // The entry points: an engine for one run, freed also on failure; errors reach the caller.
 void EjecutarInformePersonalizado(const QString &NombreCorto, const QString &Where, bool Visible);
 void EjecutarInformePersonalizadoMaestro(const QString &NombreCorto, const QString &SqlMaestra, const QString &Where, bool Visible);
-// A document file written or read whole; a failure raises ErrorInforme.
-void EscribeFicheroInforme(const QString &ruta, const QByteArray &datos);
-QByteArray LeeFicheroInforme(const QString &ruta);
-// An old compound-file Word document to the zip-based format.
-void ConvertirDocADocx(const QString &Origen, const QString &Destino);
-// The empty "doc*.tmp" placeholders that temporary names leave behind; called at exit.
-void BorraTemporalesDoc();

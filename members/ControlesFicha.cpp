@@ -1,9 +1,15 @@
 #include "members/ControlesFicha.h"
 
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
 
+#include "core/frmMensajes.h"
+#include "members/ReglasSocio.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
 
 namespace {
@@ -62,4 +68,30 @@ QHBoxLayout *Fila(std::initializer_list<std::pair<const char *, QWidget *>> cont
     if (!estira)
         h->addStretch();  // fixed-width fields stay together on the left
     return h;
+}
+
+QToolButton *BotonCampo(const char *nombre, const char *ayuda, QWidget *padre, const char *texto)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setText(QString::fromUtf8(texto));
+    b->setToolTip(QString::fromUtf8(ayuda));
+    return b;
+}
+
+QValidator *ValidadorDigitos(QObject *padre)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), padre);
+}
+
+bool ConfirmaNif(db::Query &q, const QString &nombre, QWidget *edit)
+{
+    const db::Field &nif = q.fieldByName(QStringLiteral("NIF"));
+    const QString aviso = AvisoNif(nif.asString(), nombre);
+    if (aviso.isEmpty() || (q.state() != db::DatasetState::Insert && nif.value() == nif.oldValue()))
+        return true;
+    if (MuestraMensaje(aviso, mtWarning, mbYesNo) == mrYes)
+        return true;
+    edit->setFocus();
+    return false;
 }

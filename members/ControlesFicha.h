@@ -4,7 +4,13 @@
 #include <initializer_list>
 #include <utility>
 
+namespace db {
+class Query;
+}
 class QHBoxLayout;
+class QObject;
+class QToolButton;
+class QValidator;
 class QWidget;
 namespace ui {
 class DataSource;
@@ -21,6 +27,16 @@ QString SqlModificaColumnas(const char *tabla, const char *columnas);
 // one is given.
 ui::DbEdit *CampoFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho = 0);
 ui::DbDateEdit *FechaFicha(ui::DataSource *ds, const QString &campo, QWidget *padre, int ancho);
+
+// A small button beside an edit: its object name, hint and text.
+QToolButton *BotonCampo(const char *nombre, const char *ayuda, QWidget *padre, const char *texto = "...");
+// Only the digits 0 to 9 can be typed.
+QValidator *ValidadorDigitos(QObject *padre);
+
+// A NIF (named `nombre` in the question) typed with a wrong check character, or changed to
+// one, is asked about before saving; on No the edit gets the focus and false is returned.
+// A stored one is left alone.
+bool ConfirmaNif(db::Query &q, const QString &nombre, QWidget *edit);
 
 // A row of controls, each after its label (none when empty); fixed-width ones keep
 // together on the left.

@@ -8,14 +8,81 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
 #include "core/frmMunicipio.h"
 #include "correspondence/Correo.h"
+#include "members/ControlesFicha.h"
+#include "members/PaginasBloqueadas.h"
+#include "members/frmTiposGestion.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Interaction.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DatasetModel.h"
+
+void PreparaTablaFicha(db::Query &q, db::UpdateSql &upd, const char *tabla, const char *columnas,
+                       const char *procedimientoClave)
+{
+    const QString t = QLatin1String(tabla);
+    upd.setInsertSql(SqlInsertaColumnas(tabla, columnas));
+    upd.setModifySql(SqlModificaColumnas(tabla, columnas));
+    upd.setDeleteSql(QStringLiteral("DELETE FROM %1 WHERE CODIGO = :OLD_CODIGO").arg(t));
+    upd.setRefreshSql(QStringLiteral("SELECT * FROM %1 WHERE CODIGO = :CODIGO").arg(t));
+    q.setUpdateObject(&upd);
+    const QString procedimiento = QLatin1String(procedimientoClave);
+    q.onNewRecord.add([procedimiento](db::Query &nueva) {
+        nueva.fieldByName(QStringLiteral("CODIGO")).setValue(NuevaClave(procedimiento));
+    });
+}
+
+ui::DbEdit *CampoContacto(ui::DataSource *ds, const char *nombre, const char *campo, bool mayusculas)
+{
+    auto *ed = new ui::DbEdit(ds, QLatin1String(campo));
+    ed->setObjectName(QLatin1String(nombre));
+    ed->setUpperCase(mayusculas);
+    return ed;
+}
+
+void EnlazaBotonesContacto(db::Query &q, QPushButton *municipio, QWidget *siguiente, QPushButton *mensajeria,
+                           QPushButton *correo)
+{
+    ui::onClick(municipio, [&q, siguiente] { EligeMunicipio(q, siguiente); });
+    ui::onClick(mensajeria, [&q] { AbreMensajeria(q.fieldByName(QStringLiteral("MOVIL")).asString()); });
+    ui::onClick(correo, [&q] { EscribeCorreoFicha(q.fieldByName(QStringLiteral("EMAIL")).asString()); });
+}
+
+bool TelefonoValido(const QString &numero)
+{
+    QString n = numero.trimmed();
+    if (n.isEmpty())
+        return true;
+    if (n.startsWith(QLatin1Char('+')))
+        n.remove(0, 1);
+    for (QChar c : QStringLiteral(".- "))
+        n.remove(c);
+    if (n.isEmpty())
+        return false;
+    for (QChar c : n)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool CompruebaTelefonos(db::Query &q, std::initializer_list<CampoTelefono> campos)
+{
+    for (const CampoTelefono &c : campos) {
+        if (TelefonoValido(q.fieldByName(QLatin1String(c.campo)).asString()))
+            continue;
+        MuestraMensaje(QStringLiteral("El número de %1 no es correcto").arg(QString::fromUtf8(c.nombre)), mtError, mbOK);
+        c.edit->setFocus();
+        return false;
+    }
+    return true;
+}
 
 QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda)
 {
@@ -69,15 +136,23 @@ ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owne
     return grid;
 }
 
-void EligeMunicipio(db::Query &q, QWidget *siguiente)
+PaginasBloqueadas *MontaPaginasFicha(QWidget *panel, QTabWidget *paginas, db::Query &q, QAbstractItemView *listado)
+{
+    (new QVBoxLayout(panel))->addWidget(paginas);
+    auto *bloqueadas = new PaginasBloqueadas(paginas, &q);
+    QObject::connect(listado, &QAbstractItemView::doubleClicked, bloqueadas, [bloqueadas] { bloqueadas->muestra(0); });
+    return bloqueadas;
+}
+
+void EligeMunicipio(db::Query &q, QWidget *siguiente, const QString &campoProvincia, const QString &campoMunicipio)
 {
     QString provincia, municipio, pais;
     SeleccionaMunicipio(provincia, municipio, pais);
     if (provincia.isEmpty())
         return;
     q.edit();
-    q.fieldByName(QStringLiteral("PROVINCIA")).setValue(provincia);
-    q.fieldByName(QStringLiteral("POBLACION")).setValue(municipio);
+    q.fieldByName(campoProvincia).setValue(provincia);
+    q.fieldByName(campoMunicipio).setValue(municipio);
     if (siguiente)
         siguiente->setFocus();
 }

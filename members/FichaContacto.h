@@ -4,6 +4,8 @@
 #include <QString>
 #include <initializer_list>
 
+class PaginasBloqueadas;
+class QAbstractItemView;
 class QHBoxLayout;
 class QLineEdit;
 class QObject;
@@ -12,11 +14,37 @@ class QTabWidget;
 class QWidget;
 namespace ui {
 class DataSource;
+class DbEdit;
 class DbGrid;
 }  // namespace ui
 namespace db {
 class Query;
-}
+class UpdateSql;
+}  // namespace db
+
+// The statements of a card table keyed by CODIGO: the insert and update of every column
+// ("A, B"), the delete and the refresh; a new row takes its CODIGO from the procedure.
+void PreparaTablaFicha(db::Query &q, db::UpdateSql &upd, const char *tabla, const char *columnas,
+                       const char *procedimientoClave);
+// An edit of the card's field, with its object name, turning what is typed into upper case
+// unless told otherwise.
+ui::DbEdit *CampoContacto(ui::DataSource *ds, const char *nombre, const char *campo, bool mayusculas = true);
+// The buttons of an address card: the municipality picker (POBLACION, PROVINCIA; the focus
+// then to `siguiente`), the messaging button over MOVIL and the mail button over EMAIL.
+void EnlazaBotonesContacto(db::Query &q, QPushButton *municipio, QWidget *siguiente, QPushButton *mensajeria,
+                           QPushButton *correo);
+
+// A telephone number as the messaging link reads it: digits, with blanks, hyphens and
+// points among them and a leading "+"; an empty one passes.
+bool TelefonoValido(const QString &numero);
+// The card's number fields checked on saving: the first that is no telephone number shows
+// "El número de <nombre> no es correcto" and gets the focus.
+struct CampoTelefono {
+    const char *campo;
+    const char *nombre;
+    QWidget *edit;
+};
+bool CompruebaTelefonos(db::Query &q, std::initializer_list<CampoTelefono> campos);
 
 // A button with its object name and hint.
 QPushButton *BotonFicha(const char *nombre, const QString &texto, const QString &ayuda);
@@ -35,9 +63,14 @@ struct ColumnaListado {
 ui::DbGrid *PaginaListado(QTabWidget *paginas, ui::DataSource *ds, QObject *owner, const QString &titulo,
                           std::initializer_list<ColumnaListado> columnas);
 
-// The municipality picker: when a row is chosen, the record goes into edit, PROVINCIA and
-// POBLACION take the chosen province and municipality and `siguiente` gets the focus.
-void EligeMunicipio(db::Query &q, QWidget *siguiente);
+// The card's tabs fill the panel; a tab change is refused while the record is edited, and
+// a double click on the list shows the first tab.
+PaginasBloqueadas *MontaPaginasFicha(QWidget *panel, QTabWidget *paginas, db::Query &q, QAbstractItemView *listado);
+
+// The municipality picker: when a row is chosen, the record goes into edit, the province
+// and municipality fields take the chosen ones and `siguiente` gets the focus.
+void EligeMunicipio(db::Query &q, QWidget *siguiente, const QString &provincia = QStringLiteral("PROVINCIA"),
+                    const QString &municipio = QStringLiteral("POBLACION"));
 // The mail button: a blank address shows "No ha indicado la cuenta de correo"; otherwise
 // the choice of mail program and the mail to that address.
 void EscribeCorreoFicha(const QString &email);

@@ -3,8 +3,47 @@
 #include "core/Tdm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/UpdateSql.h"
 
 namespace {
+
+const char *const kSelect =
+    "SELECT G.*, C.NOMBRE FROM GESTIONES G JOIN COMUNIDAD C ON C.CODIGO = G.CODCOMUNIDAD "
+    "WHERE G.CODCOMUNIDAD = :CODCOMUNIDAD AND G.CODIGO = :CODIGO";
+const char *const kInsert =
+    "INSERT INTO GESTIONES (CODCOMUNIDAD, CODIGO, INICIO_LLAMADA, FIN_LLAMADA, DURACION, ACCION, ORIGEN, TEL, "
+    "EXPEDIENTE, GESTION, TIPO, REALIZADO) VALUES (:CODCOMUNIDAD, :CODIGO, :INICIO_LLAMADA, :FIN_LLAMADA, "
+    ":DURACION, :ACCION, :ORIGEN, :TEL, :EXPEDIENTE, :GESTION, :TIPO, :REALIZADO)";
+const char *const kModify =
+    "UPDATE GESTIONES SET CODCOMUNIDAD = :CODCOMUNIDAD, CODIGO = :CODIGO, INICIO_LLAMADA = :INICIO_LLAMADA, "
+    "FIN_LLAMADA = :FIN_LLAMADA, DURACION = :DURACION, ACCION = :ACCION, ORIGEN = :ORIGEN, TEL = :TEL, "
+    "EXPEDIENTE = :EXPEDIENTE, GESTION = :GESTION, TIPO = :TIPO, REALIZADO = :REALIZADO "
+    "WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
+const char *const kDelete = "DELETE FROM GESTIONES WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
+
+const char *const kTipos = "SELECT * FROM GESTIONES_TIPO ORDER BY DESCRIPCION";
+const char *const kProveedores = "SELECT CODIGO, EMPRESA FROM PROVEEDORES ORDER BY EMPRESA";
+const char *const kNotificaciones = "SELECT * FROM GESTIONES_NOTIFICACION";
+const char *const kComunidad = "SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO = :CODIGO";
+const char *const kSocio = "SELECT APEYNOM, TEL, FAX FROM CLIENTES WHERE CODIGO = :CODIGO";
+
+// The supplier's name comes with each action, for the report.
+const char *const kTareas =
+    "SELECT D.*, P.EMPRESA AS NOMBREPROVEEDOR FROM GESTIONES_DETALLE D "
+    "LEFT JOIN PROVEEDORES P ON P.CODIGO = D.CODPROVEEDOR "
+    "WHERE D.CODIGOGESTION = :CODIGO AND D.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY D.FECHAGESTION, D.CODIGO";
+const char *const kTareaDelete = "DELETE FROM GESTIONES_DETALLE WHERE CODIGO = :OLD_CODIGO";
+
+const char *const kSeguimiento =
+    "SELECT * FROM GESTIONES_SEGUIMIENTO WHERE CODGESTION = :CODIGO AND CODCOMUNIDAD = :CODCOMUNIDAD "
+    "ORDER BY FECHAPASO DESC, CODIGO DESC";
+const char *const kSeguimientoInsert =
+    "INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
+    "VALUES (:CODIGO, :CODGESTION, :CODCOMUNIDAD, :FECHAPASO, :DESPASO)";
+const char *const kSeguimientoModify =
+    "UPDATE GESTIONES_SEGUIMIENTO SET CODIGO = :CODIGO, CODGESTION = :CODGESTION, CODCOMUNIDAD = :CODCOMUNIDAD, "
+    "FECHAPASO = :FECHAPASO, DESPASO = :DESPASO WHERE CODIGO = :OLD_CODIGO";
+const char *const kSeguimientoDelete = "DELETE FROM GESTIONES_SEGUIMIENTO WHERE CODIGO = :OLD_CODIGO";
 
 constexpr int kAnchoNombre = 40;
 
@@ -161,4 +200,47 @@ QString InformeGestionesProveedor(FiltroGestiones::Estado estado)
     case FiltroGestiones::Realizadas: return QStringLiteral("aso_gestionesPS");
     default: return QStringLiteral("aso_gestionesP");
     }
+}
+
+void PreparaConsultasGestion(const ConsultasGestion &c)
+{
+    c.gestion.setSql(QLatin1String(kSelect));
+    c.updGestion.setInsertSql(QLatin1String(kInsert));
+    c.updGestion.setModifySql(QLatin1String(kModify));
+    c.updGestion.setDeleteSql(QLatin1String(kDelete));
+    c.gestion.setUpdateObject(&c.updGestion);
+    c.tipos.setSql(QLatin1String(kTipos));
+    c.proveedores.setSql(QLatin1String(kProveedores));
+    c.notificaciones.setSql(QLatin1String(kNotificaciones));
+    c.comunidad.setSql(QLatin1String(kComunidad));
+
+    c.tareas.setSql(QLatin1String(kTareas));
+    c.tareas.setCachedUpdates(true);
+    c.updTareas.setDeleteSql(QLatin1String(kTareaDelete));
+    c.tareas.setUpdateObject(&c.updTareas);
+    c.tareas.setMasterSource(&c.gestion);
+    c.seguimiento.setSql(QLatin1String(kSeguimiento));
+    c.seguimiento.setCachedUpdates(true);
+    c.updSeguimiento.setInsertSql(QLatin1String(kSeguimientoInsert));
+    c.updSeguimiento.setModifySql(QLatin1String(kSeguimientoModify));
+    c.updSeguimiento.setDeleteSql(QLatin1String(kSeguimientoDelete));
+    c.seguimiento.setUpdateObject(&c.updSeguimiento);
+    c.seguimiento.setMasterSource(&c.gestion);
+    c.seguimiento.setGeneratorField(QStringLiteral("CODIGO"), QStringLiteral("GEN_GESTIONES_SEGUIMIENTO_ID"));
+}
+
+bool LeeOrigenGestion(int codSocio, QString &nombre, QString &telefono)
+{
+    db::Query s(&dm->datos, &dm->transacion);
+    s.setSql(QLatin1String(kSocio));
+    s.paramByName(QStringLiteral("CODIGO")).setValue(codSocio);
+    s.open();
+    if (s.isEmpty())
+        return false;
+    nombre = s.fieldByName(QStringLiteral("APEYNOM")).asString().left(50);
+    telefono = s.fieldByName(QStringLiteral("TEL")).asString().trimmed();
+    if (telefono.isEmpty())
+        telefono = s.fieldByName(QStringLiteral("FAX")).asString().trimmed();
+    telefono = telefono.left(15);
+    return true;
 }

@@ -10,6 +10,29 @@
 
 #include "core/FiltrosListado.h"
 
+namespace db {
+class Query;
+class UpdateSql;
+}  // namespace db
+
+// The task window's queries and the update objects they write through.
+struct ConsultasGestion {
+    db::Query &gestion;  // one task of an association, with its association's name
+    db::UpdateSql &updGestion;
+    db::Query &tipos, &proveedores, &notificaciones, &comunidad;
+    db::Query &tareas;  // its actions, cached, with the supplier's name
+    db::UpdateSql &updTareas;
+    db::Query &seguimiento;  // its follow-ups, cached, newest first
+    db::UpdateSql &updSeguimiento;
+};
+// Sets the statements; the actions and follow-ups follow the task, a follow-up takes its
+// code from GEN_GESTIONES_SEGUIMIENTO_ID.
+void PreparaConsultasGestion(const ConsultasGestion &c);
+
+// The origin of a task taken from a member: the name (50 characters) and the telephone,
+// or the mobile without one (15); false when there is no such member.
+bool LeeOrigenGestion(int codSocio, QString &nombre, QString &telefono);
+
 // How a task came in (GESTIONES.ACCION), in the order the lists offer them.
 const QStringList &EntradasGestion();
 

@@ -26,8 +26,14 @@
 #include "core/frmMunicipio.h"
 #include "correspondence/frmEscaner.h"
 #include "members/AbreVentana.h"
+#include "members/AdjuntosFicha.h"
+#include "members/ControlesFicha.h"
+#include "members/FichaContacto.h"
 #include "members/FiltrosControl.h"
 #include "members/PaginasBloqueadas.h"
+#include "members/ReglasAsociacion.h"
+#include "members/ReglasSocio.h"
+#include "members/ControlesAsociacion.h"
 #include "members/frmSocios.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
@@ -40,39 +46,6 @@
 #include "receipts/frmRecibosSocio.h"
 
 namespace {
-const char *const kSelect = "SELECT * FROM COMUNIDAD";
-const char *const kSelectUna = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kInsert =
-    "INSERT INTO COMUNIDAD (CODIGO, NOMBRE, NIF, DIRSIGLA, DIR, DIRNUM, POB, CP, PRESIDENCIA, OBSERVACIONES, "
-    "FECHAINICIO, HONORARIOS, RETENCIONES, COLESCRITURAS, PROVINCIA, TIPOFACTURACION, TIPOLIQUIDACION, "
-    "CODCUENTACOBRO, ORDENANZA) VALUES (:CODIGO, :NOMBRE, :NIF, :DIRSIGLA, :DIR, :DIRNUM, :POB, :CP, :PRESIDENCIA, "
-    ":OBSERVACIONES, :FECHAINICIO, :HONORARIOS, :RETENCIONES, :COLESCRITURAS, :PROVINCIA, :TIPOFACTURACION, "
-    ":TIPOLIQUIDACION, :CODCUENTACOBRO, :ORDENANZA)";
-const char *const kModify =
-    "UPDATE COMUNIDAD SET CODIGO = :CODIGO, NOMBRE = :NOMBRE, NIF = :NIF, DIRSIGLA = :DIRSIGLA, DIR = :DIR, "
-    "DIRNUM = :DIRNUM, POB = :POB, CP = :CP, PRESIDENCIA = :PRESIDENCIA, OBSERVACIONES = :OBSERVACIONES, "
-    "FECHAINICIO = :FECHAINICIO, HONORARIOS = :HONORARIOS, RETENCIONES = :RETENCIONES, COLESCRITURAS = "
-    ":COLESCRITURAS, PROVINCIA = :PROVINCIA, TIPOFACTURACION = :TIPOFACTURACION, TIPOLIQUIDACION = "
-    ":TIPOLIQUIDACION, CODCUENTACOBRO = :CODCUENTACOBRO, ORDENANZA = :ORDENANZA, CODPRESUPUESTO = :CODPRESUPUESTO "
-    "WHERE CODIGO = :OLD_CODIGO";
-const char *const kDelete = "DELETE FROM COMUNIDAD WHERE CODIGO = :OLD_CODIGO";
-const char *const kRefresh = "SELECT * FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kCuentaCobro = "SELECT * FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODIGO";
-const char *const kPrimeraCuenta = "SELECT MIN(CODIGO) FROM COMUN_CUENTASCLIENTE WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
-// The member's account as one text: empty without a bank, else the groups joined by blanks.
-const char *const kPropietarios =
-    "SELECT CODIGO, CODIGOSOCIO, APEYNOM, NIF, IBAN, BANCO, SUCURSAL, DC, CUENTA, EUROCUOTA, EUROIMPORTE, ACCIONES, "
-    "CUENTA1, CUENTA2, CUENTA3, IIF(TRIM(COALESCE(BANCO, '')) = '', CAST('' AS VARCHAR(40)), CAST(TRIM(COALESCE(IBAN, "
-    "'')) || ' ' || TRIM(BANCO) || ' ' || TRIM(COALESCE(SUCURSAL, '')) || ' ' || TRIM(COALESCE(CUENTA1, '')) || ' ' || "
-    "TRIM(COALESCE(CUENTA2, '')) || ' ' || TRIM(COALESCE(CUENTA3, '')) AS VARCHAR(40))) AS CUENTA_IBAN "
-    "FROM CLIENTES WHERE CODCOMUNIDAD = :CODIGO ORDER BY APEYNOM";
-const char *const kPresidente =
-    "SELECT APEYNOM, TEL, FAX FROM CLIENTES WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODIGO = :PRESIDENCIA";
-const char *const kTipoFacturacion = "SELECT * FROM TIPOFACTURACION";
-const char *const kTipoLiquidacion = "SELECT * FROM TIPOLIQUIDACION";
-const char *const kEmpresa = "SELECT * FROM EMPRESA";
-
-const char *const kManual = "IMPORTE MANUAL";
 const char *const kBorrarAsociacion =
     "ATENCION: Está a punto de eliminar una Asociación y todos los registros que dependen de esta, ¿Está \r\nseguro "
     "que desea continuar?";
@@ -83,20 +56,6 @@ const char *const kAdjuntos = "Documentación adjunta a la asociación ";
 QString u8(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-ui::DbEdit *Edit(ui::DataSource *ds, const char *campo, const char *nombre, QWidget *padre, int ancho = 0)
-{
-    auto *e = new ui::DbEdit(ds, QLatin1String(campo), padre);
-    e->setObjectName(QLatin1String(nombre));
-    if (ancho > 0)
-        e->setFixedWidth(ancho);
-    return e;
-}
-
-QLabel *Etiqueta(const char *texto, QWidget *padre)
-{
-    return new QLabel(u8(texto), padre);
 }
 
 }  // namespace
@@ -111,21 +70,12 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
       tbEmpresa(&dm->datos, &dm->transacion),
       spCodComunidad(&dm->datos, &dm->transacion),
       spGrabaCuota(&dm->datos, &dm->transacion),
-      updDatos(QLatin1String(kInsert), QLatin1String(kModify), QLatin1String(kDelete), QLatin1String(kRefresh))
+      updDatos()
 {
     setObjectName(QStringLiteral("frmAsociacion"));
     setWindowTitle(QStringLiteral("Fichero de Asociaciones"));
-    qryDatos.setSql(QLatin1String(kSelect));
-    qryDatos.setUpdateObject(&updDatos);
-    qryCuentaCobro.setSql(QLatin1String(kCuentaCobro));
-    qryPropietarios.setSql(QLatin1String(kPropietarios));
-    qryPropietarios.setMasterSource(&qryDatos);
-    qryPresidente.setSql(QLatin1String(kPresidente));
-    tbTipoFacturacion.setSql(QLatin1String(kTipoFacturacion));
-    tbTipoLiquidacion.setSql(QLatin1String(kTipoLiquidacion));
-    tbEmpresa.setSql(QLatin1String(kEmpresa));
-    spCodComunidad.setStoredProcName(QStringLiteral("CODCOMUNIDAD"));
-    spGrabaCuota.setStoredProcName(QStringLiteral("GRABA_CUOTA_365"));
+    PreparaConsultasAsociacion({qryDatos, updDatos, qryCuentaCobro, qryPropietarios, qryPresidente, tbTipoFacturacion,
+                                tbTipoLiquidacion, tbEmpresa, spCodComunidad, spGrabaCuota});
     ui::DataSource *ds = &dsDatos;
     auto *dsPresidente = new ui::DataSource(&qryPresidente, this);
 
@@ -135,216 +85,59 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     // ---- "Datos Generales"
     auto *general = new QWidget;
     general->setObjectName(QStringLiteral("tsDatosGenerales"));
-    auto *ficha = new QGroupBox(QStringLiteral("Datos de la Asociación"), general);
-    auto *g = new QGridLayout(ficha);
-    auto *edCodigo = Edit(ds, "CODIGO", "edCodigo", ficha, 90);
-    edCodigo->setReadOnly(true);
-    edCodigo->setFocusPolicy(Qt::NoFocus);
-    edNombre = Edit(ds, "NOMBRE", "edNombre", ficha);
-    edSigla = Edit(ds, "DIRSIGLA", "edSigla", ficha, 50);
-    edDir = Edit(ds, "DIR", "edDir", ficha);
-    edNumero = Edit(ds, "DIRNUM", "edNumero", ficha, 70);
-    edPob = Edit(ds, "POB", "edPob", ficha);
-    auto *bMunicipio = new QToolButton(ficha);
-    bMunicipio->setObjectName(QStringLiteral("bMunicipio"));
-    bMunicipio->setText(QStringLiteral("..."));
-    bMunicipio->setToolTip(QStringLiteral("Elegir el municipio"));
-    edCp = Edit(ds, "CP", "edCp", ficha, 70);
-    edCp->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edCp));
-    edProvincia = Edit(ds, "PROVINCIA", "edProvincia", ficha);
-    edNif = Edit(ds, "NIF", "edNif", ficha, 140);
-    auto *bLetra = new QPushButton(QStringLiteral("Letra"), ficha);
-    bLetra->setObjectName(QStringLiteral("bLetra"));
-    for (ui::DbEdit *e : {edNombre, edSigla, edDir, edNumero, edPob, edCp, edProvincia, edNif})
-        e->setUpperCase(true);
-    g->addWidget(Etiqueta("Código", ficha), 0, 0);
-    g->addWidget(edCodigo, 0, 1);
-    g->addWidget(Etiqueta("Nombre de la Asociación", ficha), 0, 2);
-    g->addWidget(edNombre, 0, 3, 1, 5);
-    g->addWidget(Etiqueta("Sigla", ficha), 1, 0);
-    g->addWidget(edSigla, 1, 1);
-    g->addWidget(Etiqueta("Nombre de la Vía", ficha), 1, 2);
-    g->addWidget(edDir, 1, 3, 1, 3);
-    g->addWidget(Etiqueta("Número", ficha), 1, 6);
-    g->addWidget(edNumero, 1, 7);
-    g->addWidget(Etiqueta("Municipio", ficha), 2, 0);
-    auto *municipio = new QHBoxLayout;
-    municipio->addWidget(edPob, 1);
-    municipio->addWidget(bMunicipio);
-    g->addLayout(municipio, 2, 1, 1, 3);
-    g->addWidget(Etiqueta("C.Postal", ficha), 2, 4);
-    g->addWidget(edCp, 2, 5);
-    g->addWidget(Etiqueta("Provincia", ficha), 3, 0);
-    g->addWidget(edProvincia, 3, 1, 1, 3);
-    g->addWidget(Etiqueta("Cif", ficha), 3, 4);
-    auto *nif = new QHBoxLayout;
-    nif->addWidget(edNif);
-    nif->addWidget(bLetra);
-    nif->addStretch();
-    g->addLayout(nif, 3, 5, 1, 3);
-    g->setColumnStretch(3, 1);
+    const FichaAsociacion ficha = CreaFichaAsociacion(ds, general);
+    edNombre = ficha.nombre;
+    edSigla = ficha.sigla;
+    edDir = ficha.via;
+    edNumero = ficha.numero;
+    edPob = ficha.pob;
+    edCp = ficha.cp;
+    edProvincia = ficha.provincia;
+    edNif = ficha.nif;
 
     PageControl2 = new QTabWidget(general);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
 
     // Inner "Datos Generales": fees, periods, president, account and notes.
-    auto *interior = new QWidget;
-    interior->setObjectName(QStringLiteral("tsDatosGenerales2"));
-    auto *gi = new QGridLayout(interior);
-    auto *edHonorarios = new ui::DbNumberEdit(ds, QStringLiteral("HONORARIOS"), interior);
-    edHonorarios->setObjectName(QStringLiteral("edHonorarios"));
-    edHonorarios->setFixedWidth(120);
-    auto *cbFacturacion = new ui::DbLookupCombo(ds, QStringLiteral("TIPOFACTURACION"), &dsTipoFacturacion,
-                                                QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), interior);
-    cbFacturacion->setObjectName(QStringLiteral("cbTipoFacturacion"));
-    auto *cbLiquidacion = new ui::DbLookupCombo(ds, QStringLiteral("TIPOLIQUIDACION"), &dsTipoLiquidacion,
-                                                QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"), interior);
-    cbLiquidacion->setObjectName(QStringLiteral("cbTipoLiquidacion"));
-    auto *cbOrdenanza = new ui::DbComboBox(ds, QStringLiteral("ORDENANZA"), interior);
-    cbOrdenanza->setObjectName(QStringLiteral("cbOrdenanza"));
-    cbOrdenanza->setEntries({QLatin1String(kManual)});
-    for (QComboBox *c : std::initializer_list<QComboBox *>{cbFacturacion, cbLiquidacion, cbOrdenanza})
-        c->setMinimumWidth(170);
-    auto *bPresidente = new QToolButton(interior);
-    bPresidente->setObjectName(QStringLiteral("bPresidente"));
-    bPresidente->setText(QStringLiteral("..."));
-    bPresidente->setToolTip(QStringLiteral("Elegir el presidente entre los socios"));
-    auto *edPresidente = Edit(dsPresidente, "APEYNOM", "edPresidente", interior);
-    auto *edTelPresidente = Edit(dsPresidente, "TEL", "edTelPresidente", interior, 120);
-    auto *edMovilPresidente = Edit(dsPresidente, "FAX", "edMovilPresidente", interior, 120);
-    edCuentaCobro = Edit(&dsCuentaCobro, "BANCO", "edCuentaCobro", interior, 70);
-    auto *bCuentaCobro = new QToolButton(interior);
-    bCuentaCobro->setObjectName(QStringLiteral("bCuentaCobro"));
-    bCuentaCobro->setText(QStringLiteral("..."));
-    bCuentaCobro->setToolTip(QStringLiteral("Elegir la cuenta bancaria de cobro"));
-    lbCuentaCobro = new QLabel(interior);
-    lbCuentaCobro->setObjectName(QStringLiteral("lbCuentaCobro"));
-    lbCuentaCobro->setMinimumWidth(260);
-    for (ui::DbEdit *e : {edPresidente, edTelPresidente, edMovilPresidente, edCuentaCobro}) {
-        e->setReadOnly(true);
-        if (e != edCuentaCobro)
-            e->installEventFilter(new AlFoco(e, true, [this] { edCuentaCobro->setFocus(); }));
-    }
-    gi->addWidget(Etiqueta("Importe Honorarios", interior), 0, 0);
-    gi->addWidget(edHonorarios, 0, 1);
-    gi->addWidget(Etiqueta("Periodo de facturación", interior), 0, 2);
-    gi->addWidget(cbFacturacion, 0, 3);
-    gi->addWidget(Etiqueta("Método de cáculo de las cuotas", interior), 1, 0);
-    gi->addWidget(cbOrdenanza, 1, 1);
-    gi->addWidget(Etiqueta("Periodo de liquidación", interior), 1, 2);
-    gi->addWidget(cbLiquidacion, 1, 3);
-    gi->addWidget(Etiqueta("Presidente de la asociación", interior), 2, 0);
-    auto *presidente = new QHBoxLayout;
-    presidente->addWidget(bPresidente);
-    presidente->addWidget(edPresidente, 1);
-    presidente->addWidget(edTelPresidente);
-    presidente->addWidget(edMovilPresidente);
-    gi->addLayout(presidente, 2, 1, 1, 4);
-    gi->addWidget(Etiqueta("Cuenta bancaria principal", interior), 3, 0);
-    auto *cuenta = new QHBoxLayout;
-    cuenta->addWidget(edCuentaCobro);
-    cuenta->addWidget(bCuentaCobro);
-    cuenta->addWidget(lbCuentaCobro, 1);
-    gi->addLayout(cuenta, 3, 1, 1, 4);
-    gi->setColumnStretch(4, 1);
-    edObservaciones = new ui::RichTextEditor(ui::RichTextEditor::Html, interior);
-    edObservaciones->setObjectName(QStringLiteral("edObservaciones"));
-    edObservaciones->bind(ds, QStringLiteral("OBSERVACIONES"));
-    edObservaciones->setMinimumHeight(190);
-    gi->addWidget(Etiqueta("Observaciones", interior), 4, 0, 1, 5);
-    gi->addWidget(edObservaciones, 5, 0, 1, 5);
-    PageControl2->addTab(interior, QStringLiteral("Datos Generales"));
+    const GeneralesAsociacion interior =
+        CreaGeneralesAsociacion(ds, &dsTipoFacturacion, &dsTipoLiquidacion, dsPresidente, &dsCuentaCobro);
+    edCuentaCobro = interior.cuentaCobro;
+    lbCuentaCobro = interior.textoCuenta;
+    edObservaciones = interior.observaciones;
+    PageControl2->addTab(interior.pagina, QStringLiteral("Datos Generales"));
 
     // Inner "Socios".
-    auto *socios = new QWidget;
-    socios->setObjectName(QStringLiteral("tsSocios"));
-    auto *mSocios = new ui::DatasetModel(&dsPropietarios, this);
-    mSocios->addColumn(QStringLiteral("CODIGOSOCIO"), QStringLiteral("Numero Socio"));
-    mSocios->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre"));
-    mSocios->addColumn(QStringLiteral("NIF"), QStringLiteral("Nif"));
-    mSocios->addColumn(QStringLiteral("CUENTA_IBAN"), QStringLiteral("Cuenta bancaria"));
-    mSocios->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Cuota"), ui::DatasetModel::Money);
-    grSocios = new ui::DbGrid(mSocios, socios);
-    grSocios->setObjectName(QStringLiteral("grSocios"));
-    const int anchosSocios[] = {95, 330, 110, 250, 100};
-    for (int c = 0; c < int(std::size(anchosSocios)); ++c)
-        grSocios->setColumnWidth(c, anchosSocios[c]);
-    auto *vs = new QVBoxLayout(socios);
-    vs->addWidget(grSocios);
-    const auto bs = ui::addButtonRow(vs, socios, {{"bAnadirSocios", QStringLiteral("Añadir Socios")},
-                                                  {"bGeneraRecibo", QStringLiteral("Genera Recibo individual")}});
-    bAnadirSocios = bs[0];
-    bGeneraRecibo = bs[1];
-    PageControl2->addTab(socios, QStringLiteral("Socios"));
+    const SociosAsociacion socios = CreaSociosAsociacion(&dsPropietarios, this);
+    grSocios = socios.grid;
+    bAnadirSocios = socios.bAnadir;
+    bGeneraRecibo = socios.bGeneraRecibo;
+    PageControl2->addTab(socios.pagina, QStringLiteral("Socios"));
 
     // Inner "Calcular las cuotas de los socios" with its page "Tabla de Importes".
-    auto *cuotas = new QTabWidget;
-    cuotas->setObjectName(QStringLiteral("PageControl3"));
-    auto *importes = new QWidget;
-    importes->setObjectName(QStringLiteral("tsTablaImportes"));
-    auto *mImportes = new ui::DatasetModel(&dsImportes, this);
-    mImportes->addColumn(QStringLiteral("CODIGOSOCIO"), QStringLiteral("Numero Socio"));
-    mImportes->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre"));
-    mImportes->addColumn(QStringLiteral("NIF"), QStringLiteral("Nif"));
-    mImportes->addColumn(QStringLiteral("EUROCUOTA"), QStringLiteral("Cuota a Pagar"), ui::DatasetModel::Money);
-    grImportes = new ui::DbGrid(mImportes, importes);
-    grImportes->setObjectName(QStringLiteral("grImportes"));
-    const int anchosImportes[] = {95, 400, 120, 110};
-    for (int c = 0; c < int(std::size(anchosImportes)); ++c)
-        grImportes->setColumnWidth(c, anchosImportes[c]);
-    auto *vi = new QVBoxLayout(importes);
-    bCargarImportes = new QPushButton(QStringLiteral("Cargar tabla de Importes"), importes);
-    bCargarImportes->setObjectName(QStringLiteral("bCargarImportes"));
-    auto *fila = new QHBoxLayout;
-    fila->addWidget(bCargarImportes);
-    fila->addStretch();
-    vi->addLayout(fila);
-    vi->addWidget(grImportes);
-    cuotas->addTab(importes, QStringLiteral("Tabla de Importes"));
-    PageControl2->addTab(cuotas, QStringLiteral("Calcular las cuotas de los socios"));
+    const ImportesAsociacion cuotas = CreaImportesAsociacion(&dsImportes, this);
+    grImportes = cuotas.grid;
+    bCargarImportes = cuotas.bCargar;
+    PageControl2->addTab(cuotas.paginas, QStringLiteral("Calcular las cuotas de los socios"));
 
     auto *vg = new QVBoxLayout(general);
-    vg->addWidget(ficha);
+    vg->addWidget(ficha.grupo);
     vg->addWidget(PageControl2, 1);
     PageControl1->addTab(general, QStringLiteral("Datos Generales"));
 
     // ---- "Listado de Asociaciones"
     auto *listado = new QWidget;
     listado->setObjectName(QStringLiteral("tsListado"));
-    auto *mListado = new ui::DatasetModel(&dsDatos, this);
-    mListado->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));
-    mListado->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Nombre de la asociacion"));
-    mListado->addColumn(QStringLiteral("NIF"), QStringLiteral("Cif"));
-    grListado = new ui::DbGrid(mListado, listado);
-    grListado->setObjectName(QStringLiteral("grListado"));
-    grListado->setColumnWidth(0, 90);
-    grListado->setColumnWidth(1, 480);
-    grListado->horizontalHeader()->setStretchLastSection(true);
-    (new QVBoxLayout(listado))->addWidget(grListado);
+    grListado = CreaListadoAsociaciones(&dsDatos, this, listado);
     PageControl1->addTab(listado, QStringLiteral("Listado de Asociaciones"));
 
     // ---- "Documentación adjunta"
-    auto *adjuntos = new QWidget;
-    adjuntos->setObjectName(QStringLiteral("tsAdjuntos"));
-    lbAdjuntos = new QLabel(u8(kAdjuntos), adjuntos);
-    lbAdjuntos->setObjectName(QStringLiteral("lbAdjuntos"));
-    auto *va = new QVBoxLayout(adjuntos);
-    auto *filaAdjuntos = new QHBoxLayout;
-    filaAdjuntos->addWidget(lbAdjuntos, 1);
-    bBuscarFichero = new QPushButton(QStringLiteral("Buscar Fichero"), adjuntos);
-    bBuscarFichero->setObjectName(QStringLiteral("bBuscarFichero"));
-    bInicio = new QPushButton(QStringLiteral("Inicio"), adjuntos);
-    bInicio->setObjectName(QStringLiteral("bInicio"));
-    bEscanear = new QPushButton(QStringLiteral("Escanear"), adjuntos);
-    bEscanear->setObjectName(QStringLiteral("bEscanear"));
-    for (QPushButton *b : {bBuscarFichero, bInicio, bEscanear})
-        filaAdjuntos->addWidget(b);
-    va->addLayout(filaAdjuntos);
-    WebBrowser1 = new ui::FolderView(adjuntos);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    va->addWidget(WebBrowser1, 1);
-    va->addStretch();
-    PageControl1->addTab(adjuntos, QStringLiteral("Documentación adjunta"));
+    const PaginaAdjuntos adjuntos = CreaPaginaAdjuntos(u8(kAdjuntos), QStringLiteral("Buscar Fichero"));
+    lbAdjuntos = adjuntos.titulo;
+    bBuscarFichero = adjuntos.bBuscarFichero;
+    bInicio = adjuntos.bInicio;
+    bEscanear = adjuntos.bEscanear;
+    WebBrowser1 = adjuntos.carpeta;
+    PageControl1->addTab(adjuntos.pagina, QStringLiteral("Documentación adjunta"));
 
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
     Panel3->setMinimumSize(1080, 640);
@@ -362,17 +155,17 @@ TfrmAsociacion::TfrmAsociacion(QWidget *owner)
     ui::onClick(bimprimir, [this] { bImprimirClick(); });
     ui::onClick(mnDetalleAsociacion, [this] { DetalleAsociacion(); });
     ui::onClick(mnDetallePresupuesto, [this] { DetallePresupuesto(); });
-    ui::onClick(bLetra, [this] { bLetraClick(); });
-    ui::onClick(bMunicipio, [this] { bMunicipioClick(); });
-    ui::onClick(bPresidente, [this] { bPresidenteClick(); });
-    ui::onClick(bCuentaCobro, [this] { SeleccionaCuenta(); });
+    ui::onClick(ficha.bLetra, [this] { bLetraClick(); });
+    ui::onClick(ficha.bMunicipio, [this] { EligeMunicipio(qryDatos, edCp, QStringLiteral("PROVINCIA"), QStringLiteral("POB")); });
+    ui::onClick(interior.bPresidente, [this] { bPresidenteClick(); });
+    ui::onClick(interior.bCuentaCobro, [this] { SeleccionaCuenta(); });
     ui::onClick(bAnadirSocios, [this] { bAnadirSociosClick(); });
     ui::onClick(bCargarImportes, [this] { bCargarImportesClick(); });
     ui::onClick(bGeneraRecibo, [this] { bGeneraReciboClick(); });
-    ui::onClick(bBuscarFichero, [this] { bBuscarFicheroClick(); });
-    ui::onClick(bEscanear, [this] { bEscanearClick(); });
-    ui::onClick(bInicio, [this] { WebBrowser1->navigate(Carpeta()); });
-    connect(cbOrdenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
+    EnlazaPaginaAdjuntos(this, adjuntos, QStringLiteral("Buscar Fichero"),
+                         {[this] { return qryDatos.isOpen() && !qryDatos.isEmpty(); }, [this] { return Carpeta(); },
+                          [this] { CreaCarpetasOFalla(Carpeta()); }});
+    connect(interior.ordenanza, &QComboBox::activated, this, [this] { ui::guarded([this] { OrdenanzaCambiada(); }); });
 
     qryDatos.onNewRecord.add([this](db::Query &q) { qryDatosNewRecord(q); });
     // The notes follow the row by themselves: what is typed is in the field at once, so
@@ -419,7 +212,7 @@ void TfrmAsociacion::qryDatosNewRecord(db::Query &q)
     q.fieldByName(QStringLiteral("FECHAINICIO")).setValue(QDateTime(QDate::currentDate(), QTime()));
     q.fieldByName(QStringLiteral("TIPOFACTURACION")).setValue(1);
     q.fieldByName(QStringLiteral("TIPOLIQUIDACION")).setValue(6);
-    q.fieldByName(QStringLiteral("ORDENANZA")).setValue(QLatin1String(kManual));
+    q.fieldByName(QStringLiteral("ORDENANZA")).setValue(QLatin1String(kImporteManual));
 }
 
 // ---------------------------------------------------------------- what follows the row
@@ -446,31 +239,6 @@ void TfrmAsociacion::MuestraAdjuntos()
     // leaves the view hidden here, while moving from row to row.
     if (!WebBrowser1->navigate(Carpeta()) && CreaCarpetas(Carpeta()))
         WebBrowser1->navigate(Carpeta());
-}
-
-void TfrmAsociacion::bBuscarFicheroClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    Adjunta(ui::openFileName(this, QStringLiteral("Buscar Fichero")));
-}
-
-void TfrmAsociacion::bEscanearClick()
-{
-    if (!qryDatos.isOpen() || qryDatos.isEmpty())
-        return;
-    QString fichero;
-    EscanearDocumento(fichero);
-    Adjunta(fichero);
-}
-
-void TfrmAsociacion::Adjunta(const QString &fichero)
-{
-    if (fichero.isEmpty())
-        return;
-    CreaCarpetasOFalla(Carpeta());
-    CopiaEnCarpeta(fichero, Carpeta());  // a file of that name already there is kept, silently
-    WebBrowser1->navigate(Carpeta());
 }
 
 void TfrmAsociacion::Sigue()
@@ -504,16 +272,13 @@ void TfrmAsociacion::LeeCuentaCobro()
     qryCuentaCobro.open();
     if (qryCuentaCobro.isEmpty())
         return;
-    QStringList partes;
-    for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
-        partes << qryCuentaCobro.fieldByName(QLatin1String(c)).asString().trimmed();
-    lbCuentaCobro->setText(partes.join(QLatin1Char(' ')));
+    lbCuentaCobro->setText(TextoCuentaCobro(qryCuentaCobro));
 }
 
 void TfrmAsociacion::DecideImportes()
 {
     const bool manual = qryDatos.isOpen() && !qryDatos.isEmpty()
-                        && qryDatos.fieldByName(QStringLiteral("ORDENANZA")).asString().trimmed() == QLatin1String(kManual);
+                        && qryDatos.fieldByName(QStringLiteral("ORDENANZA")).asString().trimmed() == QLatin1String(kImporteManual);
     if (manual != (dsImportes.dataSet() != nullptr))
         dsImportes.setDataSet(manual ? &qryPropietarios : nullptr);
 }
@@ -553,12 +318,28 @@ bool TfrmAsociacion::Valida(bool conCuenta)
             return false;
         }
     }
+    if (!ConfirmaNif(qryDatos, QStringLiteral("CIF"), edNif))
+        return false;
     if (conCuenta && qryDatos.fieldByName(QStringLiteral("CODCUENTACOBRO")).isNull()) {
         MuestraMensaje(u8(kSinCuenta), mtInformation, mbOK);
         PageControl2->setCurrentIndex(0);
         edCuentaCobro->setFocus();
         SeleccionaCuenta();
         return false;
+    }
+    // An account that another association also has is asked about when it is chosen.
+    const db::Field &cobro = qryDatos.fieldByName(QStringLiteral("CODCUENTACOBRO"));
+    if (conCuenta && (qryDatos.state() == db::DatasetState::Insert || cobro.value() != cobro.oldValue())) {
+        const QString otra = OtraAsociacionConLaCuenta(cobro.asInteger(), Codigo());
+        if (!otra.isEmpty()
+            && MuestraMensaje(QStringLiteral("La cuenta bancaria %1 es también de la asociación %2. ¿Desea grabarla?")
+                                  .arg(lbCuentaCobro->text(), otra),
+                              mtWarning, mbYesNo)
+                   != mrYes) {
+            PageControl2->setCurrentIndex(0);
+            edCuentaCobro->setFocus();
+            return false;
+        }
     }
     return true;
 }
@@ -615,19 +396,6 @@ void TfrmAsociacion::bDeleteClick()
     TfrmHijoM::bDeleteClick();
 }
 
-namespace {
-
-// Whether every field of the row being edited still holds its stored value.
-bool FilaSinCambios(db::Query &q)
-{
-    for (int i = 0; i < q.fieldCount(); ++i)
-        if (q.field(i).value() != q.field(i).oldValue())
-            return false;
-    return true;
-}
-
-}  // namespace
-
 void TfrmAsociacion::OrdenanzaCambiada()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
@@ -635,7 +403,7 @@ void TfrmAsociacion::OrdenanzaCambiada()
     // The list has written the choice already: the method before it is the stored one (a
     // new row's, the default). Choosing the method the row has again changes nothing.
     db::Field &ordenanza = qryDatos.fieldByName(QStringLiteral("ORDENANZA"));
-    const QString antes = qryDatos.state() == db::DatasetState::Insert ? QString::fromLatin1(kManual)
+    const QString antes = qryDatos.state() == db::DatasetState::Insert ? QString::fromLatin1(kImporteManual)
                                                                          : ordenanza.oldValue().toString();
     if (Editando() && ordenanza.asString().trimmed() == antes.trimmed()) {
         if (qryDatos.state() == db::DatasetState::Edit && FilaSinCambios(qryDatos))
@@ -670,11 +438,7 @@ void TfrmAsociacion::SeleccionaCuenta()
     }
     if (!cobro.isNull() && cobro.asInteger() >= 1)
         return;
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kPrimeraCuenta));
-    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(Codigo());
-    q.open();
-    const int primera = q.field(0).isNull() ? 0 : q.field(0).asInteger();
+    const int primera = PrimeraCuentaAsociacion(Codigo());
     if (!Editando())
         qryDatos.edit();
     cobro.setValue(primera);
@@ -740,19 +504,6 @@ void TfrmAsociacion::bLetraClick()
     qryDatos.fieldByName(QStringLiteral("NIF")).setValue(ValidaNif(edNif->text()).Relleno2);
 }
 
-void TfrmAsociacion::bMunicipioClick()
-{
-    QString provincia, municipio, pais;
-    SeleccionaMunicipio(provincia, municipio, pais);
-    if (provincia.isEmpty())
-        return;
-    if (!Editando())
-        qryDatos.edit();
-    qryDatos.fieldByName(QStringLiteral("PROVINCIA")).setValue(provincia);
-    qryDatos.fieldByName(QStringLiteral("POB")).setValue(municipio);
-    edCp->setFocus();
-}
-
 void TfrmAsociacion::bPresidenteClick()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
@@ -803,9 +554,7 @@ void TfrmAsociacion::DetalleAsociacion()
         ~Restaura()
         {
             ui::guarded([this] {
-                w.qryDatos.close();
-                w.qryDatos.setSql(QLatin1String(kSelect));
-                w.qryDatos.open();
+                LeeTodasLasAsociaciones(w.qryDatos);
                 w.qryDatos.locate(QStringLiteral("CODIGO"), codigo);
                 w.qryPropietarios.enableControls();
                 w.qryDatos.enableControls();
@@ -815,10 +564,7 @@ void TfrmAsociacion::DetalleAsociacion()
     qryDatos.disableControls();
     qryPropietarios.disableControls();
     Restaura restaura{*this, codigo};
-    qryDatos.close();
-    qryDatos.setSql(QLatin1String(kSelectUna));
-    qryDatos.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
-    qryDatos.open();
+    LeeSoloLaAsociacion(qryDatos, codigo);
     report::QueryDataset fsDatos(&qryDatos), fsPropietarios(&qryPropietarios), fsEmpresa(&tbEmpresa);
     TfrmImprimir imp;
     imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos);

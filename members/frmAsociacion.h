@@ -82,15 +82,12 @@ protected:
     void bCancelClick() override;
 
 private:
-    void Adjunta(const QString &fichero);
     bool Valida(bool conCuenta);
     void qryDatosNewRecord(db::Query &q);
     void PostInterno();
     void TomaNotas();
     void MuestraAdjuntos();
     QString Carpeta() const;
-    void bBuscarFicheroClick();
-    void bEscanearClick();  // a scanned document joins the attachments
     void Sigue();
     void LeePresidente();
     void LeeCuentaCobro();
@@ -102,7 +99,6 @@ private:
     // The printed budget of the association, or why there is none.
     void DetallePresupuesto();
     void bLetraClick();
-    void bMunicipioClick();
     void bPresidenteClick();
     void OrdenanzaCambiada();
     int Codigo() const;

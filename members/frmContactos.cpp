@@ -20,17 +20,8 @@
 
 namespace {
 
-const char *const kSelect = "SELECT * FROM CONTACTOS ORDER BY NOMBRE";
-const char *const kInsert =
-    "INSERT INTO CONTACTOS (CODIGO, NOMBRE, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, TELEFONO, FAX, MOVIL, "
-    "EMAIL, WWW, OBSERVACIONES) VALUES (:CODIGO, :NOMBRE, :DOMICILIO, :POBLACION, :PROVINCIA, :CODPOSTAL, "
-    ":TELEFONO, :FAX, :MOVIL, :EMAIL, :WWW, :OBSERVACIONES)";
-const char *const kModify =
-    "UPDATE CONTACTOS SET CODIGO = :CODIGO, NOMBRE = :NOMBRE, DOMICILIO = :DOMICILIO, POBLACION = :POBLACION, "
-    "PROVINCIA = :PROVINCIA, CODPOSTAL = :CODPOSTAL, TELEFONO = :TELEFONO, FAX = :FAX, MOVIL = :MOVIL, "
-    "EMAIL = :EMAIL, WWW = :WWW, OBSERVACIONES = :OBSERVACIONES WHERE CODIGO = :OLD_CODIGO";
-const char *const kDelete = "DELETE FROM CONTACTOS WHERE CODIGO = :OLD_CODIGO";
-const char *const kRefresh = "SELECT * FROM CONTACTOS WHERE CODIGO = :CODIGO";
+const char *const kColumnas = "CODIGO, NOMBRE, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, TELEFONO, FAX, MOVIL, EMAIL, WWW, "
+                              "OBSERVACIONES";
 
 }  // namespace
 
@@ -38,20 +29,11 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
 {
     setObjectName(QStringLiteral("frmContactos"));
     setWindowTitle(QStringLiteral("Fichero de contactos"));
-    qryDatos.setSql(QLatin1String(kSelect));
-    updContactos.setInsertSql(QLatin1String(kInsert));
-    updContactos.setModifySql(QLatin1String(kModify));
-    updContactos.setDeleteSql(QLatin1String(kDelete));
-    updContactos.setRefreshSql(QLatin1String(kRefresh));
-    qryDatos.setUpdateObject(&updContactos);
-    qryDatos.onNewRecord.add([](db::Query &q) {
-        q.fieldByName(QStringLiteral("CODIGO")).setValue(NuevaClave(QStringLiteral("SP_GEN_CONTACTOS_ID")));
-    });
+    qryDatos.setSql(QStringLiteral("SELECT * FROM CONTACTOS ORDER BY NOMBRE"));
+    PreparaTablaFicha(qryDatos, updContactos, "CONTACTOS", kColumnas, "SP_GEN_CONTACTOS_ID");
 
     auto edita = [this](const char *nombre, const char *campo, bool mayusculas = true) {
-        auto *ed = new ui::DbEdit(&dsDatos, QLatin1String(campo));
-        ed->setObjectName(QLatin1String(nombre));
-        ed->setUpperCase(mayusculas);
+        auto *ed = CampoContacto(&dsDatos, nombre, campo, mayusculas);
         ed->setMinimumWidth(380);
         return ed;
     };
@@ -95,16 +77,11 @@ TfrmContactos::TfrmContactos(QWidget *owner) : TfrmHijoM(owner)
                             {{"NOMBRE", "Nombre", 260}, {"TELEFONO", "Teléfono", 110}, {"MOVIL", "Móvil", 110},
                              {"EMAIL", "Mail", 0}});
 
-    auto *v = new QVBoxLayout(Panel3);
-    v->addWidget(PageControl1);
-    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
+    paginas_ = MontaPaginasFicha(Panel3, PageControl1, qryDatos, cxGrid1);
 
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { ImprimeFicha(qryDatos, QStringLiteral("aso_contactos")); });
-    ui::onClick(bMunicipio, [this] { EligeMunicipio(qryDatos, edCodPostal); });
-    ui::onClick(bMensajeria, [this] { AbreMensajeria(qryDatos.fieldByName(QStringLiteral("MOVIL")).asString()); });
-    ui::onClick(bCorreo, [this] { EscribeCorreoFicha(qryDatos.fieldByName(QStringLiteral("EMAIL")).asString()); });
+    EnlazaBotonesContacto(qryDatos, bMunicipio, edCodPostal, bMensajeria, bCorreo);
 }
 
 void TfrmContactos::bInsertClick()
@@ -122,6 +99,8 @@ void TfrmContactos::bPostClick()
         edNombre->setFocus();
         return;
     }
+    if (!CompruebaTelefonos(qryDatos, {{"TELEFONO", "teléfono", edTelefono}, {"FAX", "fax", edFax}, {"MOVIL", "móvil", edMovil}}))
+        return;
     TfrmHijoM::bPostClick();
     PageControl1->setTabEnabled(1, true);
 }

@@ -32,44 +32,6 @@
 
 namespace {
 
-const char *const kSelect =
-    "SELECT G.*, C.NOMBRE FROM GESTIONES G JOIN COMUNIDAD C ON C.CODIGO = G.CODCOMUNIDAD "
-    "WHERE G.CODCOMUNIDAD = :CODCOMUNIDAD AND G.CODIGO = :CODIGO";
-const char *const kInsert =
-    "INSERT INTO GESTIONES (CODCOMUNIDAD, CODIGO, INICIO_LLAMADA, FIN_LLAMADA, DURACION, ACCION, ORIGEN, TEL, "
-    "EXPEDIENTE, GESTION, TIPO, REALIZADO) VALUES (:CODCOMUNIDAD, :CODIGO, :INICIO_LLAMADA, :FIN_LLAMADA, "
-    ":DURACION, :ACCION, :ORIGEN, :TEL, :EXPEDIENTE, :GESTION, :TIPO, :REALIZADO)";
-const char *const kModify =
-    "UPDATE GESTIONES SET CODCOMUNIDAD = :CODCOMUNIDAD, CODIGO = :CODIGO, INICIO_LLAMADA = :INICIO_LLAMADA, "
-    "FIN_LLAMADA = :FIN_LLAMADA, DURACION = :DURACION, ACCION = :ACCION, ORIGEN = :ORIGEN, TEL = :TEL, "
-    "EXPEDIENTE = :EXPEDIENTE, GESTION = :GESTION, TIPO = :TIPO, REALIZADO = :REALIZADO "
-    "WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
-const char *const kDelete = "DELETE FROM GESTIONES WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
-
-const char *const kTipos = "SELECT * FROM GESTIONES_TIPO ORDER BY DESCRIPCION";
-const char *const kProveedores = "SELECT CODIGO, EMPRESA FROM PROVEEDORES ORDER BY EMPRESA";
-const char *const kNotificaciones = "SELECT * FROM GESTIONES_NOTIFICACION";
-const char *const kComunidad = "SELECT CODIGO, NOMBRE FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kSocio = "SELECT APEYNOM, TEL, FAX FROM CLIENTES WHERE CODIGO = :CODIGO";
-
-// The supplier's name comes with each action, for the report.
-const char *const kTareas =
-    "SELECT D.*, P.EMPRESA AS NOMBREPROVEEDOR FROM GESTIONES_DETALLE D "
-    "LEFT JOIN PROVEEDORES P ON P.CODIGO = D.CODPROVEEDOR "
-    "WHERE D.CODIGOGESTION = :CODIGO AND D.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY D.FECHAGESTION, D.CODIGO";
-const char *const kTareaDelete = "DELETE FROM GESTIONES_DETALLE WHERE CODIGO = :OLD_CODIGO";
-
-const char *const kSeguimiento =
-    "SELECT * FROM GESTIONES_SEGUIMIENTO WHERE CODGESTION = :CODIGO AND CODCOMUNIDAD = :CODCOMUNIDAD "
-    "ORDER BY FECHAPASO DESC, CODIGO DESC";
-const char *const kSeguimientoInsert =
-    "INSERT INTO GESTIONES_SEGUIMIENTO (CODIGO, CODGESTION, CODCOMUNIDAD, FECHAPASO, DESPASO) "
-    "VALUES (:CODIGO, :CODGESTION, :CODCOMUNIDAD, :FECHAPASO, :DESPASO)";
-const char *const kSeguimientoModify =
-    "UPDATE GESTIONES_SEGUIMIENTO SET CODIGO = :CODIGO, CODGESTION = :CODGESTION, CODCOMUNIDAD = :CODCOMUNIDAD, "
-    "FECHAPASO = :FECHAPASO, DESPASO = :DESPASO WHERE CODIGO = :OLD_CODIGO";
-const char *const kSeguimientoDelete = "DELETE FROM GESTIONES_SEGUIMIENTO WHERE CODIGO = :OLD_CODIGO";
-
 const char *const kGuardarAntes = "Debe guardar previamente los datos";
 const char *const kEliminarSeguimiento = "¿Está seguro de eliminar el registro actual?";
 
@@ -99,30 +61,9 @@ TfrmGestiones::TfrmGestiones(QWidget *owner)
         btncancel->setVisible(editando);
     });
 
-    qryDatos.setSql(QLatin1String(kSelect));
-    updGestiones.setInsertSql(QLatin1String(kInsert));
-    updGestiones.setModifySql(QLatin1String(kModify));
-    updGestiones.setDeleteSql(QLatin1String(kDelete));
-    qryDatos.setUpdateObject(&updGestiones);
+    PreparaConsultasGestion({qryDatos, updGestiones, qryTipos, qryProveedores, qryNotificaciones, tbComunidad,
+                             qryTareas, updTareas, qrySeguimiento, updSeguimiento});
     qryDatos.onNewRecord.add([this](db::Query &q) { qryDatosNewRecord(q); });
-    qryTipos.setSql(QLatin1String(kTipos));
-    qryProveedores.setSql(QLatin1String(kProveedores));
-    qryNotificaciones.setSql(QLatin1String(kNotificaciones));
-    tbComunidad.setSql(QLatin1String(kComunidad));
-
-    qryTareas.setSql(QLatin1String(kTareas));
-    qryTareas.setCachedUpdates(true);
-    updTareas.setDeleteSql(QLatin1String(kTareaDelete));
-    qryTareas.setUpdateObject(&updTareas);
-    qryTareas.setMasterSource(&qryDatos);
-    qrySeguimiento.setSql(QLatin1String(kSeguimiento));
-    qrySeguimiento.setCachedUpdates(true);
-    updSeguimiento.setInsertSql(QLatin1String(kSeguimientoInsert));
-    updSeguimiento.setModifySql(QLatin1String(kSeguimientoModify));
-    updSeguimiento.setDeleteSql(QLatin1String(kSeguimientoDelete));
-    qrySeguimiento.setUpdateObject(&updSeguimiento);
-    qrySeguimiento.setMasterSource(&qryDatos);
-    qrySeguimiento.setGeneratorField(QStringLiteral("CODIGO"), QStringLiteral("GEN_GESTIONES_SEGUIMIENTO_ID"));
 
     auto edita = [this](const char *nombre, const char *campo, int ancho) {
         auto *ed = new ui::DbEdit(&dsDatos, QLatin1String(campo));
@@ -390,19 +331,13 @@ void TfrmGestiones::bOrigenClick()
     TfrmBuscaContri::DameCampo(campo, codComunidad_, acepta);
     if (!acepta)
         return;
-    db::Query s(&dm->datos, &dm->transacion);
-    s.setSql(QLatin1String(kSocio));
-    s.paramByName(QStringLiteral("CODIGO")).setValue(campo.toInt());
-    s.open();
-    if (s.isEmpty())
+    QString nombre, tel;
+    if (!LeeOrigenGestion(campo.toInt(), nombre, tel))
         return;
     if (qryDatos.state() == db::DatasetState::Browse)
         qryDatos.edit();
-    qryDatos.fieldByName(QStringLiteral("ORIGEN")).setValue(s.fieldByName(QStringLiteral("APEYNOM")).asString().left(50));
-    QString tel = s.fieldByName(QStringLiteral("TEL")).asString().trimmed();
-    if (tel.isEmpty())
-        tel = s.fieldByName(QStringLiteral("FAX")).asString().trimmed();
-    qryDatos.fieldByName(QStringLiteral("TEL")).setValue(tel.left(15));
+    qryDatos.fieldByName(QStringLiteral("ORIGEN")).setValue(nombre);
+    qryDatos.fieldByName(QStringLiteral("TEL")).setValue(tel);
 }
 
 bool TfrmGestiones::TareaPermitida()

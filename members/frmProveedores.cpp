@@ -24,18 +24,8 @@
 
 namespace {
 
-const char *const kSelect = "SELECT * FROM PROVEEDORES";
-const char *const kInsert =
-    "INSERT INTO PROVEEDORES (CODIGO, EMPRESA, CIF, CONTACTO, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, "
-    "TELEFONO, FAX, MOVIL, EMAIL, WWW, OBERVACIONES) VALUES (:CODIGO, :EMPRESA, :CIF, :CONTACTO, :DOMICILIO, "
-    ":POBLACION, :PROVINCIA, :CODPOSTAL, :TELEFONO, :FAX, :MOVIL, :EMAIL, :WWW, :OBERVACIONES)";
-const char *const kModify =
-    "UPDATE PROVEEDORES SET CODIGO = :CODIGO, EMPRESA = :EMPRESA, CIF = :CIF, CONTACTO = :CONTACTO, "
-    "DOMICILIO = :DOMICILIO, POBLACION = :POBLACION, PROVINCIA = :PROVINCIA, CODPOSTAL = :CODPOSTAL, "
-    "TELEFONO = :TELEFONO, FAX = :FAX, MOVIL = :MOVIL, EMAIL = :EMAIL, WWW = :WWW, OBERVACIONES = :OBERVACIONES "
-    "WHERE CODIGO = :OLD_CODIGO";
-const char *const kDelete = "DELETE FROM PROVEEDORES WHERE CODIGO = :OLD_CODIGO";
-const char *const kRefresh = "SELECT * FROM PROVEEDORES WHERE CODIGO = :CODIGO";
+const char *const kColumnas = "CODIGO, EMPRESA, CIF, CONTACTO, DOMICILIO, POBLACION, PROVINCIA, CODPOSTAL, TELEFONO, FAX, "
+                              "MOVIL, EMAIL, WWW, OBERVACIONES";
 
 const char *const kServicios =
     "select a.*, S.DESCRIPCION from PROVEEDORES_SERVASOC A, PROVEEDORES_SERVICIOS S "
@@ -66,15 +56,8 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmProveedores"));
     setWindowTitle(QStringLiteral("Fichero de Proveedores"));
-    qryDatos.setSql(QLatin1String(kSelect));
-    updProveedores.setInsertSql(QLatin1String(kInsert));
-    updProveedores.setModifySql(QLatin1String(kModify));
-    updProveedores.setDeleteSql(QLatin1String(kDelete));
-    updProveedores.setRefreshSql(QLatin1String(kRefresh));
-    qryDatos.setUpdateObject(&updProveedores);
-    qryDatos.onNewRecord.add([](db::Query &q) {
-        q.fieldByName(QStringLiteral("CODIGO")).setValue(NuevaClave(QStringLiteral("COD_PROVEEDOR")));
-    });
+    qryDatos.setSql(QStringLiteral("SELECT * FROM PROVEEDORES"));
+    PreparaTablaFicha(qryDatos, updProveedores, "PROVEEDORES", kColumnas, "COD_PROVEEDOR");
 
     qryServicios.setSql(QLatin1String(kServicios));
     qryServicios.setCachedUpdates(true);
@@ -95,10 +78,7 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
     RegistraConsulta(qryAsociaciones);
 
     auto edita = [this](const char *nombre, const char *campo, bool mayusculas = true) {
-        auto *ed = new ui::DbEdit(&dsDatos, QLatin1String(campo));
-        ed->setObjectName(QLatin1String(nombre));
-        ed->setUpperCase(mayusculas);
-        return ed;
+        return CampoContacto(&dsDatos, nombre, campo, mayusculas);
     };
 
     PageControl1 = new QTabWidget(Panel3);
@@ -197,17 +177,12 @@ TfrmProveedores::TfrmProveedores(QWidget *owner)
                             {{"EMPRESA", "Empresa", 380}, {"CIF", "Cif", 120}, {"TELEFONO", "Teléfono", 140},
                              {"MOVIL", "Móvil", 0}});
 
-    auto *v = new QVBoxLayout(Panel3);
-    v->addWidget(PageControl1);
-    paginas_ = new PaginasBloqueadas(PageControl1, &qryDatos);
-    connect(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { paginas_->muestra(0); });
+    paginas_ = MontaPaginasFicha(Panel3, PageControl1, qryDatos, cxGrid1);
 
     ui::onClick(bBuscar, [this] { bBuscarClick(); });
     ui::onClick(bimprimir, [this] { bimprimirClick(); });
     ui::onClick(bLetra, [this] { bLetraClick(); });
-    ui::onClick(bMunicipio, [this] { EligeMunicipio(qryDatos, edCodPostal); });
-    ui::onClick(bMensajeria, [this] { AbreMensajeria(qryDatos.fieldByName(QStringLiteral("MOVIL")).asString()); });
-    ui::onClick(bCorreo, [this] { EscribeCorreoFicha(qryDatos.fieldByName(QStringLiteral("EMAIL")).asString()); });
+    EnlazaBotonesContacto(qryDatos, bMunicipio, edCodPostal, bMensajeria, bCorreo);
     ui::onClick(bAnadeServicio, [this] { bAnadeServicioClick(); });
     ui::onClick(bEliminaServicio, [this] { bEliminaServicioClick(); });
     ui::onClick(bAnadeAsociacion, [this] { bAnadeAsociacionClick(); });
@@ -248,7 +223,7 @@ bool TfrmProveedores::Comprueba()
         edEmail->setFocus();
         return false;
     }
-    return true;
+    return CompruebaTelefonos(qryDatos, {{"TELEFONO", "teléfono", edTelefono}, {"FAX", "fax", edFax}, {"MOVIL", "móvil", edMovil}});
 }
 
 void TfrmProveedores::bPostClick()

@@ -66,8 +66,6 @@ public:
     // The new photo replaces the old one only once it is copied whole.
     void bAnadirFotoClick();
     void bQuitarFotoClick();
-    void bBuscarFicheroClick();
-    void bEscanearClick();  // a scanned document joins the attachments
     void ExportarExcel();
 
 protected:
@@ -77,7 +75,6 @@ protected:
     void bDeleteClick() override;
 
 private:
-    void Adjunta(const QString &fichero);
     void qryDatosNewRecord(db::Query &q);
     void Sigue();
     void MuestraFoto();
@@ -96,7 +93,6 @@ private:
     void ImprimeCarnet();
     void bLetraClick();
     void CopiaDireccion(const char *prefijo, QWidget *foco);
-    void EligeMunicipio(const char *prefijo, QWidget *foco);
     void bCalculaIbanClick();
     void bMailClick();
     void NombreSale();

@@ -146,6 +146,86 @@ TEST_F(AsociacionTest, WithoutACollectionAccountThePickerOpensAndCancellingTakes
     w->bGeneraReciboClick();
 }
 
+// What the clerk saves in an association: a CIF with a wrong check digit, or a collection
+// account that another association has too, is asked about (and not saved on No); a
+// stored one is not asked about again.
+struct CasoAsociacion {
+    const char *nombre;
+    int asociacion;
+    const char *cif;       // typed; nullptr: left as stored
+    int cuenta;            // the collection account chosen; 0: left as stored
+    const char *pregunta;  // nullptr: saved without a question
+    int respuesta;
+    const char *guardado;  // NIF|CODCUENTACOBRO in the database afterwards
+};
+
+void PrintTo(const CasoAsociacion &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class GrabaAsociacionTest : public AsociacionTest, public ::testing::WithParamInterface<CasoAsociacion> {
+protected:
+    GrabaAsociacionTest()
+    {
+        // Account 7 of association 2 is account 5 of association 1 again; 8 is its own.
+        m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
+                  "CUENTA2, CUENTA3, SUFIJO) VALUES (7, 2, 'ES91', '2100', '1500', '12', '3456789012', '1234', '5678', "
+                  "'9012', '001')");
+        m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA, CUENTA1, "
+                  "CUENTA2, CUENTA3, SUFIJO) VALUES (8, 2, 'ES12', '0049', '0001', '11', '3333333333', '1133', '3333', "
+                  "'3333', '001')");
+        m.ejecuta("UPDATE COMUNIDAD SET CODCUENTACOBRO = 8 WHERE CODIGO = 2");
+    }
+};
+
+TEST_P(GrabaAsociacionTest, AWrongCifOrASharedAccountIsAskedAboutBeforeSaving)
+{
+    const CasoAsociacion &c = GetParam();
+    auto w = Abre(c.asociacion);
+    w->qryDatos.edit();
+    if (c.cif)
+        w->qryDatos.fieldByName("NIF").setValue(QString::fromUtf8(c.cif));
+    if (c.cuenta)
+        w->qryDatos.fieldByName("CODCUENTACOBRO").setValue(c.cuenta);
+    w->qryDatos.fieldByName("HONORARIOS").setValue(99.0);
+    if (c.pregunta)
+        guion.espera(QString::fromUtf8(c.pregunta), mtWarning, mbYesNo, c.respuesta);
+    if (!c.pregunta || c.respuesta == mrYes)
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(guion.pendientes(), 0);
+    const QString guardado =
+        valor(QStringLiteral("SELECT TRIM(COALESCE(NIF, '')) || '|' || COALESCE(CODCUENTACOBRO, 0) FROM COMUNIDAD "
+                             "WHERE CODIGO = %1").arg(c.asociacion).toUtf8().constData()).toString();
+    EXPECT_EQ(guardado.toStdString(), c.guardado);
+    if (c.pregunta && c.respuesta == mrNo)
+        EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GrabaAsociacionTest,
+    ::testing::Values(
+        CasoAsociacion{"ACifWithAWrongDigitAnsweredNoSavesNothing", 1, "G41000002", 0,
+                       "El CIF G41000002 no es correcto: su dígito de control es 1. ¿Desea grabarlo así?", mrNo,
+                       "G41000001|5"},
+        CasoAsociacion{"ACifWithAWrongDigitAnsweredYesIsSaved", 1, "G41000002", 0,
+                       "El CIF G41000002 no es correcto: su dígito de control es 1. ¿Desea grabarlo así?", mrYes,
+                       "G41000002|5"},
+        CasoAsociacion{"ARightCifIsSavedWithoutAQuestion", 1, "G41000001", 0, nullptr, 0, "G41000001|5"},
+        CasoAsociacion{"AStoredWrongCifIsNotAskedAboutAgain", 2, nullptr, 0, nullptr, 0, "G18000002|8"},
+        CasoAsociacion{"AnAccountAnotherAssociationHasAnsweredNoSavesNothing", 2, nullptr, 7,
+                       "La cuenta bancaria ES91 2100 1500 1234 5678 9012 es también de la asociación BARRIO ALTO. "
+                       "¿Desea grabarla?",
+                       mrNo, "G18000002|8"},
+        CasoAsociacion{"AnAccountAnotherAssociationHasAnsweredYesIsSaved", 2, nullptr, 7,
+                       "La cuenta bancaria ES91 2100 1500 1234 5678 9012 es también de la asociación BARRIO ALTO. "
+                       "¿Desea grabarla?",
+                       mrYes, "G18000002|7"},
+        CasoAsociacion{"AStoredSharedAccountIsNotAskedAboutAgain", 1, nullptr, 0, nullptr, 0, "G41000001|5"},
+        CasoAsociacion{"AnAccountOfItsOwnIsSavedWithoutAQuestion", 1, nullptr, 3, nullptr, 0, "G41000001|3"}),
+    [](const ::testing::TestParamInfo<CasoAsociacion> &i) { return std::string(i.param.nombre); });
+
 TEST_F(AsociacionTest, GeneraReciboIndividualOpensTheReceiptsOfTheMemberMarked)
 {
     auto w = Abre();

@@ -13,8 +13,10 @@
 #include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 using prueba::Guion;
@@ -246,6 +248,70 @@ INSTANTIATE_TEST_SUITE_P(
                       CodigoPostal{"ABritishCodeKeepsItsLettersAndBlank", "sw1a 1aa", "SW1A 1AA"},
                       CodigoPostal{"ADutchCode", "1012 ab", "1012 AB"}),
     [](const ::testing::TestParamInfo<CodigoPostal> &i) { return std::string(i.param.nombre); });
+
+// A telephone, fax or mobile number is typed with digits, blanks, hyphens, points and a
+// leading "+"; anything else is refused on saving with the field named.
+struct CasoTelefono {
+    const char *nombre;
+    bool proveedor;        // the supplier's card; otherwise the contact's
+    const char *campo;
+    const char *tecleado;
+    const char *mensaje;   // nullptr: saved as typed
+};
+
+void PrintTo(const CasoTelefono &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class TelefonoFichaTest : public ProveedoresTest, public ::testing::WithParamInterface<CasoTelefono> {};
+
+TEST_P(TelefonoFichaTest, ANumberIsSavedAsTypedOrRefused)
+{
+    const CasoTelefono &c = GetParam();
+    auto proveedor = c.proveedor ? std::optional(Proveedores(1)) : std::nullopt;
+    auto contacto = c.proveedor ? std::nullopt : std::optional(prueba::abre<TfrmContactos>());
+    TfrmHijoM *ventana = proveedor ? static_cast<TfrmHijoM *>(proveedor->get()) : contacto->get();
+    prueba::Conductor &f = proveedor ? static_cast<prueba::Conductor &>(*proveedor) : *contacto;
+    if (contacto) {
+        (*contacto)->qryDatos.open();
+        ASSERT_TRUE((*contacto)->qryDatos.locate("CODIGO", 1));
+    } else {
+        f.campo("CIF").reemplaza("B41111113");  // the sample's own CIF carries a wrong digit
+    }
+    f.campo(QLatin1String(c.campo)).reemplaza(QString::fromUtf8(c.tecleado));
+    if (c.mensaje)
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+    else
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    f.pulsa("btnpost");
+    EXPECT_EQ(guion.pendientes(), 0);
+    const QString guardado = m.valor(QStringLiteral("SELECT COALESCE(%1, '') FROM %2 WHERE CODIGO = 1")
+                                         .arg(QLatin1String(c.campo), c.proveedor ? "PROVEEDORES" : "CONTACTOS"))
+                                 .toString()
+                                 .trimmed();
+    EXPECT_EQ(guardado == QString::fromUtf8(c.tecleado), !c.mensaje) << guardado.toStdString();
+    if (c.mensaje) {
+        EXPECT_EQ(ventana->qryDatos.state(), db::DatasetState::Edit);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->property("dataField").toString(), QLatin1String(c.campo));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TelefonoFichaTest,
+    ::testing::Values(
+        CasoTelefono{"AContactsMobileWithLettersIsRefused", false, "MOVIL", "6001A2B3C", "El número de móvil no es correcto"},
+        CasoTelefono{"AContactsMobileWithBlanksIsSaved", false, "MOVIL", "600 11 22 33", nullptr},
+        CasoTelefono{"AContactsMobileWithItsCountryCodeIsSaved", false, "MOVIL", "+34 600112233", nullptr},
+        CasoTelefono{"AContactsTelephoneWithPointsIsSaved", false, "TELEFONO", "954.12.34.56", nullptr},
+        CasoTelefono{"AContactsTelephoneEndingInALetterIsRefused", false, "TELEFONO", "95412345X",
+                     "El número de teléfono no es correcto"},
+        CasoTelefono{"AContactsFaxOfWordsIsRefused", false, "FAX", "no tiene", "El número de fax no es correcto"},
+        CasoTelefono{"AnEmptyContactsTelephoneIsSaved", false, "TELEFONO", "", nullptr},
+        CasoTelefono{"ASuppliersMobileWithLettersIsRefused", true, "MOVIL", "6001A2B3C", "El número de móvil no es correcto"},
+        CasoTelefono{"ASuppliersTelephoneIsSaved", true, "TELEFONO", "954 00 11 22", nullptr}),
+    [](const ::testing::TestParamInfo<CasoTelefono> &i) { return std::string(i.param.nombre); });
 
 TEST_F(ProveedoresTest, TheTypeTablesTakeTheirProceduresCodesAndRefuseDeletingOneInUse)
 {

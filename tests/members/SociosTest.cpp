@@ -343,6 +343,61 @@ TEST_F(SociosTest, TheHomeAddressTakesTheAssociationsAndLetraCompletesTheNif)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->edFechaNacimiento));
 }
 
+// A NIF the clerk types with a wrong or missing check letter is asked about on saving,
+// naming the letter it should carry; a stored one is not asked about again.
+struct CasoNif {
+    const char *nombre;
+    const char *nif;       // typed; nullptr: the telephone is changed instead
+    const char *pregunta;  // nullptr: saved without a question
+    int respuesta;
+    const char *guardado;  // NIF in the database afterwards
+};
+
+void PrintTo(const CasoNif &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class NifSocioTest : public SociosTest, public ::testing::WithParamInterface<CasoNif> {};
+
+TEST_P(NifSocioTest, AWrongNifIsAskedAboutBeforeSaving)
+{
+    const CasoNif &c = GetParam();
+    auto w = Abre(1, 3);
+    if (c.nif)
+        w.campo("NIF").reemplaza(QString::fromUtf8(c.nif));
+    else
+        w.campo("TEL").reemplaza("954111222");
+    if (c.pregunta)
+        guion.espera(QString::fromUtf8(c.pregunta), mtWarning, mbYesNo, c.respuesta);
+    if (!c.pregunta || c.respuesta == mrYes)
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(valor("SELECT NIF FROM CLIENTES WHERE CODIGO = 3").toString().trimmed(), QString::fromUtf8(c.guardado));
+    if (c.pregunta && c.respuesta == mrNo) {
+        EXPECT_EQ(w->qryDatos.state(), db::DatasetState::Edit);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->edNif));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NifSocioTest,
+    ::testing::Values(
+        CasoNif{"AWrongLetterAnsweredNoSavesNothing", "12345678A",
+                "El NIF 12345678A no es correcto: su letra de control es Z. ¿Desea grabarlo así?", mrNo, "12345673Z"},
+        CasoNif{"AWrongLetterAnsweredYesIsSavedAsTyped", "12345678A",
+                "El NIF 12345678A no es correcto: su letra de control es Z. ¿Desea grabarlo así?", mrYes, "12345678A"},
+        CasoNif{"ANumberWithoutItsLetterIsAsked", "12345678",
+                "El NIF 12345678 no es correcto: su letra de control es Z. ¿Desea grabarlo así?", mrNo, "12345673Z"},
+        CasoNif{"AForeignResidentsNumberWithAWrongLetterIsAsked", "X1234567A",
+                "El NIF X1234567A no es correcto: su letra de control es L. ¿Desea grabarlo así?", mrNo, "12345673Z"},
+        CasoNif{"ARightNifIsSavedWithoutAQuestion", "12345678Z", nullptr, 0, "12345678Z"},
+        CasoNif{"AForeignPassportIsSavedWithoutAQuestion", "AB1234567", nullptr, 0, "AB1234567"},
+        CasoNif{"AnEmptyNifIsSavedWithoutAQuestion", "", nullptr, 0, ""},
+        CasoNif{"AStoredWrongNifIsNotAskedAboutAgain", nullptr, nullptr, 0, "12345673Z"}),
+    [](const ::testing::TestParamInfo<CasoNif> &i) { return std::string(i.param.nombre); });
+
 // ---------------------------------------------------------------- leaving
 
 TEST_F(SociosTest, ALeavingMemberMovesToTheFormerMembersWithItsDateAndKeepsItsReceipts)

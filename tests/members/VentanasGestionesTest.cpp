@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QHorizontalBarSeries>
@@ -34,7 +35,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include "platform/report/PreparedReport.h"
 #include <gtest/gtest.h>
+#include <ostream>
 #include <optional>
 
 using prueba::Guion;
@@ -470,6 +473,78 @@ TEST_F(VentanasGestionesTest, ThePendingListLoadsItsOwnLayout)
     });
     MostrarInformeGestiones(QString::number(prueba::anio(-1)));
 }
+
+// A long reason prints whole in the task listings: its row grows with it, the separator
+// below it.
+struct CasoListadoMotivo {
+    const char *nombre;
+    bool proveedor;      // the supplier report; otherwise the task list
+    const char *estado;  // as chosen in its list
+};
+
+void PrintTo(const CasoListadoMotivo &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class ListadoMotivoTest : public VentanasGestionesTest, public ::testing::WithParamInterface<CasoListadoMotivo> {};
+
+TEST_P(ListadoMotivoTest, ALongReasonPrintsWholeInItsRow)
+{
+    const CasoListadoMotivo &c = GetParam();
+    const QString motivo = QStringLiteral("REVISAR LA FACTURA DEL ASCENSOR DE MARZO, QUE COBRA DOS VECES LA REVISION "
+                                          "ANUAL, Y PEDIR AL PROVEEDOR EL ABONO DE LA DIFERENCIA");
+    m.ejecuta(QStringLiteral("UPDATE GESTIONES SET GESTION = '%1'").arg(motivo));
+    report::PreparedReport informe;
+    guion.alAbrir(c.proveedor ? "frmGestionesProveedor" : "frmListarGestiones", [&](QDialog &d) {
+        auto l = prueba::conduce<QDialog>(d);
+        if (c.proveedor) {
+            auto *cb = static_cast<TfrmGestionesProveedor &>(d).cbProveedor;
+            cb->setCurrentIndex(cb->findData(1));
+        }
+        l.control("cbEstado").elige(QString::fromUtf8(c.estado));
+        informe = guion.previo([&] { l.pulsa("bImprimir"); });
+        l.pulsa("bCerrar");
+    });
+    if (c.proveedor)
+        MostrarInformeGestionesProveedor();
+    else
+        MostrarInformeGestiones(QString::number(prueba::anio(-1)));
+    int vistos = 0;
+    for (const report::Page &p : informe.pages) {
+        for (const report::PageItem &i : p.items) {
+            if (i.kind != report::PageItem::Text || QString(i.text).replace(u'\n', u' ') != motivo)
+                continue;
+            ++vistos;
+            EXPECT_FALSE(i.overflows) << i.rect.width() << " mm";
+            // A separator of its row runs under the whole reason.
+            bool debajo = false;
+            for (const report::PageItem &r : p.items)
+                if ((r.kind == report::PageItem::Rect || r.kind == report::PageItem::Line) && r.rect.width() > 200
+                    && r.rect.top() <= i.rect.top() + 1e-6 && r.rect.bottom() >= i.rect.bottom() - 1e-6)
+                    debajo = true;
+            EXPECT_TRUE(debajo);
+        }
+    }
+    EXPECT_GT(vistos, 0);
+    if (!qEnvironmentVariableIsEmpty("ASOC_CAPTURAS") && !informe.pages.isEmpty()) {
+        QImage hoja(1123, 794, QImage::Format_RGB32);  // A4 landscape at the image's 96 dpi
+        hoja.fill(Qt::white);
+        QPainter pintor(&hoja);
+        report::paintPage(pintor, informe, 0);
+        pintor.end();
+        hoja.save(qEnvironmentVariable("ASOC_CAPTURAS") + QStringLiteral("/listado_motivo_%1.png").arg(QLatin1String(c.nombre)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListadoMotivoTest,
+    ::testing::Values(CasoListadoMotivo{"EveryTask", false, "Todas"}, CasoListadoMotivo{"PendingTasks", false, "Pendientes"},
+                      CasoListadoMotivo{"DoneTasks", false, "Realizadas"},
+                      CasoListadoMotivo{"ASuppliersTasks", true, "Todas"},
+                      CasoListadoMotivo{"ASuppliersPendingTasks", true, "Pendientes"},
+                      CasoListadoMotivo{"ASuppliersDoneTasks", true, "Realizadas"}),
+    [](const ::testing::TestParamInfo<CasoListadoMotivo> &i) { return std::string(i.param.nombre); });
 
 TEST_F(VentanasGestionesTest, TheSupplierReportGroupsByAssociationAndListsEachAction)
 {
