@@ -79,6 +79,9 @@ void RellenaCampos(QComboBox *cbCampos, const TCampos &campos)
             cbCampos->addItem(r.Texto);
     if (cbCampos->count() > 0)
         cbCampos->setCurrentIndex(0);
+    // Never narrower than its longest field name, however little room the window leaves it.
+    cbCampos->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbCampos->setMinimumWidth(cbCampos->sizeHint().width());
 }
 
 QString CampoElegido(const QComboBox *cbCampos, const TCampos &campos)

@@ -1,10 +1,14 @@
 #include "support/TextosCortados.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QWidget>
@@ -30,8 +34,15 @@ QStringList textosCortados(const QWidget *raiz)
         if (!w->isVisible())
             continue;
         if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
-            if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
-                r << corte(b, b->text(), b->width(), b->sizeHint().width());
+            // The size hint holds the style's least width of a text button (80 px), which a
+            // small "..." button rightly goes below: what must fit is the text and margins.
+            const int margenes = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                                      b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+            const int icono = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            const int necesita = std::min(b->sizeHint().width(),
+                                          b->fontMetrics().horizontalAdvance(b->text()) + icono + margenes);
+            if (!b->text().isEmpty() && b->width() < necesita)
+                r << corte(b, b->text(), b->width(), necesita);
         } else if (const auto *l = qobject_cast<const QLabel *>(w)) {
             if (l->text().isEmpty() || l->pixmap().isNull() == false)
                 continue;
@@ -39,9 +50,20 @@ QStringList textosCortados(const QWidget *raiz)
                 const int alto = l->heightForWidth(l->contentsRect().width());
                 if (l->contentsRect().height() < alto)
                     r << corte(l, l->text(), l->contentsRect().height(), alto);
-            } else if (l->contentsRect().width() < l->sizeHint().width() - 2 * l->margin()) {
-                r << corte(l, l->text(), l->contentsRect().width(), l->sizeHint().width());
+            } else if (l->width() < l->sizeHint().width()) {
+                r << corte(l, l->text(), l->width(), l->sizeHint().width());
             }
+        } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
+            if (c->currentText().isEmpty())
+                continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = c->isEditable();
+            opt.currentText = c->currentText();
+            const int campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+            const int texto = c->fontMetrics().horizontalAdvance(c->currentText());
+            if (campo < texto)
+                r << corte(c, c->currentText(), campo, texto);
         } else if (const auto *t = qobject_cast<const QTabBar *>(w)) {
             for (int i = 0; i < t->count(); ++i) {
                 const QRect q = t->tabRect(i);

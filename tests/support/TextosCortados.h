@@ -1,6 +1,7 @@
 #pragma once
-// Texts a window shows cut: a button, label or tab caption narrower than its text, or a
-// tab scrolled out of its bar. Measured on the widgets as laid out, visible ones only.
+// Texts a window shows cut: a button, label or tab caption or a drop-down's chosen entry
+// narrower than its text, or a tab scrolled out of its bar. Measured on the widgets as
+// laid out, visible ones only.
 //
 //     EXPECT_EQ(prueba::textosCortados(ventana), QStringList());
 //
