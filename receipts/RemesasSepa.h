@@ -3,12 +3,12 @@
 // the windows: the three selections a file is written from (one remittance, a grouped
 // bank remittance, the returned receipts of a remittance marked for re-sending), the
 // check that every bank involved has a BIC, the grouping of remittances, the collection
-// of a grouped remittance and the returns read from a bank's report. Everything runs on
-// the data module's shared transaction.
+// of a grouped remittance and the record of the receipts a written file holds (the
+// returns are in DevolucionesSepa.h). Everything runs on the data module's shared
+// transaction.
 #include <QDate>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -152,33 +152,3 @@ bool ConfirmaReciboEnFichero(int codRecaudacion, const QString &pregunta);
 
 // The text shown for a lock held by another workstation, or the error's own text.
 QString TextoErrorRemesa(const std::exception &e);
-
-// --- Returns --------------------------------------------------------------------------
-
-// The preview line of a returned reference: the reference, "..." and the member's name,
-// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
-QString LineaDevolucion(const QString &referencia, const QString &nombre);
-
-// The preview: one line for each reference of the file, in file order.
-QStringList PreviaDevoluciones(const QString &fichero);
-
-struct ResultadoDevoluciones {
-    int aplicadas = 0;
-    int noEncontradas = 0;
-    QString error;          // empty when the whole file was applied
-    int yaDevueltas = 0;    // references whose receipt had been returned before
-    QStringList repetidas;  // references the file holds more than once, in file order
-};
-
-// Applies the returns of a file: for each reference whose paid receipt is found (and not
-// in `devueltos`, the receipts this window returned already), one step marks it
-// returned, removes the direct debit's payment and writes its history row; the receipt
-// joins `devueltos`. A reference met again in the file is applied once and named; one
-// whose receipt was returned before (in this window or earlier) is counted apart from
-// those not found. An error undoes that receipt's step and ends the run; what was applied
-// before it is committed either way.
-ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
-                                         const QDate &hoy = QDate::currentDate());
-
-// The message that tells what an apply did.
-QString MensajeDevoluciones(const ResultadoDevoluciones &r);
