@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "receipts/SepaDomiciliaciones.h"
@@ -23,10 +25,16 @@ enum class SeleccionSepa {
     Reenvio,   // a remittance's returned receipts marked 'S', under the association's current account
 };
 
+namespace db {
+class Query;
+}
+
 // The pending receipts of a selection in file order, as the writer takes them. Every
 // selection takes what DARCOBRODOMI collects: a bank code, not cancelled, above zero and
 // above what was paid (whole cents), a collection account that exists. The BIC is read
-// once per bank code; the mandate date comes with the receipt.
+// once per bank code; the mandate date comes with the receipt. A remittance's or grouped
+// remittance's receipts are read once, by the amounts walk, and the file walk after it
+// gives those rows (the writer's two walks then cannot differ).
 struct FicheroSinAplicar;
 
 class OrigenSepaRemesas : public OrigenSepa {
@@ -56,7 +64,14 @@ public:
     std::optional<FicheroSinAplicar> ficheroSinAplicar();
 
 private:
+    struct BloqueLeido;
     QString bic(const QString &banco);
+    BloqueSepa bloqueDe(db::Query &bloques);
+    TransaccionSepa transaccionDe(db::Query &recibos, const QDate &hoy);
+    // The blocks with their receipts, read in one statement.
+    std::shared_ptr<std::vector<BloqueLeido>> lee();
+    // What the amounts walk read, until the file walk takes it.
+    std::shared_ptr<std::vector<BloqueLeido>> leidos_;
     QList<int> recibos_;
     SeleccionSepa seleccion_;
     int codigo_;
