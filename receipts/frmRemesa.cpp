@@ -4,6 +4,8 @@
 #include "correspondence/frmSelecremesas.h"
 
 #include <QApplication>
+#include <QHash>
+#include <algorithm>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +62,29 @@ const char *const kEliminarRecibo = "¿Está seguro de eliminar el registro actu
 QString u8(const char *s)
 {
     return QString::fromUtf8(s);
+}
+
+// The rows of `socios` (every member to charge, read whole) that write the members given:
+// the keys a chunk at a time in the order given and, within a chunk, each key once in
+// the statement's order; what one statement per chunk of keys gave.
+QList<int> FilasDeSocios(db::Query &socios, const QList<int> &claves)
+{
+    socios.fetchAll();
+    const int codigo = socios.fieldByName(QStringLiteral("CODCLIENTE")).index();
+    QHash<int, int> filaDe;
+    for (int i = 0; i < socios.recordCount(); ++i)
+        filaDe.insert(socios.value(i, codigo).toInt(), i);
+    QList<int> filas;
+    for (const QList<int> &trozo : TrozosClaves(claves)) {
+        QList<int> delTrozo;
+        for (const int clave : trozo)
+            if (const auto it = filaDe.constFind(clave); it != filaDe.cend())
+                delTrozo.append(*it);
+        std::sort(delTrozo.begin(), delTrozo.end());
+        delTrozo.erase(std::unique(delTrozo.begin(), delTrozo.end()), delTrozo.end());
+        filas += delTrozo;
+    }
+    return filas;
 }
 
 }  // namespace
@@ -290,19 +315,14 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
     const QDate emision = qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate();
     const QDate cargo = qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate();
     const QString fecha = FechaComparacion(emision);
-    // Exactly the members given, one chunk of keys at a time (each held in the selection
-    // table while its statements run).
-    const QList<QList<int>> trozos = TrozosClaves(socios);
-    const QString condicion = CondicionSeleccionClaves(QStringLiteral("c.codigo"));
-    int total = 0;
-    for (const QList<int> &trozo : trozos) {
-        SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
-        db::Query c(&dm->datos, &dm->transacion);
-        c.setSql(SqlSociosACobrar(fecha, condicion, true));
-        c.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-        c.open();
-        total += c.field(0).asInteger();
-    }
+    // Every member to charge of the association in one statement; exactly the members
+    // given are written, in the order FilasDeSocios gives.
+    db::Query s(&dm->datos, &dm->transacion);
+    s.setSql(SqlSociosACobrar(fecha, QString(), false));
+    s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+    s.open();
+    const QList<int> filas = FilasDeSocios(s, socios);
+    const int total = int(filas.size());
 
     Comandos(false);
     lbContador->clear();
@@ -315,21 +335,15 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
         int hechos = 0;
         const QString de = QStringLiteral(" de ") + QString::number(total);
         ui::Throttle pulso;
-        for (const QList<int> &trozo : trozos) {
-            SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
-            db::Query s(&dm->datos, &dm->transacion);
-            s.setSql(SqlSociosACobrar(fecha, condicion, false));
-            s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-            s.open();
-            for (; !s.eof(); s.next()) {
-                ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
-                sp.execProc();
-                ++hechos;
-                if (pulso.due() || hechos == total) {
-                    lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
-                    // Only the counter: no command can start while the step is open.
-                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
+        for (const int fila : filas) {
+            s.setRecNo(fila);
+            ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
+            sp.execProc();
+            ++hechos;
+            if (pulso.due() || hechos == total) {
+                lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
+                // Only the counter: no command can start while the step is open.
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
         ActualizaRemesa(remesa);
