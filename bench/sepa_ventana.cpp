@@ -18,6 +18,12 @@
 // writer 326-344 ms, the record 170-190 ms. The check now reads the keys joined to the
 // records in one statement (4-55 ms) and the BIC check each bank code once: window 589 ms,
 // writer from memory 29 ms (20 times; CPU 572 against 17 ms), load 5-7.
+// Then one read of the receipts (in key order through the remittance-and-receipt index,
+// no sort) serves the totals and the file, and the record of the written receipts goes in
+// lists of keys without the selection table: 573-580 ms down to 410-417 ms back to back,
+// the writer 31-33 ms (13 times; CPU 395-401 against 18 ms), load 3-4. What is left, one
+// run's sections: BIC check 70 ms (two passes over the receipts), reading 150 ms, writing
+// 30 ms, recording 10,000 receipts 150-195 ms (one row each in RECIBOS_EN_FICHERO).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <vector>
 #include <initializer_list>
 #include <utility>
 
@@ -15,10 +16,15 @@
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 #include "receipts/ComandosRecibo.h"
-#include "receipts/Devoluciones.h"
 #include "receipts/Iban.h"
+#include "receipts/SentenciasRemesa.h"
 
 namespace {
+
+using remesa_sql::Prepara;
+using remesa_sql::Sentencia;
+using remesa_sql::Texto;
+using remesa_sql::Valor;
 
 // What DARCOBRODOMI collects, on VOLUNTA V. The whole cents are CENTIMOS written out: a
 // stored function called three times a row was most of the time of a large remittance.
@@ -30,6 +36,10 @@ const char *const kPendiente =
 // of an applied grouped remittance.
 const char *const kRemesaSinAplicar =
     " AND NOT EXISTS (SELECT 1 FROM REMESAS RA WHERE RA.CODREMESAS = V.CODREMESAS AND RA.APLICADO_DOMI = 'S')";
+// The same for one remittance's receipts: a condition that does not depend on the row is
+// worked out once, not once a receipt.
+const char *const kEstaRemesaSinAplicar =
+    " AND NOT EXISTS (SELECT 1 FROM REMESAS RA WHERE RA.CODREMESAS = :CODIGO AND RA.APLICADO_DOMI = 'S')";
 const char *const kAgrupadaSinAplicar =
     " AND NOT EXISTS (SELECT 1 FROM REMESAS_BANCARIAS RG WHERE RG.CODIGO = V.CODREMESA_BANCARIA "
     "AND RG.APLICADO_DOMI = 'S')";
@@ -60,10 +70,16 @@ const char *const kFicheroDeSeleccion =
     "SELECT FIRST 1 F.FICHERO, F.FECHA, (SELECT COUNT(*) FROM RECIBOS_EN_FICHERO G JOIN SELECCION_CLAVES T "
     "ON T.CLAVE = G.CODRECAUDACION) AS CUANTOS FROM RECIBOS_EN_FICHERO F JOIN SELECCION_CLAVES S "
     "ON S.CLAVE = F.CODRECAUDACION ORDER BY F.FECHA DESC";
-const char *const kRegistraFichero =
-    "MERGE INTO RECIBOS_EN_FICHERO F USING (SELECT CLAVE FROM SELECCION_CLAVES) S ON F.CODRECAUDACION = S.CLAVE "
-    "WHEN MATCHED THEN UPDATE SET FICHERO = :FICHERO, FECHA = :FECHA, MAQUINA = :MAQUINA "
-    "WHEN NOT MATCHED THEN INSERT (CODRECAUDACION, FICHERO, FECHA, MAQUINA) VALUES (S.CLAVE, :FICHERO, :FECHA, :MAQUINA)";
+// Each key of a list of digits and commas (%1) recorded with the file's values (%2: its
+// name, time and machine as literals, then the statement's end); a receipt already in a
+// file moves to this one.
+const char *const kRegistraLista =
+    "EXECUTE BLOCK AS DECLARE L VARCHAR(16000) CHARACTER SET NONE = '%1'; DECLARE I INTEGER = 1; "
+    "DECLARE J INTEGER; DECLARE N INTEGER; BEGIN N = CHAR_LENGTH(L); WHILE (I <= N) DO BEGIN "
+    "J = POSITION(',', L, I); IF (J = 0) THEN J = N + 1; IF (J > I) THEN "
+    "UPDATE OR INSERT INTO RECIBOS_EN_FICHERO (CODRECAUDACION, FICHERO, FECHA, MAQUINA) "
+    "VALUES (CAST(SUBSTRING(:L FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER)%2 I = J + 1; END END";
+constexpr int kMaxLista = 16000;  // a text literal holds at most 16,383 characters
 const char *const kOlvidaRemesa =
     "DELETE FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION IN (SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODIGO)";
 const char *const kOlvidaAgrupada =
@@ -73,20 +89,18 @@ const char *const kOlvidaAgrupada =
 // A receipt whose debit account was changed carries its own mandate's date.
 const char *const kColumnasTransaccion =
     "SELECT V.CODRECAUDACION, V.REFRECIBO, V.EUROIMPORTE, V.AEUROIMPORTE, V.REFDOMICI, V.DCREFDOMI, V.BANCO, V.APEYNOM, V.IBAN, "
-    "V.SUCURSAL, V.CUENTA1, V.CUENTA2, V.CUENTA3, COALESCE(V.FECHA_MANDATO, CL.FECHA_MANDATO) AS FECHA_MANDATO "
-    "FROM VOLUNTA V "
+    "V.SUCURSAL, V.CUENTA1, V.CUENTA2, V.CUENTA3, COALESCE(V.FECHA_MANDATO, CL.FECHA_MANDATO) AS FECHA_MANDATO, "
+    "V.CODCOMUNIDAD, V.CODCUENTACOBRO FROM VOLUNTA V "
     "LEFT JOIN CLIENTES CL ON CL.CODIGO = V.CODCLIENTE ";
-const char *const kTransaccionesRemesa =
-    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO WHERE V.CODREMESAS = :CODIGO "
-    "AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODCUENTACOBRO = :CODCUENTACOBRO";
-const char *const kTransaccionesAgrupada =
-    "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO WHERE V.CODREMESA_BANCARIA = :CODIGO "
-    "AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.CODCUENTACOBRO = :CODCUENTACOBRO";
+// A remittance's (or grouped remittance's) receipts all at once in key order, each then
+// given to its block (the block's account exists, as the block query joins it): the
+// remittance's index (CODREMESAS, CODRECAUDACION) walks them in that order unsorted.
+const char *const kTransaccionesTodas = "WHERE %1 = :CODIGO%2 ORDER BY %1, V.CODRECAUDACION";
 const char *const kTransaccionesReenvio =
     "WHERE V.CODREMESAS = :CODIGO AND V.CODCOMUNIDAD = :CODCOMUNIDAD AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
 const char *const kOrdenTransacciones = " ORDER BY V.CODRECAUDACION";
-// The amounts (or keys) of every block at once, blocks in the order of the block query and
-// receipts in the order of the transaction query: file order.
+// The keys of every block at once, blocks in the order of the block query and receipts in
+// key order: file order.
 const char *const kImportes =
     "SELECT %3 FROM VOLUNTA V "
     "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
@@ -127,48 +141,7 @@ const char *const kRemesasDeAgrupada =
     "WHERE V.CODREMESA_BANCARIA = :CODIGO AND R.APLICADO_DOMI = 'N' ORDER BY V.CODREMESAS";
 const char *const kAgrupadaAplicada = "UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO";
 
-// A paid receipt the bank can still return: one returned before keeps its office
-// payments, so it is returnable again only once a direct debit has collected it anew.
-const char *const kReciboDevuelto =
-    "SELECT FIRST 1 CODRECAUDACION, APEYNOM, AEUROIMPORTE FROM VOLUNTA V WHERE REFRECIBO = :REFRECIBO "
-    "AND AEUROPRINCIPAL > 0 AND (COALESCE(V.DEVUELTO, 'N') <> 'S' OR EXISTS (SELECT 1 FROM COBRO_BASE C "
-    "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO WHERE C.CODRECAUDACION = V.CODRECAUDACION "
-    "AND M.TIPOMVTO = 'COBRO REMESA')) ORDER BY CODRECAUDACION";
-const char *const kYaDevuelto = "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND DEVUELTO = 'S'";
-const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
-const char *const kMarcaDevuelto =
-    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
-    "WHERE CODRECAUDACION = :CODRECAUDACION";
 
-const char *const kNoEncontrado = "RECIBO NO ENCONTRADO EN LA BASE DE DATOS";
-
-using Entradas = std::initializer_list<std::pair<const char *, QVariant>>;
-
-void Prepara(db::Query &q, const QString &sql, Entradas entradas)
-{
-    q.setSql(sql);
-    for (const auto &[nombre, valor] : entradas)
-        q.paramByName(QLatin1String(nombre)).setValue(valor);
-}
-
-QVariant Valor(const QString &sql, Entradas entradas)
-{
-    db::Query q(&dm->datos, &dm->transacion);
-    Prepara(q, sql, entradas);
-    q.open();
-    return q.isEmpty() ? QVariant() : q.field(0).value();
-}
-
-QVariant Valor(const char *sql, Entradas entradas) { return Valor(QString::fromLatin1(sql), entradas); }
-
-void Sentencia(const char *sql, Entradas entradas)
-{
-    db::Query q(&dm->datos, &dm->transacion);
-    Prepara(q, QLatin1String(sql), entradas);
-    q.execSql();
-}
-
-QString Texto(db::Query &q, const char *campo) { return q.fieldByName(QLatin1String(campo)).asString().trimmed(); }
 
 QString Iban(db::Query &q)
 {
@@ -176,30 +149,6 @@ QString Iban(db::Query &q)
     for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
         iban += Texto(q, c);
     return iban;
-}
-
-struct ReciboDevuelto {
-    int codigo = 0;
-    QString nombre;
-    db::Currency pagado;
-};
-
-// VOLUNTA.REFRECIBO's length: a longer reference (the SEPA placeholder "NOTPROVIDED", a
-// bank's own identifier) cannot be a receipt's and is not looked up.
-constexpr int kLargoReferencia = 10;
-
-bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLargoReferencia; }
-
-std::optional<ReciboDevuelto> BuscaDevuelto(const QString &referencia)
-{
-    if (!PuedeSerRecibo(referencia))
-        return std::nullopt;
-    db::Query q(&dm->datos, &dm->transacion);
-    Prepara(q, QLatin1String(kReciboDevuelto), {{"REFRECIBO", referencia}});
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return ReciboDevuelto{q.field(0).asInteger(), Texto(q, "APEYNOM"), db::toCurrency(q.field(2).asDouble())};
 }
 
 }  // namespace
@@ -232,10 +181,10 @@ namespace {
 QString PendienteEnFichero(SeleccionSepa s)
 {
     QString c = QLatin1String(kPendiente);
-    if (s != SeleccionSepa::Reenvio)
-        c += QLatin1String(kRemesaSinAplicar);
+    if (s == SeleccionSepa::Remesa)
+        c += QLatin1String(kEstaRemesaSinAplicar);
     if (s == SeleccionSepa::Agrupada)
-        c += QLatin1String(kAgrupadaSinAplicar);
+        c += QLatin1String(kRemesaSinAplicar) + QLatin1String(kAgrupadaSinAplicar);
     return c;
 }
 
@@ -274,45 +223,105 @@ QString SqlFicheroSinAplicar(SeleccionSepa s)
 
 QString SqlTransacciones(SeleccionSepa s)
 {
-    QString sql = QLatin1String(kColumnasTransaccion);
-    switch (s) {
-    case SeleccionSepa::Remesa: sql += QLatin1String(kTransaccionesRemesa); break;
-    case SeleccionSepa::Agrupada: sql += QLatin1String(kTransaccionesAgrupada); break;
-    case SeleccionSepa::Reenvio: sql += QLatin1String(kTransaccionesReenvio); break;
-    }
-    return sql + PendienteEnFichero(s) + QLatin1String(kOrdenTransacciones);
+    if (s == SeleccionSepa::Reenvio)
+        return QLatin1String(kColumnasTransaccion) + QLatin1String(kTransaccionesReenvio) + PendienteEnFichero(s) +
+               QLatin1String(kOrdenTransacciones);
+    return QLatin1String(kColumnasTransaccion) +
+           QString::fromLatin1(kTransaccionesTodas)
+               .arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"),
+                    PendienteEnFichero(s));
 }
 
 }  // namespace
 
-void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &bloque,
-                                const std::function<void(const TransaccionSepa &)> &transaccion)
+struct OrigenSepaRemesas::BloqueLeido {
+    BloqueSepa bloque;
+    std::vector<TransaccionSepa> transacciones;
+    QList<int> recibos;
+};
+
+BloqueSepa OrigenSepaRemesas::bloqueDe(db::Query &b)
+{
+    return {Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), Iban(b),
+            bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
+}
+
+TransaccionSepa OrigenSepaRemesas::transaccionDe(db::Query &t, const QDate &hoy)
+{
+    const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
+    return {Texto(t, "REFRECIBO"),
+            db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
+                db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
+            Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
+            FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
+            t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), Iban(t), concepto_};
+}
+
+std::shared_ptr<std::vector<OrigenSepaRemesas::BloqueLeido>> OrigenSepaRemesas::lee()
 {
     const QDate hoy = QDate::currentDate();
-    recibos_.clear();
+    auto bloques = std::make_shared<std::vector<BloqueLeido>>();
+    QHash<QPair<int, int>, std::size_t> dePar;  // (association, account) -> its block
     db::Query b(&dm->datos, &dm->transacion);
     Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
     b.open();
-    db::Query t(&dm->datos, &dm->transacion);
-    t.setSql(SqlTransacciones(seleccion_));
     for (; !b.eof(); b.next()) {
-        bloque({Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), Iban(b),
-                bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))});
-        t.close();
-        t.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
-        t.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(b.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
-        if (seleccion_ != SeleccionSepa::Reenvio)
-            t.paramByName(QStringLiteral("CODCUENTACOBRO")).setValue(b.fieldByName(QStringLiteral("CODCUENTACOBRO")).value());
-        t.open();
-        for (; !t.eof(); t.next()) {
-            recibos_.append(t.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger());
-            const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
-            transaccion({Texto(t, "REFRECIBO"),
-                         db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
-                             db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
-                         Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
-                         FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
-                         t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), Iban(t), concepto_});
+        dePar.insert({b.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
+                      b.fieldByName(QStringLiteral("CODCUENTACOBRO")).asInteger()},
+                     bloques->size());
+        bloques->push_back({bloqueDe(b), {}, {}});
+    }
+    db::Query t(&dm->datos, &dm->transacion);
+    Prepara(t, SqlTransacciones(seleccion_), {{"CODIGO", codigo_}});
+    t.open();
+    const db::Field &asociacion = t.fieldByName(QStringLiteral("CODCOMUNIDAD"));
+    const db::Field &cuenta = t.fieldByName(QStringLiteral("CODCUENTACOBRO"));
+    const db::Field &clave = t.fieldByName(QStringLiteral("CODRECAUDACION"));
+    for (; !t.eof(); t.next()) {
+        if (asociacion.isNull() || cuenta.isNull())
+            continue;
+        const auto it = dePar.constFind({asociacion.asInteger(), cuenta.asInteger()});
+        if (it == dePar.cend())
+            continue;
+        BloqueLeido &d = (*bloques)[*it];
+        d.recibos.append(clave.asInteger());
+        d.transacciones.push_back(transaccionDe(t, hoy));
+    }
+    return bloques;
+}
+
+void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &bloque,
+                                const std::function<void(const TransaccionSepa &)> &transaccion)
+{
+    recibos_.clear();
+    if (seleccion_ == SeleccionSepa::Reenvio) {  // one block of a few receipts, under today's account
+        const QDate hoy = QDate::currentDate();
+        db::Query b(&dm->datos, &dm->transacion);
+        Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
+        b.open();
+        db::Query t(&dm->datos, &dm->transacion);
+        t.setSql(SqlTransacciones(seleccion_));
+        for (; !b.eof(); b.next()) {
+            bloque(bloqueDe(b));
+            t.close();
+            t.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+            t.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(b.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
+            t.open();
+            for (; !t.eof(); t.next()) {
+                recibos_.append(t.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger());
+                transaccion(transaccionDe(t, hoy));
+            }
+        }
+        return;
+    }
+    // The rows the amounts walk read, or a read of its own.
+    const std::shared_ptr<std::vector<BloqueLeido>> leidos = leidos_ ? std::move(leidos_) : lee();
+    leidos_.reset();
+    for (const BloqueLeido &d : *leidos) {
+        bloque(d.bloque);
+        for (std::size_t i = 0; i < d.transacciones.size(); ++i) {
+            recibos_.append(d.recibos[qsizetype(i)]);
+            transaccion(d.transacciones[i]);
         }
     }
 }
@@ -324,21 +333,12 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
         OrigenSepa::recorreImportes(bloque, importe);
         return;
     }
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(SqlImportes(seleccion_, "V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.EUROIMPORTE, V.AEUROIMPORTE"));
-    q.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
-    q.open();
-    QVariant asociacion, cuenta;
-    bool primero = true;
-    for (; !q.eof(); q.next()) {
-        const QVariant a = q.field(0).value(), c = q.field(1).value();
-        if (primero || a != asociacion || c != cuenta) {
-            bloque();
-            asociacion = a;
-            cuenta = c;
-            primero = false;
-        }
-        importe(db::toCurrency(q.field(2).asDouble()) - db::toCurrency(q.field(3).asDouble()));
+    // One read serves both walks: the file walk that follows gives exactly these rows.
+    leidos_ = lee();
+    for (const BloqueLeido &d : *leidos_) {
+        bloque();
+        for (const TransaccionSepa &t : d.transacciones)
+            importe(t.importe);
     }
 }
 
@@ -536,14 +536,33 @@ void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos)
 {
     if (recibos.isEmpty())
         return;
+    // The keys go in as lists of digits inside one block each, not through the selection
+    // table: a table of 10,000 rows filled and emptied again cost more than the record.
+    auto literal = [](const QString &t) { return QLatin1Char('\'') + QString(t).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\''); };
+    const QString valores = QStringLiteral(", %1, CAST('%2' AS DATE), %3) MATCHING (CODRECAUDACION);")
+                                .arg(literal(fichero.left(1000)),
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                                     literal(DameNombreOrdenador().left(80)));
     {
         db::Savepoint paso(dm->datos, dm->transacion);
-        {
-            const SeleccionClaves seleccion(dm->datos, dm->transacion, recibos);
-            Sentencia(kRegistraFichero, {{"FICHERO", fichero.left(1000)},
-                                         {"FECHA", QDateTime::currentDateTime()},
-                                         {"MAQUINA", DameNombreOrdenador().left(80)}});
+        QString lista;
+        auto registra = [&] {
+            if (lista.isEmpty())
+                return;
+            db::Query q(&dm->datos, &dm->transacion);
+            q.setSql(QString::fromLatin1(kRegistraLista).arg(lista, valores));
+            q.execSql();
+            lista.clear();
+        };
+        for (int clave : recibos) {
+            const QString texto = QString::number(clave);
+            if (lista.size() + texto.size() + 1 > kMaxLista)
+                registra();
+            if (!lista.isEmpty())
+                lista += QLatin1Char(',');
+            lista += texto;
         }
+        registra();
         paso.release();
     }
     dm->transacion.commitRetaining();
@@ -574,84 +593,4 @@ QString TextoErrorRemesa(const std::exception &e)
         return d->text();
     }
     return QString::fromUtf8(e.what());
-}
-
-// --- Returns --------------------------------------------------------------------------
-
-QString LineaDevolucion(const QString &referencia, const QString &nombre)
-{
-    const QString n = nombre.trimmed();
-    return referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
-}
-
-QStringList PreviaDevoluciones(const QString &fichero)
-{
-    QStringList lineas;
-    LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
-        const std::optional<ReciboDevuelto> r = BuscaDevuelto(referencia);
-        lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString()));
-    });
-    return lineas;
-}
-
-ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos, const QDate &hoy)
-{
-    ResultadoDevoluciones r;
-    try {
-        QSet<QString> vistas;
-        LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
-            if (vistas.contains(referencia)) {  // the bank returns a receipt once
-                if (!r.repetidas.contains(referencia))
-                    r.repetidas.append(referencia);
-                return;
-            }
-            vistas.insert(referencia);
-            const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
-            if (!recibo || devueltos.contains(recibo->codigo)) {
-                if (recibo || (PuedeSerRecibo(referencia) && Valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0))
-                    ++r.yaDevueltas;
-                else
-                    ++r.noEncontradas;
-                return;
-            }
-            db::Savepoint paso(dm->datos, dm->transacion);
-            Sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo->codigo}});
-            db::StoredProc sp(&dm->datos, &dm->transacion);
-            sp.setStoredProcName(QStringLiteral("ELIMINACOBRO"));
-            sp.prepare();
-            sp.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo->codigo);
-            sp.paramByName(QStringLiteral("IFECHA")).setValue(hoy);
-            sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("S"));
-            sp.execProc();
-            const db::Currency ahora = db::toCurrency(Valor(kPagadoRecibo, {{"CODRECAUDACION", recibo->codigo}}).toDouble());
-            EscribeHistorico(recibo->codigo, hoy, QStringLiteral("Devolución recibo "), recibo->pagado - ahora, 0);
-            paso.release();
-            devueltos.insert(recibo->codigo);
-            ++r.aplicadas;
-        });
-    } catch (const db::DbError &e) {
-        r.error = e.isLockConflict() ? QString::fromUtf8(kReciboOcupado) : e.text();
-    } catch (const std::exception &e) {
-        r.error = QString::fromUtf8(e.what());
-    }
-    dm->transacion.commitRetaining();
-    return r;
-}
-
-QString MensajeDevoluciones(const ResultadoDevoluciones &r)
-{
-    QString texto = r.aplicadas == 0
-                        ? QStringLiteral("No se ha aplicado ninguna devolución")
-                        : QStringLiteral("las devoluciones se han aplicado correctamente") +
-                              QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
-                              QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
-                              QLatin1Char('.');
-    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty()))
-        texto += QLatin1Char('.');
-    if (r.yaDevueltas > 0)
-        texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
-    if (!r.repetidas.isEmpty())
-        texto += QStringLiteral(" Repetidas en el fichero (aplicadas una vez): ") +
-                 r.repetidas.join(QStringLiteral(", ")) + QLatin1Char('.');
-    return texto;
 }

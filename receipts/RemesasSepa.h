@@ -3,16 +3,18 @@
 // the windows: the three selections a file is written from (one remittance, a grouped
 // bank remittance, the returned receipts of a remittance marked for re-sending), the
 // check that every bank involved has a BIC, the grouping of remittances, the collection
-// of a grouped remittance and the returns read from a bank's report. Everything runs on
-// the data module's shared transaction.
+// of a grouped remittance and the record of the receipts a written file holds (the
+// returns are in DevolucionesSepa.h). Everything runs on the data module's shared
+// transaction.
 #include <QDate>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "receipts/SepaDomiciliaciones.h"
@@ -23,10 +25,16 @@ enum class SeleccionSepa {
     Reenvio,   // a remittance's returned receipts marked 'S', under the association's current account
 };
 
+namespace db {
+class Query;
+}
+
 // The pending receipts of a selection in file order, as the writer takes them. Every
 // selection takes what DARCOBRODOMI collects: a bank code, not cancelled, above zero and
 // above what was paid (whole cents), a collection account that exists. The BIC is read
-// once per bank code; the mandate date comes with the receipt.
+// once per bank code; the mandate date comes with the receipt. A remittance's or grouped
+// remittance's receipts are read once, by the amounts walk, and the file walk after it
+// gives those rows (the writer's two walks then cannot differ).
 struct FicheroSinAplicar;
 
 class OrigenSepaRemesas : public OrigenSepa {
@@ -56,7 +64,14 @@ public:
     std::optional<FicheroSinAplicar> ficheroSinAplicar();
 
 private:
+    struct BloqueLeido;
     QString bic(const QString &banco);
+    BloqueSepa bloqueDe(db::Query &bloques);
+    TransaccionSepa transaccionDe(db::Query &recibos, const QDate &hoy);
+    // The blocks with their receipts, read in one statement.
+    std::shared_ptr<std::vector<BloqueLeido>> lee();
+    // What the amounts walk read, until the file walk takes it.
+    std::shared_ptr<std::vector<BloqueLeido>> leidos_;
     QList<int> recibos_;
     SeleccionSepa seleccion_;
     int codigo_;
@@ -152,33 +167,3 @@ bool ConfirmaReciboEnFichero(int codRecaudacion, const QString &pregunta);
 
 // The text shown for a lock held by another workstation, or the error's own text.
 QString TextoErrorRemesa(const std::exception &e);
-
-// --- Returns --------------------------------------------------------------------------
-
-// The preview line of a returned reference: the reference, "..." and the member's name,
-// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
-QString LineaDevolucion(const QString &referencia, const QString &nombre);
-
-// The preview: one line for each reference of the file, in file order.
-QStringList PreviaDevoluciones(const QString &fichero);
-
-struct ResultadoDevoluciones {
-    int aplicadas = 0;
-    int noEncontradas = 0;
-    QString error;          // empty when the whole file was applied
-    int yaDevueltas = 0;    // references whose receipt had been returned before
-    QStringList repetidas;  // references the file holds more than once, in file order
-};
-
-// Applies the returns of a file: for each reference whose paid receipt is found (and not
-// in `devueltos`, the receipts this window returned already), one step marks it
-// returned, removes the direct debit's payment and writes its history row; the receipt
-// joins `devueltos`. A reference met again in the file is applied once and named; one
-// whose receipt was returned before (in this window or earlier) is counted apart from
-// those not found. An error undoes that receipt's step and ends the run; what was applied
-// before it is committed either way.
-ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
-                                         const QDate &hoy = QDate::currentDate());
-
-// The message that tells what an apply did.
-QString MensajeDevoluciones(const ResultadoDevoluciones &r);

@@ -1,11 +1,7 @@
 #include "receipts/frmDevoluciones.h"
 
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QIcon>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -19,6 +15,8 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
+#include "receipts/ControlesRemesa.h"
+#include "receipts/DevolucionesSepa.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/frmDiscoDomi.h"
 #include "receipts/frmModificaFechas.h"
@@ -35,7 +33,6 @@ const char *const kRecibos =
     "AND V.FECHABAJA IS NULL%1 ORDER BY V.DEPARTAMENTO";
 const char *const kSoloMarcados = " AND V.MARCA = 'S'";
 const char *const kMarca = "UPDATE VOLUNTA SET MARCA = :MARCA WHERE CODRECAUDACION = :OLD_CODRECAUDACION";
-const char *const kEmpresa = "SELECT * FROM EMPRESA";
 const char *const kInforme = "aso_discobancario";
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
@@ -97,27 +94,13 @@ void CargaDevoluciones(const QString &fichero)
 // --- TfrmDiscoDevolucion ---------------------------------------------------------------
 
 TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
-    : TwndMantenimientoSQL(owner),
-      qryRecibos(&dm->datos, &dm->transacion),
-      tbEmpresa(&dm->datos, &dm->transacion),
-      fsDatos_(&qryDatos),
-      fsVolunta_(&qryRecibos),
-      fsEmpresa_(&tbEmpresa)
+    : TfrmRemesasFichero(owner, "frmDiscoDevolucion", u8("Reenvio de recibos domiciliados \"DEVUELTOS\" "), kRemesas,
+                         QStringLiteral("Genera el fichero SEPA de los recibos marcados"), false)
 {
-    setObjectName(QStringLiteral("frmDiscoDevolucion"));
-    setWindowTitle(u8("Reenvio de recibos domiciliados \"DEVUELTOS\" "));
-    resize(1180, 760);
-    qryDatos.setSql(QLatin1String(kRemesas));
     qryRecibos.setSql(QString::fromLatin1(kRecibos).arg(QString()));
-    qryRecibos.setMasterSource(&qryDatos);
     qryRecibos.setCachedUpdates(true);  // the ticks are written by "Imprimir" and "Generar fichero"
     updRecibos.setModifySql(QLatin1String(kMarca));
     qryRecibos.setUpdateObject(&updRecibos);
-    tbEmpresa.setSql(QLatin1String(kEmpresa));
-    qryDatos.afterOpen.add([this](db::Query &) {
-        if (!qryRecibos.isOpen())
-            qryRecibos.open();
-    });
     // Each remittance starts with all its returned receipts marked.
     qryRecibos.afterOpen.add([this](db::Query &) {
         if (marcaAlAbrir_)
@@ -125,31 +108,6 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
     });
     Consultas.append(&qryRecibos);
 
-    dxBarLargeButton7->setText(QStringLiteral("Cambiar asociacion"));
-    bModificarFecha = dxBarManager1->addItem(
-        QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
-        QStringLiteral("Modifica la fecha de cargo de la remesa"), true,
-        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogInfoView)));
-    bGenerarFichero = dxBarManager1->addItem(
-        QStringLiteral("bGenerarFichero"), QStringLiteral("Generar fichero"),
-        QStringLiteral("Genera el fichero SEPA de los recibos marcados"), true,
-        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    for (QAction *a : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3, dxBarLargeButton8})
-        a->setVisible(false);
-    dxBarDockControl2->clear();
-    dxBarManager1->place(dxBarDockControl2, {dxBarLargeButton4, dxBarLargeButton5, dxBarLargeButton6,
-                                             dxBarLargeButton7, bModificarFecha, bGenerarFichero, dxBarLargeButton9,
-                                             dxBarLargeButton10});
-
-    ui::DatasetModel *m = grTabla->datasetModel();
-    m->addColumn(QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa"));
-    m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha Alta"), ui::DatasetModel::Date);
-
-    gbRecibos = new QGroupBox(QStringLiteral("    Recibos devueltos por el banco"), this);
-    gbRecibos->setObjectName(QStringLiteral("gbRecibos"));
-    auto *v = new QVBoxLayout(gbRecibos);
     auto *mr = new ui::DatasetModel(&dsRecibos, this);
     mr->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y Nombre"));
     mr->addColumn(QStringLiteral("DEPARTAMENTO"), QStringLiteral("Socio"));
@@ -162,32 +120,8 @@ TfrmDiscoDevolucion::TfrmDiscoDevolucion(QWidget *owner)
     mr->setEditable(true);
     for (int c = 0; c < enviar; ++c)
         mr->setColumnReadOnly(c, true);
-    grRecibos = new ui::DbGrid(mr, gbRecibos);
-    grRecibos->setObjectName(QStringLiteral("grRecibos"));
-    v->addWidget(grRecibos);
-    caja->addWidget(gbRecibos, 1);
-
-    EnlazaReapertura(dxBarLargeButton7, [this] { CambiarAsociacion(); });
-    ui::onClick(bModificarFecha, [this] { ModificarFecha(); });
-    ui::onClick(bGenerarFichero, [this] { GenerarFichero(); });
-    ui::onClick(dxBarLargeButton9, [this] { Imprimir(); });
+    PonCajaRecibos(QStringLiteral("    Recibos devueltos por el banco"), mr);
 }
-
-void TfrmDiscoDevolucion::FormShow()
-{
-    Campos[0] = {QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa")};
-    TwndMantenimientoSQL::FormShow();
-}
-
-void TfrmDiscoDevolucion::Abre()
-{
-    qryDatos.close();
-    qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-    qryDatos.open();
-    setWindowTitle(u8("Reenvio de recibos domiciliados \"DEVUELTOS\" - ") + DameNombreComunidad(cCodComunidad));
-}
-
-bool TfrmDiscoDevolucion::HayRemesa() const { return qryDatos.isOpen() && !qryDatos.isEmpty(); }
 
 void TfrmDiscoDevolucion::SeleccionaTodos()
 {
@@ -222,14 +156,6 @@ void TfrmDiscoDevolucion::AbreRecibos(bool soloMarcados)
     qryRecibos.open();
 }
 
-void TfrmDiscoDevolucion::CambiarAsociacion()
-{
-    if (const std::optional<int> asociacion = PideAsociacion()) {
-        cCodComunidad = *asociacion;
-        Abre();
-    }
-}
-
 void TfrmDiscoDevolucion::ModificarFecha()
 {
     if (!HayRemesa())
@@ -259,12 +185,10 @@ void TfrmDiscoDevolucion::Imprimir()
     AplicaMarcas();
     if (!HayRemesa())
         return;
-    tbEmpresa.open();
     struct Deshace {
         TfrmDiscoDevolucion &w;
         ~Deshace()
         {
-            w.tbEmpresa.close();
             // The list shows every returned receipt again, with the marks just written.
             w.AbreRecibos(false);
             w.marcaAlAbrir_ = true;
@@ -272,12 +196,8 @@ void TfrmDiscoDevolucion::Imprimir()
     } deshace{*this};
     marcaAlAbrir_ = false;
     AbreRecibos(true);
-    TfrmImprimir imp;
-    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos_);
-    imp.Report->setDataset(QStringLiteral("fsvolunta"), &fsVolunta_);
-    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa_);
-    imp.CargaInforme(QLatin1String(kInforme));
-    imp.Report->showPreview();
+    controles_remesa::ImprimeConEmpresa(tbEmpresa, QLatin1String(kInforme),
+                                        {{"fsDatos", &fsDatos_}, {"fsvolunta", &fsVolunta_}, {"fsEmpresa", &fsEmpresa_}});
 }
 
 void ReenvioDevueltos() { AbreMantenimientoAsociacion<TfrmDiscoDevolucion>(); }

@@ -8,11 +8,10 @@
 #include <QString>
 
 #include "core/wndMantenimientoSQL.h"
-#include "platform/report/QueryDataset.h"
+#include "receipts/ControlesRemesa.h"
 
 class QPlainTextEdit;
 class QPushButton;
-class QGroupBox;
 
 class TfrmDevoluciones : public ui::Window {
     Q_OBJECT
@@ -32,37 +31,24 @@ private:
     QSet<int> devueltos_;  // returned by this window: a retry skips them
 };
 
-class TfrmDiscoDevolucion : public TwndMantenimientoSQL {
+// qryRecibos: the returned receipts of the current remittance, their ticks cached.
+class TfrmDiscoDevolucion : public TfrmRemesasFichero {
     Q_OBJECT
 public:
     explicit TfrmDiscoDevolucion(QWidget *owner = nullptr);
 
-    int cCodComunidad = 0;
-    db::Query qryRecibos;   // the returned receipts of the current remittance
     db::UpdateSql updRecibos;
-    db::Query tbEmpresa;
-    ui::DataSource dsRecibos{&qryRecibos};
-    QGroupBox *gbRecibos;
-    ui::DbGrid *grRecibos;
-    QAction *bModificarFecha;
-    QAction *bGenerarFichero;
 
-    void Abre();
-    void CambiarAsociacion();
-    void ModificarFecha();
-    void GenerarFichero();
-    void Imprimir();
+    void ModificarFecha() override;
+    void GenerarFichero() override;
+    void Imprimir() override;
     // Every receipt of the list marked to be sent (cached).
     void SeleccionaTodos();
 
-    void FormShow() override;
-
 private:
-    bool HayRemesa() const;
     void AplicaMarcas();
     void AbreRecibos(bool soloMarcados);
     bool marcaAlAbrir_ = true;  // off while "Imprimir" reopens the list: the marks stay
-    report::QueryDataset fsDatos_, fsVolunta_, fsEmpresa_;
 };
 
 void CargaDevoluciones(const QString &fichero);

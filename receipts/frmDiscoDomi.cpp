@@ -1,13 +1,8 @@
 #include "receipts/frmDiscoDomi.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QIcon>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include "accounting/frmLiquidaciones.h"
 #include "core/RutinasDatos.h"
@@ -24,6 +19,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
+#include "receipts/ControlesRemesa.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmModificaFechas.h"
 
@@ -38,7 +34,6 @@ const char *const kRecibos =
     "SELECT V.*, CO.NIF AS NIF_COMUNIDAD FROM VOLUNTA V LEFT JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
     "WHERE V.CODREMESAS = :CODREMESAS AND (TRIM(COALESCE(V.BANCO, '')) <> '' "
     "OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') ORDER BY V.DEPARTAMENTO";
-const char *const kEmpresa = "SELECT * FROM EMPRESA";
 const char *const kAplicada = "SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = :CODREMESAS";
 const char *const kInforme = "aso_discobancario";
 
@@ -52,10 +47,6 @@ const char *const kComunidadModify =
     "UPDATE COMUNIDAD SET PRESENTADOR_NIF = :PRESENTADOR_NIF, PRESENTADOR_NOMBRE = :PRESENTADOR_NOMBRE, "
     "PRESENTADOR_SUFIJO = :PRESENTADOR_SUFIJO WHERE CODIGO = :OLD_CODIGO";
 
-const char *const kYaAplicada = "La remesa ya ha sido aplicada";
-const char *const kAplicar =
-    "¿Está seguro de aplicar los cobros a los recibos domiciliados de esta \r\nremesa?";
-const char *const kAplicados = "Se han aplicado los cobros al fichero de domiciliados";
 const char *const kGenerado = "El fichero se ha generado en ";
 const char *const kSinRegistros = "No existen registros para esta consulta.";
 const char *const kFaltaCif = "Debe indicar el CIF del presentador";
@@ -127,51 +118,13 @@ bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabece
 // --- TfrmDiscoDomi ------------------------------------------------------------------------
 
 TfrmDiscoDomi::TfrmDiscoDomi(QWidget *owner)
-    : TwndMantenimientoSQL(owner),
-      qryRecibos(&dm->datos, &dm->transacion),
-      tbEmpresa(&dm->datos, &dm->transacion),
-      fsDatos_(&qryDatos),
-      fsVolunta_(&qryRecibos),
-      fsEmpresa_(&tbEmpresa)
+    : TfrmRemesasFichero(owner, "frmDiscoDomi", QStringLiteral("Fichero de recibos domiciliados"), kRemesas,
+                         QStringLiteral("Genera el fichero SEPA de la remesa"), true)
 {
-    setObjectName(QStringLiteral("frmDiscoDomi"));
-    setWindowTitle(QStringLiteral("Fichero de recibos domiciliados"));
-    resize(1180, 760);
-    qryDatos.setSql(QLatin1String(kRemesas));
     qryRecibos.setSql(QLatin1String(kRecibos));
-    qryRecibos.setMasterSource(&qryDatos);
-    tbEmpresa.setSql(QLatin1String(kEmpresa));
-    qryDatos.afterOpen.add([this](db::Query &) {
-        if (!qryRecibos.isOpen())
-            qryRecibos.open();
-    });
+    grTabla->datasetModel()->addColumn(QStringLiteral("APLICADO_DOMI"), QStringLiteral("Aplicado"),
+                                       ui::DatasetModel::Check);
 
-    dxBarLargeButton7->setText(QStringLiteral("Cambiar asociacion"));
-    bModificarFecha = dxBarManager1->addItem(
-        QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
-        QStringLiteral("Modifica la fecha de cargo de la remesa"), true,
-        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogInfoView)));
-    bGenerarFichero = dxBarManager1->addItem(
-        QStringLiteral("bGenerarFichero"), QStringLiteral("Generar fichero"),
-        QStringLiteral("Genera el fichero SEPA de la remesa"), true,
-        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    for (QAction *a : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3})
-        a->setVisible(false);
-    dxBarDockControl2->clear();
-    dxBarManager1->place(dxBarDockControl2, {dxBarLargeButton4, dxBarLargeButton5, dxBarLargeButton6,
-                                             dxBarLargeButton7, bModificarFecha, bGenerarFichero, dxBarLargeButton8,
-                                             dxBarLargeButton9, dxBarLargeButton10});
-
-    ui::DatasetModel *m = grTabla->datasetModel();
-    m->addColumn(QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa"));
-    m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha Alta"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("APLICADO_DOMI"), QStringLiteral("Aplicado"), ui::DatasetModel::Check);
-
-    gbRecibos = new QGroupBox(QStringLiteral("    Recibos domiciliados que pertenecen al fichero"), this);
-    gbRecibos->setObjectName(QStringLiteral("gbRecibos"));
-    auto *v = new QVBoxLayout(gbRecibos);
     auto *mr = new ui::DatasetModel(&dsRecibos, this);
     mr->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y Nombre"));
     mr->addColumn(QStringLiteral("DESCOMUNIDAD"), QStringLiteral("Asociación"));
@@ -179,52 +132,11 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *owner)
     mr->addColumn(QStringLiteral("REFRECIBO"), QStringLiteral("Ref.Recibo"));
     mr->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), ui::DatasetModel::Money);
     mr->addColumn(QStringLiteral("AEUROIMPORTE"), QStringLiteral("Cobrado"), ui::DatasetModel::Money);
-    grRecibos = new ui::DbGrid(mr, gbRecibos);
-    grRecibos->setObjectName(QStringLiteral("grRecibos"));
+    PonCajaRecibos(QStringLiteral("    Recibos domiciliados que pertenecen al fichero"), mr);
     grRecibos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->addWidget(grRecibos);
-    caja->addWidget(gbRecibos, 1);
-
-    EnlazaReapertura(dxBarLargeButton7, [this] { CambiarAsociacion(); });
-    ui::onClick(bModificarFecha, [this] { ModificarFecha(); });
-    ui::onClick(bGenerarFichero, [this] { GenerarFichero(); });
-    ui::onClick(dxBarLargeButton8, [this] { Pagos(); });
-    ui::onClick(dxBarLargeButton9, [this] { Imprimir(); });
 }
 
-void TfrmDiscoDomi::FormShow()
-{
-    Campos[0] = {QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa")};
-    TwndMantenimientoSQL::FormShow();
-}
-
-void TfrmDiscoDomi::Abre()
-{
-    qryDatos.close();
-    qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-    qryDatos.open();
-    setWindowTitle(QStringLiteral("Fichero de recibos domiciliados - ") + DameNombreComunidad(cCodComunidad));
-}
-
-void TfrmDiscoDomi::Reabre(int remesa)
-{
-    qryDatos.close();
-    qryDatos.open();
-    if (remesa > 0)
-        qryDatos.locate(QStringLiteral("CODREMESAS"), remesa);
-}
-
-bool TfrmDiscoDomi::HayRemesa() const { return qryDatos.isOpen() && !qryDatos.isEmpty(); }
-
-void TfrmDiscoDomi::CambiarAsociacion()
-{
-    if (const std::optional<int> asociacion = PideAsociacion()) {
-        cCodComunidad = *asociacion;
-        Abre();
-    }
-}
-
-void TfrmDiscoDomi::ModificarFecha() { ModificaFechaRemesaActual(qryDatos); }
+void TfrmDiscoDomi::Reabre(int remesa) { controles_remesa::Reabre(qryDatos, QStringLiteral("CODREMESAS"), remesa); }
 
 void TfrmDiscoDomi::GenerarFichero()
 {
@@ -244,11 +156,8 @@ bool TfrmDiscoDomi::CompruebaSwift()
         return false;
     OrigenSepaRemesas origen(SeleccionSepa::Remesa, qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(), {});
     const std::optional<QString> banco = origen.bancoSinSwift();
-    if (banco) {
-        MuestraMensaje(AvisoSinSwift(*banco), mtWarning, mbOK);
-        QString b = *banco, sucursal;
-        SeleccionaBancoSucursal(b, sucursal);
-    }
+    if (banco)
+        PideSwiftBanco(*banco);
     RefrescaQuery(qryRecibos);
     return !banco;
 }
@@ -266,17 +175,7 @@ void TfrmDiscoDomi::Pagos()
     if (!HayRemesa())
         return;
     const int remesa = qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
-    {
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(QLatin1String(kAplicada));
-        q.paramByName(QStringLiteral("CODREMESAS")).setValue(remesa);
-        q.open();
-        if (!q.isEmpty() && q.field(0).asString().trimmed() == QLatin1String("S")) {
-            MuestraMensaje(u8(kYaAplicada), mtConfirmation, mbOK);
-            return;
-        }
-    }
-    if (MuestraMensaje(u8(kAplicar), mtConfirmation, mbYesNo) != mrYes)
+    if (!controles_remesa::ConfirmaPagos(kAplicada, "CODREMESAS", remesa))
         return;
     // A remittance of thousands of receipts takes seconds to collect.
     TfrmProgreso espera;
@@ -302,7 +201,7 @@ void TfrmDiscoDomi::Pagos()
     dm->transacion.commitRetaining();
     Reabre(remesa);
     espera.hide();
-    MuestraMensaje(u8(kAplicados), mtInformation, mbOK);
+    controles_remesa::AvisaPagos();
     RefrescaVentanasDeCaja();
 }
 
@@ -310,97 +209,24 @@ void TfrmDiscoDomi::Imprimir()
 {
     if (!HayRemesa())
         return;
-    tbEmpresa.open();
-    struct Cierra {
-        db::Query &q;
-        ~Cierra() { q.close(); }
-    } cierra{tbEmpresa};
-    TfrmImprimir imp;
-    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos_);
-    imp.Report->setDataset(QStringLiteral("fsVolunta"), &fsVolunta_);
-    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa_);
-    imp.CargaInforme(QLatin1String(kInforme));
-    imp.Report->showPreview();
+    controles_remesa::ImprimeConEmpresa(tbEmpresa, QLatin1String(kInforme),
+                                        {{"fsDatos", &fsDatos_}, {"fsVolunta", &fsVolunta_}, {"fsEmpresa", &fsEmpresa_}});
 }
 
 void FicheroDomiciliados() { AbreMantenimientoAsociacion<TfrmDiscoDomi>(); }
 
 // --- TfrmModSepa --------------------------------------------------------------------------
 
-namespace presentador_sepa {
-
-ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const char *columna, int largo)
-{
-    auto *ed = new ui::DbEdit(ds, QLatin1String(columna), padre);
-    ed->setObjectName(QLatin1String(nombre));
-    ed->setUpperCase(true);
-    ed->setMaxLength(largo);
-    return ed;
-}
-
-void Mayusculas(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const int cursor = ed->cursorPosition();
-        ed->setText(t.toUpper());
-        ed->setCursorPosition(cursor);
-    });
-}
-
-bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos)
-{
-    for (const auto &[ed, texto] : campos)
-        if (ed->text().trimmed().isEmpty()) {
-            MuestraMensaje(QString::fromUtf8(texto), mtError, mbOK);
-            ed->setFocus();
-            return false;
-        }
-    return true;
-}
-
-}  // namespace presentador_sepa
-
 TfrmModSepa::TfrmModSepa(QWidget *owner)
     : ui::Window(owner, Qt::Dialog), qryComunidad(&dm->datos, &dm->transacion)
 {
-    setObjectName(QStringLiteral("frmModSepa"));
-    setWindowTitle(QStringLiteral("Modalidad domiciliados SEPA"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     qryComunidad.setSql(QLatin1String(kComunidad));
     qryComunidad.setCachedUpdates(true);
     updComunidad.setModifySql(QLatin1String(kComunidadModify));
     qryComunidad.setUpdateObject(&updComunidad);
 
-    auto *raiz = new QVBoxLayout(this);
-    auto *gp = new QGroupBox(QStringLiteral("Datos del presentador del fichero "), this);
-    gp->setObjectName(QStringLiteral("gbPresentador"));
-    auto *fp = new QFormLayout(gp);
-    auto campo = [&](const char *nombre, const char *columna, int largo) {
-        return presentador_sepa::Campo(&dsComunidad, gp, nombre, columna, largo);
-    };
-    edCif = campo("edCif", "PRESENTADOR_NIF", 9);
-    edCif->setMaximumWidth(140);
-    edNombre = campo("edNombre", "PRESENTADOR_NOMBRE", 40);
-    edNombre->setMinimumWidth(420);
-    edSufijo = campo("edSufijo", "PRESENTADOR_SUFIJO", 3);
-    edSufijo->setMaximumWidth(70);
-    fp->addRow(QStringLiteral("Cif"), edCif);
-    fp->addRow(QStringLiteral("Nombre"), edNombre);
-    fp->addRow(QStringLiteral("Sufijo"), edSufijo);
-    raiz->addWidget(gp);
-    auto *gc = new QGroupBox(QStringLiteral("Descripción del concepto"), this);
-    gc->setObjectName(QStringLiteral("gbConcepto"));
-    auto *fc = new QFormLayout(gc);
-    edConcepto = new QLineEdit(gc);
-    edConcepto->setObjectName(QStringLiteral("edConcepto"));
-    edConcepto->setMaxLength(65);
-    presentador_sepa::Mayusculas(edConcepto);
-    fc->addRow(QStringLiteral("Concepto"), edConcepto);
-    raiz->addWidget(gc);
-    const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
-                                                       {"bCancelar", QStringLiteral("&Cancelar")}});
-    bAceptar = botones[0];
-    bCancelar = botones[1];
+    presentador_sepa::Construye(this, *this, "frmModSepa", &dsComunidad,
+                                QStringLiteral("Datos del presentador del fichero "), 65);
     ui::onClick(bAceptar, [this] { bAceptarClick(); });
     ui::onClick(bCancelar, [this] { bCancelarClick(); });
 }
@@ -440,11 +266,7 @@ void TfrmModSepa::bAceptarClick()
 
 void TfrmModSepa::bCancelarClick()
 {
-    if (qryComunidad.isOpen()) {
-        if (qryComunidad.state() != db::DatasetState::Browse)
-            qryComunidad.cancel();
-        qryComunidad.cancelUpdates();
-    }
+    presentador_sepa::Deshace(qryComunidad);
     Acepta = false;
     reject();
 }

@@ -12,11 +12,10 @@
 //     ModalidadSepa(codComunidad, fechaEmision, concepto, acepta);
 #include <QDate>
 #include <QString>
-#include <initializer_list>
-#include <utility>
 
 #include "core/wndMantenimientoSQL.h"
 #include "platform/report/QueryDataset.h"
+#include "receipts/ControlesRemesa.h"
 #include "receipts/RemesasSepa.h"
 
 class QGroupBox;
@@ -25,44 +24,29 @@ namespace ui {
 class DbEdit;
 }
 
-class TfrmDiscoDomi : public TwndMantenimientoSQL {
+// qryRecibos: the domiciled receipts of the current remittance.
+class TfrmDiscoDomi : public TfrmRemesasFichero {
     Q_OBJECT
 public:
     explicit TfrmDiscoDomi(QWidget *owner = nullptr);
 
-    int cCodComunidad = 0;
-    db::Query qryRecibos;   // the domiciled receipts of the current remittance
-    db::Query tbEmpresa;    // the firm, for the printout
-    ui::DataSource dsRecibos{&qryRecibos};
-    QGroupBox *gbRecibos;
-    ui::DbGrid *grRecibos;
-    QAction *bModificarFecha;
-    QAction *bGenerarFichero;
-
-    // Opens the remittance list of cCodComunidad (and its receipts).
-    void Abre();
-    void CambiarAsociacion();
-    void ModificarFecha();
-    void GenerarFichero();
-    void Pagos();
-    void Imprimir();
+    void GenerarFichero() override;
+    void Pagos() override;
+    void Imprimir() override;
     // True when every bank of the current remittance's file has its BIC; otherwise the
     // notice, and the banks window opens on the first bank without one.
     bool CompruebaSwift();
     // Writes the file of the current remittance with the concept given.
     void generadomiciliados_sepa_XML(const QString &textoconcepto);
 
-    void FormShow() override;
-
 private:
     void Reabre(int remesa);
-    bool HayRemesa() const;
-    report::QueryDataset fsDatos_, fsVolunta_, fsEmpresa_;
 };
 
 // The modality dialog "Modalidad domiciliados SEPA": the presenter columns of the
-// association (filled from the firm the first time) and the concept text.
-class TfrmModSepa : public ui::Window {
+// association (filled from the firm the first time) and the concept text (the fields and
+// buttons are presentador_sepa::Controles').
+class TfrmModSepa : public ui::Window, public presentador_sepa::Controles {
     Q_OBJECT
 public:
     explicit TfrmModSepa(QWidget *owner = nullptr);
@@ -74,12 +58,6 @@ public:
     db::Query qryComunidad;  // the association row, cached
     db::UpdateSql updComunidad;
     ui::DataSource dsComunidad{&qryComunidad};
-    QLineEdit *edCif;
-    QLineEdit *edNombre;
-    QLineEdit *edSufijo;
-    QLineEdit *edConcepto;
-    QPushButton *bAceptar;
-    QPushButton *bCancelar;
 
     // Fills the presenter defaults, opens the association row in edit and the concept.
     void Prepara();
@@ -93,17 +71,6 @@ private:
 };
 
 void FicheroDomiciliados();
-
-// The pieces both presenter dialogs (of a remittance and of a grouped remittance) share.
-namespace presentador_sepa {
-// A presenter field bound to its column: capitals, at most `largo` characters.
-ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const char *columna, int largo);
-// A plain field whose typed letters become capitals.
-void Mayusculas(QLineEdit *ed);
-// False, after the message of the first field left blank (error box, OK) and the focus on
-// it; true when all are filled.
-bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos);
-}  // namespace presentador_sepa
 
 void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concepto, bool &acepta);
 

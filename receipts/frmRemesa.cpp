@@ -4,6 +4,8 @@
 #include "correspondence/frmSelecremesas.h"
 
 #include <QApplication>
+#include <QHash>
+#include <algorithm>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,6 +36,8 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
+#include "receipts/BorradoRemesa.h"
+#include "receipts/ControlesRemesa.h"
 #include "receipts/ReglasRemesas.h"
 #include "receipts/RejillaRecibos.h"
 #include "receipts/frmAltaRemesa.h"
@@ -41,39 +45,7 @@
 
 namespace {
 
-const char *const kRemesas =
-    "SELECT CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA, CODCOMUNIDAD, "
-    "CUENTACONTA, APLICADO_DOMI, MARCA FROM REMESAS WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODREMESAS DESC";
-const char *const kRemesaInsert =
-    "INSERT INTO REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, FALTA, CODCOMUNIDAD) "
-    "VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, :FALTA, :CODCOMUNIDAD)";
-const char *const kRemesaModify =
-    "UPDATE REMESAS SET TEXTOREMESA = :TEXTOREMESA, FECHAEMISION = :FECHAEMISION, FECHACARGO = :FECHACARGO "
-    "WHERE CODREMESAS = :OLD_CODREMESAS";
-const char *const kRemesaDelete = "DELETE FROM REMESAS WHERE CODREMESAS = :OLD_CODREMESAS";
-const char *const kRecibos =
-    "SELECT CODRECAUDACION, CODREMESAS, CODCLIENTE, APEYNOM, DESCOMUNIDAD, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, "
-    "CUENTA3, EUROIMPORTE, AEUROIMPORTE, DEPARTAMENTO, NIF, TITULAR, FECHAEMISION, FECHACARGO, REFRECIBO, DCREFRECI "
-    "FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS ORDER BY DESCOMUNIDAD, APEYNOM";
-const char *const kConceptos =
-    "SELECT CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROIMPORTE FROM ATRIVAR_R "
-    "WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY CODTRIVAR_R";
-const char *const kGastos =
-    "SELECT CODTRIVAR_R, CODGASTO, CUENTACONTABLE, DESCRIPCION, EUROIMPORTE FROM ATRIVAR_GASTOS "
-    "WHERE CODTRIVAR_R = :CODTRIVAR_R ORDER BY CODGASTO";
 const char *const kEmpresa = "SELECT * FROM EMPRESA";
-const char *const kCuentaCobro = "SELECT CODCUENTACOBRO FROM COMUNIDAD WHERE CODIGO = :CODIGO";
-const char *const kBorraRemesa = "DELETE FROM REMESAS WHERE CODREMESAS = :CODREMESAS";
-const char *const kEnCierre =
-    "SELECT COUNT(*) FROM LIQUIDACIONES_VOLUNTA LV JOIN LIQUIDACIONES L ON L.CODIGO = LV.CODIGOLIQUIDACION "
-    "WHERE LV.CODREMESAS = :CODREMESAS";
-// Read again and locked at the moment of deleting.
-const char *const kPagados =
-    "SELECT CODRECAUDACION, AEUROIMPORTE FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS FOR UPDATE WITH LOCK";
-const char *const kRecibosEnOrden =
-    "SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS ORDER BY DESCOMUNIDAD, APEYNOM";
-const char *const kPagado = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION FOR UPDATE WITH LOCK";
-const char *const kBorraRecibo = "DELETE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kInforme = "aso_Padron";
 
 const char *const kSinCuenta = "Antes de generar recibos debe grabar la cuenta bancaria de la asociación";
@@ -84,7 +56,6 @@ const char *const kCobrados = "La remesa tiene recibos cobrados, ¿Está seguro 
 const char *const kAtencion =
     "ATENCIÓN: Si continua se eliminarán los recibos cobrados de \r\nesta remesa, ¿Desea continuar?";
 const char *const kCobrosEliminados = "Se han eliminado todos los cobros de la remesa";
-const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 const char *const kReciboCobrado = "No se puede eliminar el recibo actual porque está cobrado";
 const char *const kEliminarRecibo = "¿Está seguro de eliminar el registro actual?";
 
@@ -93,38 +64,27 @@ QString u8(const char *s)
     return QString::fromUtf8(s);
 }
 
-int Entero(const char *sql, const char *param, int valor)
+// The rows of `socios` (every member to charge, read whole) that write the members given:
+// the keys a chunk at a time in the order given and, within a chunk, each key once in
+// the statement's order; what one statement per chunk of keys gave.
+QList<int> FilasDeSocios(db::Query &socios, const QList<int> &claves)
 {
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(sql));
-    q.paramByName(QLatin1String(param)).setValue(valor);
-    q.open();
-    return q.isEmpty() ? 0 : q.field(0).asInteger();
-}
-
-void Ejecuta(const char *sql, const char *param, int valor)
-{
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(sql));
-    q.paramByName(QLatin1String(param)).setValue(valor);
-    q.execSql();
-}
-
-void Procedimiento(const char *nombre, const char *param, const QVariant &valor)
-{
-    db::StoredProc sp(&dm->datos, QLatin1String(nombre));
-    sp.setTransaction(&dm->transacion);
-    sp.prepare();
-    sp.paramByName(QLatin1String(param)).setValue(valor);
-    sp.execProc();
-}
-
-// The text a refused delete shows: a rule of the database says why in its own words.
-QString TextoRechazo(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->gdsCode() == 335544517L)  // isc_except
-        return d->text();
-    return u8(kNoEliminar);
+    socios.fetchAll();
+    const int codigo = socios.fieldByName(QStringLiteral("CODCLIENTE")).index();
+    QHash<int, int> filaDe;
+    for (int i = 0; i < socios.recordCount(); ++i)
+        filaDe.insert(socios.value(i, codigo).toInt(), i);
+    QList<int> filas;
+    for (const QList<int> &trozo : TrozosClaves(claves)) {
+        QList<int> delTrozo;
+        for (const int clave : trozo)
+            if (const auto it = filaDe.constFind(clave); it != filaDe.cend())
+                delTrozo.append(*it);
+        std::sort(delTrozo.begin(), delTrozo.end());
+        delTrozo.erase(std::unique(delTrozo.begin(), delTrozo.end()), delTrozo.end());
+        filas += delTrozo;
+    }
+    return filas;
 }
 
 }  // namespace
@@ -141,15 +101,15 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
     setObjectName(QStringLiteral("frmRemesa"));
     setWindowTitle(QStringLiteral("Remesas"));
     resize(1100, 720);
-    qryDatos.setSql(QLatin1String(kRemesas));
-    IBUpdateSQL1.setInsertSql(QLatin1String(kRemesaInsert));
-    IBUpdateSQL1.setModifySql(QLatin1String(kRemesaModify));
-    IBUpdateSQL1.setDeleteSql(QLatin1String(kRemesaDelete));
+    qryDatos.setSql(QLatin1String(sql_remesa::kRemesas));
+    IBUpdateSQL1.setInsertSql(QLatin1String(sql_remesa::kRemesaInsert));
+    IBUpdateSQL1.setModifySql(QLatin1String(sql_remesa::kRemesaModify));
+    IBUpdateSQL1.setDeleteSql(QLatin1String(sql_remesa::kRemesaDelete));
     qryDatos.setUpdateObject(&IBUpdateSQL1);
-    qryDatos2.setSql(QLatin1String(kRecibos));
-    qryConceptos.setSql(QLatin1String(kConceptos));
+    qryDatos2.setSql(QLatin1String(sql_remesa::kRecibos));
+    qryConceptos.setSql(QLatin1String(sql_remesa::kConceptos));
     qryConceptos.setMasterSource(&qryDatos2);
-    qryGastos.setSql(QLatin1String(kGastos));
+    qryGastos.setSql(QLatin1String(sql_remesa::kGastos));
     qryGastos.setMasterSource(&qryConceptos);
     tbEmpresa.setSql(QLatin1String(kEmpresa));
     qryDatos2.afterOpen.add([this](db::Query &) {
@@ -163,10 +123,7 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
 
     // Toolbar, in its order; the base's "Modificar" and "Pagos" are not offered here.
     dxBarLargeButton7->setText(QStringLiteral("Cambiar asociacion"));
-    bModificarFecha = dxBarManager1->addItem(
-        QStringLiteral("bModificarFecha"), QStringLiteral("Modificar fecha"),
-        QStringLiteral("Modifica la fecha de cargo de la remesa"), true,
-        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_FileDialogInfoView)));
+    bModificarFecha = controles_remesa::AccionModificarFecha(*this);
     bEnviarMail = dxBarManager1->addItem(
         QStringLiteral("bEnviarMail"), QStringLiteral("Enviar recibos por mail"), QString(), true,
         QIcon::fromTheme(QStringLiteral("mail-send"), style()->standardIcon(QStyle::SP_ArrowRight)));
@@ -193,9 +150,7 @@ TfrmRemesa::TfrmRemesa(QWidget *owner)
 
     // The lists.
     ui::DatasetModel *m = grTabla->datasetModel();
-    m->addColumn(QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa"));
-    m->addColumn(QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), ui::DatasetModel::Date);
-    m->addColumn(QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), ui::DatasetModel::Date);
+    controles_remesa::ColumnasRemesa(m, false);
     m->addColumn(QStringLiteral("NUMERORECIBOS"), QStringLiteral("Registros"), ui::DatasetModel::Integer);
     m->addColumn(QStringLiteral("EUROTOTAL"), QStringLiteral("Total"), ui::DatasetModel::Money);
     m->addColumn(QStringLiteral("FALTA"), QStringLiteral("Fecha creación"), ui::DatasetModel::Date);
@@ -297,21 +252,9 @@ void TfrmRemesa::FormShow()
     TwndMantenimiento2SQL::FormShow();
 }
 
-void TfrmRemesa::Abre()
-{
-    qryDatos.close();
-    qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-    qryDatos.open();
-    setWindowTitle(QStringLiteral("Remesas - ") + DameNombreComunidad(cCodComunidad));
-}
+void TfrmRemesa::Abre() { controles_remesa::AbreDeAsociacion(this, qryDatos, cCodComunidad, QStringLiteral("Remesas")); }
 
-void TfrmRemesa::Reabre(int remesa)
-{
-    qryDatos.close();
-    qryDatos.open();
-    if (remesa > 0)
-        qryDatos.locate(QStringLiteral("CODREMESAS"), remesa);
-}
+void TfrmRemesa::Reabre(int remesa) { controles_remesa::Reabre(qryDatos, QStringLiteral("CODREMESAS"), remesa); }
 
 void TfrmRemesa::Comandos(bool activos)
 {
@@ -331,7 +274,7 @@ void TfrmRemesa::btnAltaClick()
 
 void TfrmRemesa::Nuevo()
 {
-    if (Entero(kCuentaCobro, "CODIGO", cCodComunidad) <= 0) {
+    if (CuentaCobroAsociacion(cCodComunidad) <= 0) {
         MuestraMensaje(u8(kSinCuenta), mtWarning, mbOK);
         return;
     }
@@ -372,19 +315,14 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
     const QDate emision = qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate();
     const QDate cargo = qryDatos.fieldByName(QStringLiteral("FECHACARGO")).asDate();
     const QString fecha = FechaComparacion(emision);
-    // Exactly the members given, one chunk of keys at a time (each held in the selection
-    // table while its statements run).
-    const QList<QList<int>> trozos = TrozosClaves(socios);
-    const QString condicion = CondicionSeleccionClaves(QStringLiteral("c.codigo"));
-    int total = 0;
-    for (const QList<int> &trozo : trozos) {
-        SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
-        db::Query c(&dm->datos, &dm->transacion);
-        c.setSql(SqlSociosACobrar(fecha, condicion, true));
-        c.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-        c.open();
-        total += c.field(0).asInteger();
-    }
+    // Every member to charge of the association in one statement; exactly the members
+    // given are written, in the order FilasDeSocios gives.
+    db::Query s(&dm->datos, &dm->transacion);
+    s.setSql(SqlSociosACobrar(fecha, QString(), false));
+    s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
+    s.open();
+    const QList<int> filas = FilasDeSocios(s, socios);
+    const int total = int(filas.size());
 
     Comandos(false);
     lbContador->clear();
@@ -397,30 +335,24 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
         int hechos = 0;
         const QString de = QStringLiteral(" de ") + QString::number(total);
         ui::Throttle pulso;
-        for (const QList<int> &trozo : trozos) {
-            SeleccionClaves seleccion(dm->datos, dm->transacion, trozo);
-            db::Query s(&dm->datos, &dm->transacion);
-            s.setSql(SqlSociosACobrar(fecha, condicion, false));
-            s.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(cCodComunidad);
-            s.open();
-            for (; !s.eof(); s.next()) {
-                ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
-                sp.execProc();
-                ++hechos;
-                if (pulso.due() || hechos == total) {
-                    lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
-                    // Only the counter: no command can start while the step is open.
-                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                }
+        for (const int fila : filas) {
+            s.setRecNo(fila);
+            ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
+            sp.execProc();
+            ++hechos;
+            if (pulso.due() || hechos == total) {
+                lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
+                // Only the counter: no command can start while the step is open.
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
         }
-        Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        ActualizaRemesa(remesa);
         paso.release();
     } catch (const std::exception &) {
         // The savepoint has undone every receipt; the remittance row goes too.
         const QString error = ui::currentExceptionText();
         try {
-            Ejecuta(kBorraRemesa, "CODREMESAS", remesa);
+            BorraRemesa(remesa);
             dm->transacion.commitRetaining();
         } catch (...) {
         }
@@ -438,20 +370,6 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
     dm->transacion.commitRetaining();
 }
 
-bool TfrmRemesa::PuedeBorrar(int codRemesa)
-{
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kPagados));
-    q.paramByName(QStringLiteral("CODREMESAS")).setValue(codRemesa);
-    q.open();
-    q.fetchAll();
-    const int pagado = q.fieldByName(QStringLiteral("AEUROIMPORTE")).index();
-    for (int i = 0; i < q.recordCount(); ++i)
-        if (db::toCurrency(q.value(i, pagado).toDouble()) > db::toCurrency(0.01))
-            return false;
-    return true;
-}
-
 void TfrmRemesa::btnBorrarClick()
 {
     if (dxBarLargeButton3->isEnabled())
@@ -463,20 +381,19 @@ void TfrmRemesa::Borrar()
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
     const int remesa = qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
-    Procedimiento("PURGA_REMESAS_VACIAS", "MOVIMIENTOS", QStringLiteral("N"));
-    if (Entero("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = :CODREMESAS", "CODREMESAS", remesa) == 0) {
+    if (!RemesaSigue(remesa)) {
         // It was empty: the purge took it.
         dm->transacion.commitRetaining();
         Reabre(0);
         return;
     }
-    if (Entero(kEnCierre, "CODREMESAS", remesa) > 0) {
+    if (RemesaEnCierre(remesa)) {
         MuestraMensaje(u8(kEnCierreTexto), mtInformation, mbOK);
         return;
     }
     {
         db::Savepoint paso(dm->datos, dm->transacion);
-        if (PuedeBorrar(remesa)) {
+        if (RemesaSinCobros(remesa)) {
             if (MuestraMensaje(u8(kEliminarRemesa), mtConfirmation, mbYesNo) != mrYes)
                 return;  // the savepoint frees the receipts
             const db::Query::Bookmark fila = qryDatos.bookmark();
@@ -484,7 +401,7 @@ void TfrmRemesa::Borrar()
                 qryDatos.deleteRecord();
                 qryDatos.applyUpdates();
             } catch (const std::exception &e) {
-                const QString texto = TextoRechazo(e);
+                const QString texto = TextoRechazoBorrado(e);
                 qryDatos.cancelUpdates();
                 paso.rollback();
                 if (qryDatos.bookmarkValid(fila))
@@ -506,7 +423,7 @@ void TfrmRemesa::Borrar()
     {
         db::Savepoint paso(dm->datos, dm->transacion);
         try {
-            quitados = QuitaCobros(remesa);
+            quitados = QuitaCobrosRemesa(remesa);
         } catch (const std::exception &) {
             const QString error = ui::currentExceptionText();
             paso.rollback();
@@ -520,40 +437,6 @@ void TfrmRemesa::Borrar()
     if (quitados)
         MuestraMensaje(u8(kCobrosEliminados), mtInformation, mbOK);
     Borrar();
-}
-
-bool TfrmRemesa::QuitaCobros(int codRemesa)
-{
-    db::Query recibos(&dm->datos, &dm->transacion);
-    recibos.setSql(QLatin1String(kRecibosEnOrden));
-    recibos.paramByName(QStringLiteral("CODREMESAS")).setValue(codRemesa);
-    recibos.open();
-    recibos.fetchAll();
-    db::StoredProc sp(&dm->datos, QStringLiteral("ELIMINACOBRO"));
-    sp.setTransaction(&dm->transacion);
-    sp.prepare();
-    bool quitados = false;
-    for (int i = 0; i < recibos.recordCount(); ++i) {
-        const int recibo = recibos.value(i, 0).toInt();
-        auto pagado = [&] {
-            db::Query q(&dm->datos, &dm->transacion);
-            q.setSql(QLatin1String(kPagado));
-            q.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo);
-            q.open();
-            return q.isEmpty() ? db::Currency() : db::toCurrency(q.field(0).asDouble());
-        };
-        for (db::Currency antes = pagado(); antes > db::Currency();) {
-            sp.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo);
-            sp.paramByName(QStringLiteral("IFECHA")).setValue(QDate::currentDate());
-            sp.execProc();
-            quitados = true;
-            const db::Currency ahora = pagado();
-            if (!(ahora < antes))  // a call that removes nothing would never end
-                throw db::DbError(QStringLiteral("No se ha podido eliminar el cobro del recibo ") + QString::number(recibo));
-            antes = ahora;
-        }
-    }
-    return quitados;
 }
 
 void TfrmRemesa::btnBorrar2Click()
@@ -570,21 +453,17 @@ void TfrmRemesa::EliminaRecibo()
     const int remesa = qryDatos2.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
     {
         db::Savepoint paso(dm->datos, dm->transacion);
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(QLatin1String(kPagado));
-        q.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo);
-        q.open();
-        if (q.isEmpty())
+        const std::optional<db::Currency> pagado = PagadoRecibo(recibo);
+        if (!pagado)
             return;
-        if (db::toCurrency(q.field(0).asDouble()) != db::Currency()) {
+        if (*pagado != db::Currency()) {
             paso.rollback();
             MuestraMensaje(u8(kReciboCobrado), mtError, mbOK);
             return;
         }
         if (MuestraMensaje(u8(kEliminarRecibo), mtConfirmation, mbYesNo) != mrYes)
             return;
-        Ejecuta(kBorraRecibo, "CODRECAUDACION", recibo);
-        Procedimiento("ACTUREMESAS", "ICODREMESAS", remesa);
+        BorraRecibo(recibo, remesa);
         paso.release();
     }
     if (qryDatos.updatesPending())
@@ -601,10 +480,8 @@ void TfrmRemesa::dxBarLargeButton6Click()
 
 void TfrmRemesa::CambiarAsociacion()
 {
-    if (const std::optional<int> asociacion = PideAsociacion()) {
-        cCodComunidad = *asociacion;
+    if (controles_remesa::CambiaAsociacion(cCodComunidad))
         Abre();
-    }
 }
 
 void TfrmRemesa::ModificarFecha() { ModificaFechaRemesaActual(qryDatos); }
@@ -613,17 +490,8 @@ void TfrmRemesa::ImprimirRemesa()
 {
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
-    tbEmpresa.open();
-    struct Cierra {
-        db::Query &q;
-        ~Cierra() { q.close(); }
-    } cierra{tbEmpresa};
-    TfrmImprimir imp;
-    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos_);
-    imp.Report->setDataset(QStringLiteral("fsDatos2"), &fsDatos2_);
-    imp.Report->setDataset(QStringLiteral("fsEmpresa"), &fsEmpresa_);
-    imp.CargaInforme(QLatin1String(kInforme));
-    imp.Report->showPreview();
+    controles_remesa::ImprimeConEmpresa(tbEmpresa, QLatin1String(kInforme),
+                                        {{"fsDatos", &fsDatos_}, {"fsDatos2", &fsDatos2_}, {"fsEmpresa", &fsEmpresa_}});
 }
 
 void AbreRemesas() { AbreMantenimientoAsociacion<TfrmRemesa>(); }

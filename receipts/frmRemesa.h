@@ -45,9 +45,6 @@ public:
     // step: all of them with ACTUREMESAS, committed; or, on an error, nothing, the
     // remittance row removed and the error shown.
     void GrabaRecibos(const QList<int> &socios);
-    // True when no receipt of the remittance has a payment above 0.01; the receipts are
-    // read again and locked (the caller's savepoint frees them).
-    bool PuedeBorrar(int codRemesa);
 
     void Nuevo();
     void Borrar();
@@ -66,7 +63,6 @@ public:
 private:
     void Comandos(bool activos);
     void Reabre(int remesa);
-    bool QuitaCobros(int codRemesa);
     report::QueryDataset fsDatos_, fsDatos2_, fsEmpresa_;
 };
 

@@ -5,11 +5,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +24,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
+#include "receipts/ControlesRemesa.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmDiscoDomi.h"
@@ -74,10 +73,6 @@ const char *const kPresentadorAgrupada =
 
 const char *const kBorrar = "¿Está seguro de eliminar el registro actual? ";
 const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
-const char *const kYaAplicada = "La remesa ya ha sido aplicada";
-const char *const kAplicar =
-    "¿Está seguro de aplicar los cobros a los recibos domiciliados de esta \r\nremesa?";
-const char *const kAplicados = "Se han aplicado los cobros al fichero de domiciliados";
 const char *const kSinTexto = "Debe indicar el texto de la remesa bancaria";
 const char *const kSinMarca = "Debe seleccionar alguna remesa";
 
@@ -113,10 +108,8 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget *owner)
     qryImprime.setSql(QString::fromLatin1(kImprime).arg(CondicionPendienteSepa()));
     tbEmpresa.setSql(QLatin1String(kEmpresa));
 
-    bGenerarFichero = dxBarManager1->addItem(
-        QStringLiteral("bGenerarFichero"), QStringLiteral("Generar fichero"),
-        QStringLiteral("Genera el fichero SEPA de la remesa agrupada"), true,
-        QIcon::fromTheme(QStringLiteral("document-export"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    bGenerarFichero =
+        controles_remesa::AccionGenerarFichero(*this, QStringLiteral("Genera el fichero SEPA de la remesa agrupada"));
     dxBarLargeButton2->setVisible(false);
     dxBarLargeButton7->setVisible(false);
     dxBarDockControl2->clear();
@@ -176,13 +169,7 @@ int TfrmRemesasBancarias::Actual() const
     return const_cast<db::Query &>(qryDatos).fieldByName(QStringLiteral("CODIGO")).asInteger();
 }
 
-void TfrmRemesasBancarias::Reabre(int codigo)
-{
-    qryDatos.close();
-    qryDatos.open();
-    if (codigo > 0)
-        qryDatos.locate(QStringLiteral("CODIGO"), codigo);
-}
+void TfrmRemesasBancarias::Reabre(int codigo) { controles_remesa::Reabre(qryDatos, QStringLiteral("CODIGO"), codigo); }
 
 void TfrmRemesasBancarias::btnAltaClick()
 {
@@ -240,17 +227,7 @@ void TfrmRemesasBancarias::Pagos()
     if (!HayAgrupada())
         return;
     const int codigo = Actual();
-    {
-        db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(QLatin1String(kAplicada));
-        q.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
-        q.open();
-        if (!q.isEmpty() && q.field(0).asString().trimmed() == QLatin1String("S")) {
-            MuestraMensaje(u8(kYaAplicada), mtConfirmation, mbOK);
-            return;
-        }
-    }
-    if (MuestraMensaje(u8(kAplicar), mtConfirmation, mbYesNo) != mrYes)
+    if (!controles_remesa::ConfirmaPagos(kAplicada, "CODIGO", codigo))
         return;
     bool hecho = false;
     try {
@@ -262,14 +239,13 @@ void TfrmRemesasBancarias::Pagos()
     }
     Reabre(codigo);
     RefrescaVentanasDeCaja();
-    MuestraMensaje(u8(hecho ? kAplicados : kYaAplicada), hecho ? mtInformation : mtConfirmation, mbOK);
+    controles_remesa::AvisaPagos(hecho);
 }
 
 void TfrmRemesasBancarias::Imprimir()
 {
     if (!HayAgrupada())
         return;
-    tbEmpresa.open();
     semaforo = 1;
     struct Cierra {
         TfrmRemesasBancarias &w;
@@ -277,19 +253,14 @@ void TfrmRemesasBancarias::Imprimir()
         {
             w.semaforo = 0;
             w.qryImprime.close();
-            w.tbEmpresa.close();
         }
     } cierra{*this};
     const int codigo = Actual();
     qryImprime.close();
     qryImprime.paramByName(QStringLiteral("CODIGO")).setValue(codigo);
     qryImprime.open();
-    TfrmImprimir imp;
-    imp.Report->setDataset(QStringLiteral("fsDatos"), &fsDatos_);
-    imp.Report->setDataset(QStringLiteral("fsdatos2"), &fsDatos2_);
-    imp.Report->setDataset(QStringLiteral("fsEmpresaAgr"), &fsEmpresa_);
-    imp.CargaInforme(QLatin1String(kInforme));
-    imp.Report->showPreview();
+    controles_remesa::ImprimeConEmpresa(tbEmpresa, QLatin1String(kInforme),
+                                        {{"fsDatos", &fsDatos_}, {"fsdatos2", &fsDatos2_}, {"fsEmpresaAgr", &fsEmpresa_}});
     refrescar_navegador();
 }
 
@@ -464,61 +435,32 @@ void AltaRemesaBancaria()
 TfrmPresentadorSepa::TfrmPresentadorSepa(QWidget *owner)
     : ui::Window(owner, Qt::Dialog), tbEmpresa(&dm->datos, &dm->transacion)
 {
-    setObjectName(QStringLiteral("frmPresentadorSepa"));
-    setWindowTitle(QStringLiteral("Modalidad domiciliados SEPA"));
-    setWindowFlags(windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     tbEmpresa.setSql(QLatin1String(kEmpresaPresentador));
     tbEmpresa.setCachedUpdates(true);
     updEmpresa.setModifySql(QLatin1String(kEmpresaModify));
     tbEmpresa.setUpdateObject(&updEmpresa);
 
-    auto *raiz = new QVBoxLayout(this);
-    auto *gp = new QGroupBox(QStringLiteral("Datos del Presentador del fichero "), this);
-    gp->setObjectName(QStringLiteral("gbPresentador"));
-    auto *fp = new QFormLayout(gp);
-    auto campo = [&](const char *nombre, const char *columna, int largo) {
-        return presentador_sepa::Campo(&dsEmpresa, gp, nombre, columna, largo);
+    auto filaBanco = [this](QWidget *gp, QFormLayout *fp) {
+        auto *fila = new QHBoxLayout;
+        auto campo = [&](const char *nombre) {
+            auto *ed = new QLineEdit(gp);
+            ed->setObjectName(QLatin1String(nombre));
+            ed->setReadOnly(true);
+            ed->setMaximumWidth(80);
+            fila->addWidget(ed);
+            return ed;
+        };
+        edBanco = campo("edBanco");
+        edSucursal = campo("edSucursal");
+        bBanco = new QPushButton(QStringLiteral("..."), gp);
+        bBanco->setObjectName(QStringLiteral("bBanco"));
+        bBanco->setToolTip(QStringLiteral("Elegir la entidad y la sucursal receptora"));
+        fila->addWidget(bBanco);
+        fila->addStretch();
+        fp->addRow(QStringLiteral("Entidad y Sucursal receptora del fichero"), fila);
     };
-    edCif = campo("edCif", "PRESENTADOR_NIF", 9);
-    edCif->setMaximumWidth(140);
-    edNombre = campo("edNombre", "PRESENTADOR_NOMBRE", 40);
-    edNombre->setMinimumWidth(420);
-    edSufijo = campo("edSufijo", "PRESENTADOR_SUFIJO", 3);
-    edSufijo->setMaximumWidth(70);
-    auto *filaBanco = new QHBoxLayout;
-    edBanco = new QLineEdit(gp);
-    edBanco->setObjectName(QStringLiteral("edBanco"));
-    edBanco->setReadOnly(true);
-    edBanco->setMaximumWidth(80);
-    edSucursal = new QLineEdit(gp);
-    edSucursal->setObjectName(QStringLiteral("edSucursal"));
-    edSucursal->setReadOnly(true);
-    edSucursal->setMaximumWidth(80);
-    bBanco = new QPushButton(QStringLiteral("..."), gp);
-    bBanco->setObjectName(QStringLiteral("bBanco"));
-    bBanco->setToolTip(QStringLiteral("Elegir la entidad y la sucursal receptora"));
-    filaBanco->addWidget(edBanco);
-    filaBanco->addWidget(edSucursal);
-    filaBanco->addWidget(bBanco);
-    filaBanco->addStretch();
-    fp->addRow(QStringLiteral("Cif"), edCif);
-    fp->addRow(QStringLiteral("Nombre"), edNombre);
-    fp->addRow(QStringLiteral("Entidad y Sucursal receptora del fichero"), filaBanco);
-    fp->addRow(QStringLiteral("Sufijo"), edSufijo);
-    raiz->addWidget(gp);
-    auto *gc = new QGroupBox(QStringLiteral("Descripción del concepto"), this);
-    gc->setObjectName(QStringLiteral("gbConcepto"));
-    auto *fc = new QFormLayout(gc);
-    edConcepto = new QLineEdit(gc);
-    edConcepto->setObjectName(QStringLiteral("edConcepto"));
-    edConcepto->setMaxLength(140);
-    presentador_sepa::Mayusculas(edConcepto);
-    fc->addRow(QStringLiteral("Concepto"), edConcepto);
-    raiz->addWidget(gc);
-    const auto botones = ui::addButtonRow(raiz, this, {{"bAceptar", QStringLiteral("&Aceptar")},
-                                                       {"bCancelar", QStringLiteral("&Cancelar")}});
-    bAceptar = botones[0];
-    bCancelar = botones[1];
+    presentador_sepa::Construye(this, *this, "frmPresentadorSepa", &dsEmpresa,
+                                QStringLiteral("Datos del Presentador del fichero "), 140, filaBanco);
     // Tab follows the form, and leaving the suffix goes on to the concept.
     QWidget *const orden[] = {edCif, edNombre, edBanco, edSucursal, bBanco, edSufijo, edConcepto, bAceptar, bCancelar};
     for (size_t i = 1; i < std::size(orden); ++i)
@@ -585,11 +527,7 @@ void TfrmPresentadorSepa::bAceptarClick()
 
 void TfrmPresentadorSepa::bCancelarClick()
 {
-    if (tbEmpresa.isOpen()) {
-        if (tbEmpresa.state() != db::DatasetState::Browse)
-            tbEmpresa.cancel();
-        tbEmpresa.cancelUpdates();
-    }
+    presentador_sepa::Deshace(tbEmpresa);
     Acepta = false;
     reject();
 }

@@ -10,6 +10,7 @@
 #include "core/wndMantenimiento2SQL.h"
 #include "platform/report/QueryDataset.h"
 #include "platform/ui/DataControls.h"
+#include "receipts/ControlesRemesa.h"
 
 class QComboBox;
 class QLabel;
@@ -74,8 +75,9 @@ protected:
 };
 
 // "Modalidad domiciliados SEPA" of a grouped remittance: the firm's presenter and the
-// receiving bank, written into the grouped remittance, and the concept.
-class TfrmPresentadorSepa : public ui::Window {
+// receiving bank, written into the grouped remittance, and the concept (the common fields
+// and buttons are presentador_sepa::Controles').
+class TfrmPresentadorSepa : public ui::Window, public presentador_sepa::Controles {
     Q_OBJECT
 public:
     explicit TfrmPresentadorSepa(QWidget *owner = nullptr);
@@ -87,15 +89,9 @@ public:
     db::Query tbEmpresa;
     db::UpdateSql updEmpresa;
     ui::DataSource dsEmpresa{&tbEmpresa};
-    QLineEdit *edCif;
-    QLineEdit *edNombre;
     QLineEdit *edBanco;
     QLineEdit *edSucursal;
     QPushButton *bBanco;
-    QLineEdit *edSufijo;
-    QLineEdit *edConcepto;
-    QPushButton *bAceptar;
-    QPushButton *bCancelar;
 
     void Prepara(const QString &banco);
 

@@ -117,6 +117,9 @@ CREATE INDEX IX_VOLUNTA_APEYNOM ON VOLUNTA (APEYNOM);
 CREATE INDEX IX_VOLUNTA_COMUNIDAD_NOMBRE ON VOLUNTA (DESCOMUNIDAD, APEYNOM);
 /* Deleting a closing frees its receipts (LIQUIDACIONES_BD) by this key. */
 CREATE INDEX IX_VOLUNTA_LIQUIDACION ON VOLUNTA (CODIGOLIQUIDACION);
+/* A remittance's direct-debit file reads its receipts in key order: walking this index
+   gives them so, without sorting every receipt's whole row first. */
+CREATE INDEX IX_VOLUNTA_REMESA_RECIBO ON VOLUNTA (CODREMESAS, CODRECAUDACION);
 
 CREATE GENERATOR GEN_ATRIVAR_R;
 

@@ -24,6 +24,7 @@
 #include "platform/db/Savepoint.h"
 #include "platform/ui/DatasetModel.h"
 #include "database/CicloTest.h"
+#include "receipts/DevolucionesSepa.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/frmControlCaja.h"

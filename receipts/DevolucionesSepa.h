@@ -1,0 +1,37 @@
+#pragma once
+// The returns read from a bank's report and applied to the receipts they name: the
+// preview of the file, and the step that marks each receipt returned, removes its direct
+// debit's payment and writes its history row. Everything runs on the data module's
+// shared transaction.
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The preview line of a returned reference: the reference, "..." and the member's name,
+// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
+QString LineaDevolucion(const QString &referencia, const QString &nombre);
+
+// The preview: one line for each reference of the file, in file order.
+QStringList PreviaDevoluciones(const QString &fichero);
+
+struct ResultadoDevoluciones {
+    int aplicadas = 0;
+    int noEncontradas = 0;
+    QString error;          // empty when the whole file was applied
+    int yaDevueltas = 0;    // references whose receipt had been returned before
+    QStringList repetidas;  // references the file holds more than once, in file order
+};
+
+// Applies the returns of a file: for each reference whose paid receipt is found (and not
+// in `devueltos`, the receipts this window returned already), one step marks it
+// returned, removes the direct debit's payment and writes its history row; the receipt
+// joins `devueltos`. A reference met again in the file is applied once and named; one
+// whose receipt was returned before (in this window or earlier) is counted apart from
+// those not found. An error undoes that receipt's step and ends the run; what was applied
+// before it is committed either way.
+ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
+                                         const QDate &hoy = QDate::currentDate());
+
+// The message that tells what an apply did.
+QString MensajeDevoluciones(const ResultadoDevoluciones &r);
