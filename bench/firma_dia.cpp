@@ -5,6 +5,10 @@
 //   SaldoPendiente/SaldoCuenta      an association's pending figure and its collection
 //                                  account's balance, each a sum of its rows;
 //   BuscaSocio                      a name typed across the whole firm, first screen;
+//   ControlRecibos/ListaRecibos     the receipts control window opened on the largest
+//                                   association and painted (its sums read every one of
+//                                   its ten years of receipts), against its statement
+//                                   alone read to the end;
 //   Remesa/Pagos/Cierre             a batch on the largest association (ten years of
 //                                  history, argument 1) against the same batch on an
 //                                  association of the same members with no history
@@ -21,6 +25,7 @@
 #include "core/Tdm.h"
 #include "database/Escenario.h"
 #include "members/frmSocios.h"
+#include "receipts/frmControlCaja.h"
 #include "support/ModuloDatosPrueba.h"
 
 namespace {
@@ -118,6 +123,38 @@ void BM_SaldoCuenta(benchmark::State &state)
           QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = %1").arg(bench::kMayor));
 }
 
+void BM_ControlRecibos(benchmark::State &state)
+{
+    modulo();
+    qint64 filas = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<TfrmControlCaja>();
+        w->setFreeOnClose(false);
+        w->resize(1280, 800);
+        w->show();
+        w->AbreAsociacion(bench::kMayor);
+        QApplication::processEvents();  // painted: the sums read every row
+        filas += w->qryDatos.fetchedCount();
+        w->close();
+    }
+    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ListaRecibos(benchmark::State &state)
+{
+    modulo();
+    qint64 filas = 0;
+    for (auto _ : state) {
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(QLatin1String(TfrmControlCaja::kSqlBase));
+        q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(bench::kMayor);
+        q.open();
+        q.fetchAll();
+        filas += q.fetchedCount();
+    }
+    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
 const QDate kMes(2026, 1, 5);
 
 // What a batch needs before it: nothing, the remittance, or the remittance collected.
@@ -164,6 +201,8 @@ void BM_Cierre(benchmark::State &state) { Batch(state, Lote::Cierre); }
 BENCHMARK(BM_VentanaSocios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConsultaSocios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuscaSocio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ControlRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ListaRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaldoPendiente)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaldoCuenta)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Remesa)->Arg(bench::kMayor)->Arg(bench::kNueva)->Unit(benchmark::kMillisecond)->Iterations(2);
