@@ -10,8 +10,12 @@
 // plain Latin-1 fields in one pass without branches, medians of three: 15.0-15.9 against
 // 5.3-6.1 ms wall (2.6-2.8), CPU 8.7-9.4 against 1.6 ms (5.5); before, in the same
 // session, 11.4 against 2.07 ms wall (5.5), CPU 9.9 against 1.2 ms. At load 3.5: 8.6
-// against 2.0 ms wall (4.3), CPU 6.7 against 0.87 ms: still above 3. What is left is the
-// building itself, about 115 ns a line of ten short fields.
+// against 2.0 ms wall (4.3), CPU 6.7 against 0.87 ms: still above 3. Each line gathered
+// whole in UTF-16 and narrowed 16 units at a time, written into 1 MiB blocks (a write
+// call costs more than its bytes on these machines), medians of ten at load 1-4: 3.8
+// against 1.5 ms wall (2.5), CPU 2.7 against 0.6 ms; the code before, in the same run:
+// 7.6 against 1.9 ms wall (4.0). At load 8: 7.0 against 2.9 ms (2.4), before 10.4
+// against 2.3 ms (4.5).
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>

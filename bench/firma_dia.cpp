@@ -5,13 +5,23 @@
 //   SaldoPendiente/SaldoCuenta      an association's pending figure and its collection
 //                                  account's balance, each a sum of its rows;
 //   BuscaSocio                      a name typed across the whole firm, first screen;
+//   ControlRecibos/ListaRecibos     the receipts control window opened on the largest
+//                                   association and painted (its sums read every one of
+//                                   its ten years of receipts), against its statement
+//                                   alone read to the end;
 //   Remesa/Pagos/Cierre             a batch on the largest association (ten years of
 //                                  history, argument 1) against the same batch on an
 //                                  association of the same members with no history
 //                                  (argument 9999): a remittance of 2,000 receipts
-//                                  generated, its direct debits collected, the year closed.
+//                                  generated, its direct debits collected, the year closed;
+//   Csb43                           a bank statement of 5,000 movements posted (an expense or
+//                                   income each, paid through the collection account) on
+//                                   the same two associations; the posting commits its own
+//                                   work, so it runs on a copy of the fixture made before
+//                                   anything else opens it.
 // Every batch is rolled back, so the kept fixture stays as it was built.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -21,6 +31,8 @@
 #include "core/Tdm.h"
 #include "database/Escenario.h"
 #include "members/frmSocios.h"
+#include "receipts/SoporteCsb43.h"
+#include "receipts/frmControlCaja.h"
 #include "support/ModuloDatosPrueba.h"
 
 namespace {
@@ -118,6 +130,38 @@ void BM_SaldoCuenta(benchmark::State &state)
           QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = %1").arg(bench::kMayor));
 }
 
+void BM_ControlRecibos(benchmark::State &state)
+{
+    modulo();
+    qint64 filas = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<TfrmControlCaja>();
+        w->setFreeOnClose(false);
+        w->resize(1280, 800);
+        w->show();
+        w->AbreAsociacion(bench::kMayor);
+        QApplication::processEvents();  // painted: the sums read every row
+        filas += w->qryDatos.fetchedCount();
+        w->close();
+    }
+    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ListaRecibos(benchmark::State &state)
+{
+    modulo();
+    qint64 filas = 0;
+    for (auto _ : state) {
+        db::Query q(&dm->datos, &dm->transacion);
+        q.setSql(QLatin1String(TfrmControlCaja::kSqlBase));
+        q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(bench::kMayor);
+        q.open();
+        q.fetchAll();
+        filas += q.fetchedCount();
+    }
+    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
 const QDate kMes(2026, 1, 5);
 
 // What a batch needs before it: nothing, the remittance, or the remittance collected.
@@ -157,13 +201,62 @@ void Batch(benchmark::State &state, Lote lote)
     state.SetItemsProcessed(state.iterations() * bench::kSociosMayor);
 }
 
+// The fixture's data file copied while nothing holds it open, with its own connection.
+struct Copia {
+    Copia()
+    {
+        const bench::Firma &f = bench::firma();
+        QFile::copy(f.carpeta + QStringLiteral("/DATOS/DataSP78.IB"), dir.filePath(QStringLiteral("DataSP78.IB")));
+        bd = std::make_unique<db::Database>(dir.filePath(QStringLiteral("DataSP78.IB")));
+        bd->setDefaultTransaction(&tr);
+        bd->open();
+        tr.start();
+    }
+    QTemporaryDir dir{QStringLiteral(ASOC_DIR_BINARIOS "/bench_firma/copia-XXXXXX")};
+    db::Transaction tr;
+    std::unique_ptr<db::Database> bd;
+};
+
+Copia &copia()
+{
+    static Copia c;
+    return c;
+}
+
+void BM_Csb43(benchmark::State &state)
+{
+    Copia &c = copia();
+    const int asociacion = int(state.range(0));
+    std::vector<MovimientoContaCsb43> movimientos;
+    for (int i = 0; i < 5000; ++i)
+        movimientos.push_back({QDate(2026, 1, 1).addDays(i % 28), QDate(2026, 1, 2).addDays(i % 28),
+                               QStringLiteral("RECIBO LUZ ENERO %1").arg(i), QString::number(i),
+                               QStringLiteral("7590001"), db::toCurrency(i % 2 ? 12.34 : 0),
+                               db::toCurrency(i % 2 ? 0 : 56.78)});
+    static int cabecera = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++cabecera;
+        bench::detalle::sql(*c.bd, QStringLiteral("INSERT INTO CSB43_CABECERA (CODIGO, CODCOMUNIDAD, CONTABILIZADO) "
+                                         "VALUES (%1, %2, 'N')").arg(cabecera).arg(asociacion));
+        c.tr.commitRetaining();
+        state.ResumeTiming();
+        ContabilizaSoporteCsb43(*c.bd, c.tr, cabecera, asociacion, asociacion, movimientos);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(movimientos.size()));
+}
+
 void BM_Remesa(benchmark::State &state) { Batch(state, Lote::Remesa); }
 void BM_Pagos(benchmark::State &state) { Batch(state, Lote::Pagos); }
 void BM_Cierre(benchmark::State &state) { Batch(state, Lote::Cierre); }
 
+// First: its copy is made before any other benchmark opens the fixture.
+BENCHMARK(BM_Csb43)->Arg(bench::kMayor)->Arg(bench::kNueva)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VentanaSocios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConsultaSocios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuscaSocio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ControlRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ListaRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaldoPendiente)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaldoCuenta)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Remesa)->Arg(bench::kMayor)->Arg(bench::kNueva)->Unit(benchmark::kMillisecond)->Iterations(2);

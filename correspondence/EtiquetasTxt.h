@@ -14,35 +14,39 @@ struct DatosEtiqueta {
 
 // The header line, with its CR LF.
 QByteArray CabeceraEtiquetas();
-// One member's line, cleaned, in Windows-1252, with its CR LF; appended to `salida`.
-void AnadeLineaEtiqueta(QByteArray &salida, const DatosEtiqueta &d);
+// One member's line, cleaned, in Windows-1252, with its CR LF.
 QByteArray LineaEtiqueta(const DatosEtiqueta &d);
 
-// Writes the file as the rows come, in blocks of about 64 KiB: `siguiente` fills the next
-// member and returns false when there are no more, or (a source that holds its rows
-// already) takes no argument and returns the next member's address, nullptr at the end.
-// Throws std::runtime_error when the device fails.
+// The file as it is written: the header, then the lines gathered in blocks of about
+// 1 MiB, each block written whole (one write call per block: calls cost more than
+// bytes). Throws std::runtime_error when the device fails.
+class BloqueEtiquetas {
+public:
+    explicit BloqueEtiquetas(QIODevice &salida);
+    void anade(const DatosEtiqueta &d);
+    // Writes what is gathered.
+    void termina();
+
+private:
+    void escribe();
+    QIODevice &salida_;
+    QByteArray b_;
+    qsizetype usado_ = 0;
+};
+
+// Writes the file as the rows come: `siguiente` fills the next member and returns false
+// when there are no more, or (a source that holds its rows already) takes no argument and
+// returns the next member's address, nullptr at the end. Throws std::runtime_error when
+// the device fails.
 template <class Siguiente>
 void EscribeEtiquetas(QIODevice &salida, Siguiente &&siguiente)
 {
-    constexpr qsizetype kBloque = 64 * 1024;
-    QByteArray b = CabeceraEtiquetas();
-    b.reserve(kBloque + 4096);
-    auto escribe = [&salida, &b] {
-        if (salida.write(b) != b.size()) throw std::runtime_error(salida.errorString().toStdString());
-        b.resize(0);
-    };
+    BloqueEtiquetas b(salida);
     if constexpr (std::is_invocable_v<Siguiente &>) {
-        while (const DatosEtiqueta *d = siguiente()) {
-            AnadeLineaEtiqueta(b, *d);
-            if (b.size() >= kBloque) escribe();
-        }
+        while (const DatosEtiqueta *d = siguiente()) b.anade(*d);
     } else {
         DatosEtiqueta d;
-        while (siguiente(d)) {
-            AnadeLineaEtiqueta(b, d);
-            if (b.size() >= kBloque) escribe();
-        }
+        while (siguiente(d)) b.anade(d);
     }
-    escribe();
+    b.termina();
 }

@@ -136,8 +136,9 @@ SET TERM ^ ;
 
 /* Adds IMPORTE (negative to lower) to what the association's receipts owe: one row,
    never an update, so that simultaneous operations on one association do not meet;
-   none for a zero amount or an association that does not exist. Every receipt runs it:
-   whole cents are rounded inline, not by a call of the cents function. */
+   none for a zero amount or an association that does not exist. Every payment and return
+   runs it: whole cents are rounded inline, not by a call of the cents function. A new
+   receipt's row is written by VOLUNTA_I itself, the same way. */
 CREATE PROCEDURE SUMA_SALDO_PENDIENTE (CODCOMUNIDAD INTEGER, IMPORTE DOUBLE PRECISION)
 AS
   DECLARE CENT DOUBLE PRECISION;
