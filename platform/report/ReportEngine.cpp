@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -29,6 +30,30 @@ QPaintDevice *measureDevice()
         return i;
     }();
     return &device;
+}
+
+using BarMaxima = QHash<const ReportObject *, double>;
+
+bool hasBars(const std::optional<Band> &b)
+{
+    return b && std::any_of(b->objects.cbegin(), b->objects.cend(),
+                            [](const ReportObject &o) { return o.type == ReportObject::Bar; });
+}
+
+bool hasBars(const DataBlock &b)
+{
+    if (hasBars(b.header) || hasBars(b.footer) || hasBars(b.row))
+        return true;
+    for (const Group &g : b.groups)
+        if (hasBars(g.header) || hasBars(g.footer))
+            return true;
+    return std::any_of(b.details.cbegin(), b.details.cend(), [](const DataBlock &d) { return hasBars(d); });
+}
+
+bool hasBars(const ReportLayout &l)
+{
+    return hasBars(l.title) || hasBars(l.pageHeader) || hasBars(l.pageFooter) || hasBars(l.summary)
+        || std::any_of(l.blocks.cbegin(), l.blocks.cend(), [](const DataBlock &b) { return hasBars(b); });
 }
 
 struct Aggregate {
@@ -69,6 +94,10 @@ public:
     }
 
     int pageCount() const { return pageNo_; }
+
+    // The largest value each bar took in this run (0 when none was above 0), for the next.
+    const BarMaxima &barsSeen() const { return barsSeen_; }
+    void setBarMaxima(const BarMaxima &m) { barMaxima_ = m; }
 
     PreparedReport run()
     {
@@ -222,6 +251,7 @@ private:
             bindExpr(o.text, scope, block, level);
             bindExpr(o.pictureField, scope, block, level);
             bindExpr(o.checked, scope, block, level);
+            bindExpr(o.barValue, scope, block, level);
         }
     }
 
@@ -632,8 +662,8 @@ private:
         QVector<int> toBand;
         for (const ReportObject &o : b.objects) {
             const bool grows = o.stretch == Stretch::Text || o.stretch == Stretch::Band;
-            if (mode_ == Count && !(o.type == ReportObject::Text && grows))
-                continue;  // counting: only what can make the band taller
+            if (mode_ == Count && !(o.type == ReportObject::Text && grows) && o.type != ReportObject::Bar)
+                continue;  // counting: only what can make the band taller, and the bars' values
             if (!o.printIf.isEmpty() && !isTrue(o.printIf.evaluate(*this)))
                 continue;
             PageItem it;
@@ -701,6 +731,22 @@ private:
                 it.kind = PageItem::Check;
                 it.checked = isTrue(o.checked.evaluate(*this));
                 break;
+            case ReportObject::Bar: {
+                bool ok = false;
+                const QVariant v = o.barValue.evaluate(*this);
+                const double x = v.isValid() && !v.isNull() ? v.toDouble(&ok) : 0;
+                if (!ok || !std::isfinite(x))
+                    continue;
+                double &largest = barsSeen_[&o];
+                largest = std::max(largest, x);
+                const double top = barMaxima_.value(&o);
+                if (mode_ == Count || x <= 0 || top <= 0)
+                    continue;  // nothing to draw for a month with nothing in it
+                it.kind = PageItem::Rect;
+                it.rect.setWidth(o.rect.width() * std::min(1.0, x / top));
+                it.value = x;
+                break;
+            }
             }
             if (o.stretch == Stretch::Band)
                 toBand.append(int(items.size()));
@@ -751,6 +797,7 @@ private:
     QVector<QVector<double>> advances_;  // per style, the advance of each Latin-1 character
     QHash<QByteArray, QImage> pictureCache_;
     QHash<QString, QImage> fileCache_;
+    BarMaxima barMaxima_, barsSeen_;
     double cursor_ = 0, pageTop_ = 0, contentBottom_ = 0;
 };
 
@@ -758,7 +805,13 @@ private:
 
 PreparedReport prepareReport(const ReportLayout &layout, const DatasetResolver &resolve)
 {
-    return Engine(layout, resolve).run();
+    Engine e(layout, resolve);
+    if (hasBars(layout)) {  // a bar's length needs the largest value first
+        Engine counting(layout, resolve, Engine::Count);
+        counting.run();
+        e.setBarMaxima(counting.barsSeen());
+    }
+    return e.run();
 }
 
 PageStream layOutPages(const ReportLayout &layout, const DatasetResolver &resolve)
@@ -770,9 +823,11 @@ PageStream layOutPages(const ReportLayout &layout, const DatasetResolver &resolv
     counting.run();
     s.pageCount = counting.pageCount();
     const int total = s.pageCount;
-    s.pages = [&layout, resolve, total](int first, int last, const PageSink &sink) {
+    const BarMaxima maxima = counting.barsSeen();
+    s.pages = [&layout, resolve, total, maxima](int first, int last, const PageSink &sink) {
         Engine e(layout, resolve, Engine::Stream);
         e.streamTo(sink, first, last, total);
+        e.setBarMaxima(maxima);
         e.run();
     };
     return s;

@@ -185,6 +185,12 @@ public:
             o.checked = expression(n, "value");
             if (!n.attribute("frame-width"))
                 o.frameWidth = 0.3;
+        } else if (tag == QLatin1String("bar")) {
+            o.type = ReportObject::Bar;
+            o.barValue = expression(n, "value");
+            if (o.barValue.isEmpty())
+                fail(QStringLiteral("una barra necesita el atributo value"));
+            o.fill = color(n, "fill", QColor(QStringLiteral("#4f7fb8")));
         } else {
             fail(QStringLiteral("objeto desconocido <%1>").arg(tag));
         }

@@ -24,7 +24,7 @@ enum FrameSide : quint8 { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBott
 enum class Stretch : quint8 { None, Text, Band };
 
 struct ReportObject {
-    enum Type { Text, Line, Rect, Picture, Barcode, CheckBox } type = Text;
+    enum Type { Text, Line, Rect, Picture, Barcode, CheckBox, Bar } type = Text;
     QRectF rect;             // a line runs from rect.topLeft() to rect.bottomRight()
     Expression printIf;      // empty: always printed
     // text and barcode
@@ -50,6 +50,8 @@ struct ReportObject {
     bool showText = true;
     // check box
     Expression checked;
+    // bar: rect.width() is the length of the largest value the bar takes in the report
+    Expression barValue;
 };
 
 struct Band {

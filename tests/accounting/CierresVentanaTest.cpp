@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FixturaCierres.h"
 #include "accounting/Liquidaciones.h"
@@ -263,15 +265,20 @@ TEST_F(CierresVentana, EveryReportRendersItsLayoutToPdf)
 {
     auto w = abre();
     cierra2024(w);
+    // A bar: the amount behind it and its length in mm (the layout's 125 for the largest month).
+    using Barras = std::vector<std::pair<double, double>>;
     struct Caso {
-        const char *entrada, *contiene;
+        const char *entrada, *contiene, *noContiene = nullptr;
+        Barras barras = {};
     } const casos[] = {
         {"Detalle de Gastos e Ingresos por cuentas contables", "SUMINISTROS"},
         {"Detalle de gastos abonados por meses", "2024 - Marzo"},
         {"Detalle de gastos abonados por meses ( formato tabla )", "c) Marzo"},
         {"Balance de Situación", "CUENTA DE LAS CUOTAS"},
         {"Detalle de Ejercicio gastos detallados por cuentas contables", "MANTENIMIENTO DEL LOCAL"},
-        {"Gráfico evolución de gastos abonados por meses", "Junio"},
+        // Expenses paid in March (200) and June (50), incomes in April (60): each month by its
+        // name, its bar against the largest month of its chart.
+        {"Gráfico evolución de gastos abonados por meses", "Abril", "d) Abril", {{200, 125}, {50, 31.25}, {60, 125}}},
         {"Facturas pendientes de pagar", "100,00"},
         {"Recibos cobrados", "240,00"},
         {"Formato detallado", "210,00"},
@@ -281,15 +288,27 @@ TEST_F(CierresVentana, EveryReportRendersItsLayoutToPdf)
         const QString pdf = carpeta.fichero(QStringLiteral("informe.pdf"));
         QFile::remove(pdf);
         QString texto;
+        Barras barras;
         guion.alAbrir("frmPrevio", [&](QDialog &d) {
             const report::PreparedReport &r = static_cast<report::ReportPreview &>(d).report();
-            for (int p = 0; p < r.pageCount(); ++p)
+            for (int p = 0; p < r.pageCount(); ++p) {
                 texto += r.pageText(p) + QLatin1Char('\n');
+                for (const report::PageItem &it : r.pages[p].items)
+                    if (it.kind == report::PageItem::Rect && it.value.isValid())
+                        barras.emplace_back(it.value.toDouble(), it.rect.width());
+            }
             report::exportPdf(r, pdf);
             d.reject();
         });
         w->Informe(QString::fromUtf8(c.entrada));
         EXPECT_TRUE(texto.contains(QString::fromUtf8(c.contiene))) << c.entrada << "\n" << texto.toStdString();
+        if (c.noContiene)
+            EXPECT_FALSE(texto.contains(QString::fromUtf8(c.noContiene))) << c.entrada << "\n" << texto.toStdString();
+        ASSERT_EQ(barras.size(), c.barras.size()) << c.entrada;
+        for (size_t i = 0; i < barras.size(); ++i) {
+            EXPECT_DOUBLE_EQ(barras[i].first, c.barras[i].first) << c.entrada << " bar " << i;
+            EXPECT_NEAR(barras[i].second, c.barras[i].second, 1e-6) << c.entrada << " bar " << i;
+        }
         EXPECT_TRUE(texto.contains("ASOCIACION DE PRUEBA")) << c.entrada;
         EXPECT_GT(QFileInfo(pdf).size(), 1000) << c.entrada;
     }

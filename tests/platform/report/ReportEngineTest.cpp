@@ -480,6 +480,99 @@ TEST_F(ReportEngineTest, UnReemplazoQueFallaDejaEnteroElFicheroAnterior)
     }
 }
 
+// Bars: each as long as its value against the largest the same bar takes in the report,
+// the full width given being the largest's; nothing for a month with nothing in it.
+struct Barra {
+    double importe, ancho;
+};
+struct CasoBarras {
+    const char *nombre;
+    QVector<QPair<int, double>> filas;  // month, amount
+    QVector<Barra> porFila, porMes;     // the bars drawn, in order
+};
+
+void PrintTo(const CasoBarras &c, std::ostream *os) { *os << c.nombre; }
+
+class BarrasDelInforme : public ::testing::TestWithParam<CasoBarras> {};
+
+const char *const kBarras = R"(<report><page size="A4" left="10" top="10" right="10" bottom="10"/>
+  <page-header height="8"><text x="0" y="0" w="190" h="6" bold="true">GASTOS POR MESES</text></page-header>
+  <data dataset="fsMeses">
+    <band height="5">
+      <text x="0" y="0" w="35" h="5">[fsMeses."MES"]</text>
+      <bar x="40" y="0.5" w="120" h="4" value='fsMeses."IMPORTE"'/>
+      <text x="160" y="0" w="30" h="5" align="right" format="#.##0,00">[fsMeses."IMPORTE"]</text>
+    </band>
+  </data>
+  <data dataset="fsMeses">
+    <group expression='fsMeses."MES"'><footer height="5">
+      <bar x="40" y="0.5" w="120" h="4" value='SUM(fsMeses."IMPORTE")' fill="#3a8a3a"/>
+    </footer></group>
+  </data>
+</report>)";
+
+QVector<Barra> barras(const Page &pagina, BandKind banda)
+{
+    QVector<Barra> r;
+    for (const PageItem &it : pagina.items)
+        if (it.kind == PageItem::Rect && it.band == banda) {
+            EXPECT_TRUE(it.fill.isValid());
+            EXPECT_NEAR(it.rect.left(), 50, 1e-9) << "x 40 inside the 10 mm margin";
+            EXPECT_NEAR(it.rect.height(), 4, 1e-9);
+            r.append({it.value.toDouble(), it.rect.width()});
+        }
+    return r;
+}
+
+void comparaBarras(const QVector<Barra> &hay, const QVector<Barra> &esperadas, const char *que)
+{
+    ASSERT_EQ(hay.size(), esperadas.size()) << que;
+    for (int i = 0; i < hay.size(); ++i) {
+        EXPECT_DOUBLE_EQ(hay[i].importe, esperadas[i].importe) << que << " " << i;
+        EXPECT_NEAR(hay[i].ancho, esperadas[i].ancho, 1e-9) << que << " " << i;
+    }
+}
+
+TEST_P(BarrasDelInforme, CadaBarraMideSuImporteFrenteAlMayor)
+{
+    const CasoBarras &c = GetParam();
+    TableDataset meses({"MES", "IMPORTE"});
+    for (const auto &f : c.filas)
+        meses.addRow({qlonglong(f.first), f.second});
+    auto reg = registerDataset(QStringLiteral("fsMeses"), &meses);
+    const ReportLayout l = ReportLayout::fromXml(kBarras, QStringLiteral("barras"));
+    const DatasetResolver busca = [](const QString &n) { return DatasetRegistry::global().find(n); };
+
+    // The whole report (exports) and the pages one at a time (preview, PDF) draw the same bars.
+    const PreparedReport entero = prepareReport(l, busca);
+    ASSERT_EQ(entero.pageCount(), 1);
+    EXPECT_TRUE(entero.pageText(0).contains(QStringLiteral("GASTOS POR MESES")));
+    comparaBarras(barras(entero.pages[0], BandKind::Row), c.porFila, "rows, whole report");
+    comparaBarras(barras(entero.pages[0], BandKind::GroupFooter), c.porMes, "months, whole report");
+    const PageStream paginas = layOutPages(l, busca);
+    int vistas = 0;
+    paginas.pages(0, paginas.pageCount - 1, [&](const PreparedReport &, const Page &pagina, int) {
+        ++vistas;
+        comparaBarras(barras(pagina, BandKind::Row), c.porFila, "rows, page by page");
+        comparaBarras(barras(pagina, BandKind::GroupFooter), c.porMes, "months, page by page");
+    });
+    EXPECT_EQ(vistas, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meses, BarrasDelInforme,
+    ::testing::Values(
+        CasoBarras{"ElMesMayorLlenaElAnchoYLosDemasSuParte", {{3, 200}, {6, 50}, {9, 100}},
+                   {{200, 120}, {50, 30}, {100, 60}}, {{200, 120}, {50, 30}, {100, 60}}},
+        CasoBarras{"UnMesACeroOConDevolucionNoDibujaBarra", {{1, 0}, {2, 80}, {3, -20}},
+                   {{80, 120}}, {{80, 120}}},
+        CasoBarras{"UnSoloMesLlenaElAncho", {{5, 12.5}}, {{12.5, 120}}, {{12.5, 120}}},
+        CasoBarras{"DosPagosDeUnMesSonUnaBarraDeSuSuma", {{3, 30}, {3, 30}, {4, 40}},
+                   {{30, 90}, {30, 90}, {40, 120}}, {{60, 120}, {40, 80}}},
+        CasoBarras{"TodosLosMesesACeroNoDibujanNinguna", {{1, 0}, {2, 0}}, {}, {}},
+        CasoBarras{"SinMesesSaleElEncabezadoYNingunaBarra", {}, {}, {}}),
+    [](const ::testing::TestParamInfo<CasoBarras> &i) { return std::string(i.param.nombre); });
+
 TEST(ReportDatasets, LosNombresNoDistinguenMayusculasYDuranLoQueSuRegistro)
 {
     TableDataset a, b;
