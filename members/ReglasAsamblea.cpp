@@ -1,12 +1,12 @@
 #include "members/ReglasAsamblea.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include "core/Tdm.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/Formats.h"
 
 namespace {
 
@@ -141,5 +141,5 @@ void PonTodos(db::Query &q, const QString &campo, const QString &valor)
 
 QString TextoTotal(db::Currency valor)
 {
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(valor.toDouble(), 'f', 2);
+    return ui::formatNumber(valor.toDouble(), 2);
 }

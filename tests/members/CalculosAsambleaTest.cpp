@@ -1,5 +1,6 @@
 // The vote totals, the list lines of the assembly documents and the browser's filter.
 #include "members/CalculosAsamblea.h"
+#include "members/ReglasAsamblea.h"
 
 #include "FixturaSocios.h"
 #include "platform/db/Query.h"
@@ -137,6 +138,17 @@ TEST(ListadoAsambleas, FechasYTipoEnLaConsulta)
                                  "AND A.TIPO = :TIPO ORDER BY A.FECHA DESC"))
         << c.texto.toStdString();
     EXPECT_EQ(c.parametros.size(), 2);
+}
+
+// A weight total reads as every other figure of the program: thousands point, decimal comma.
+TEST(TotalesAsamblea, UnTotalDePesosSeEscribeComoLasCifrasDelPrograma)
+{
+    const struct {
+        double valor;
+        const char *texto;
+    } casos[] = {{0, "0,00"}, {12.34, "12,34"}, {1234.5, "1.234,50"}, {1234567.89, "1.234.567,89"}, {-12.5, "-12,50"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(TextoTotal(db::toCurrency(c.valor)).toStdString(), c.texto);
 }
 
 }  // namespace
