@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounting/frmAltaGastos.h"
 #include "accounting/frmCuentaConta.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
@@ -28,7 +29,6 @@ const char *const kModify =
     "WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
 const char *const kDelete =
     "DELETE FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = :OLD_CODCOMUNIDAD AND CODIGO = :OLD_CODIGO";
-const char *const kExisteCuenta = "SELECT COUNT(*) FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA";
 
 bool Editando(const db::Query &q)
 {
@@ -141,11 +141,7 @@ void TfrmAltaConceptos::CompruebaCuentaAlSalir()
     const QString cuenta = edCuentaContable->text().trimmed();
     if (cuenta.isEmpty())
         return;
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kExisteCuenta));
-    q.paramByName(QStringLiteral("CUENTA")).setValue(cuenta);
-    q.open();
-    if (q.field(0).asInteger() > 0)
+    if (TfrmAltaGastos::ExisteCuenta(cuenta))
         return;
     MuestraMensaje(QStringLiteral("La cuenta no está dada de alta"), mtError, mbOK);
     if (!Editando(qryDatos))
