@@ -57,7 +57,6 @@ const char *const kUltimoFin = "SELECT MAX(FECHAFIN) FROM LIQUIDACIONES WHERE CO
 const char *const kSolapada =
     "SELECT FIRST 1 FECHAINICIO, FECHAFIN FROM LIQUIDACIONES WHERE CODCOMUNIDAD = :A "
     "AND DIA_DE(FECHAINICIO) <= DIA_DE(:FIN) AND DIA_DE(FECHAFIN) >= DIA_DE(:INICIO) ORDER BY FECHAINICIO";
-constexpr long kIscExcept = 335544517L;
 
 QVariant Valor(const char *sql, const QString &param, int valor)
 {
@@ -160,7 +159,7 @@ QString TextoErrorLiquidacion(const db::DbError &e)
 {
     if (e.isLockConflict())
         return QString::fromUtf8(kLiquidacionOcupada);
-    if (e.gdsCode() == kIscExcept && e.text().contains(QLatin1String("E_CIERRE_SOLAPADO")))
+    if (e.isUserException("E_CIERRE_SOLAPADO"))
         return QString::fromUtf8("Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas");
     return e.text();
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "receipts/Iban.h"
 #include "receipts/RemesasSepa.h"
+#include "receipts/SentenciasRemesa.h"
 
 namespace {
 
@@ -26,17 +27,9 @@ const char *const kFacturas =
     "WHERE F.REMESA = :REMESA AND ROUND(COALESCE(F.EUROIMPORTE, 0) * 100, 0) > 0 "
     "ORDER BY F.NUMEROFACTURA, F.CODFACTURA";
 
-QString Texto(db::Query &q, const char *campo) { return q.fieldByName(QLatin1String(campo)).asString().trimmed(); }
+using remesa_sql::Texto;
 
 bool TieneCuenta(db::Query &q) { return !Texto(q, "BANCO").isEmpty(); }
-
-QString Iban(db::Query &q)
-{
-    QString iban;
-    for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
-        iban += Texto(q, c);
-    return iban;
-}
 
 QDate Fecha(db::Query &q, const char *campo)
 {
@@ -123,7 +116,7 @@ void OrigenSepaHonorarios::recorre(const std::function<void(const BloqueSepa &)>
         const QString numero = Texto(q, "NUMEROFACTURA");
         transaccion({QLatin1String("HON") + QString::number(Fecha(q, "FECHAFACTURA").year()) + numero,
                      db::toCurrency(q.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()),
-                     MandatoHonorarios(comunidad), firma, bic(Texto(q, "BANCO")), Texto(q, "NOMBRE"), Iban(q),
+                     MandatoHonorarios(comunidad), firma, bic(Texto(q, "BANCO")), Texto(q, "NOMBRE"), CuentaDeFila(q),
                      (QStringLiteral("FACTURA ") + numero + QLatin1Char(' ') + Texto(q, "DESCRIPCION")).left(140)});
     }
 }

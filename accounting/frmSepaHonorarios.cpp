@@ -1,5 +1,4 @@
 #include "accounting/frmSepaHonorarios.h"
-#include "members/ControlesListado.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -10,6 +9,7 @@
 
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/frmDiscoDomi.h"
 
@@ -62,7 +62,7 @@ TfrmSepaHonorarios::TfrmSepaHonorarios(QWidget *owner) : ui::Window(owner, Qt::D
     edIban = campo("edIban", 42);
     edIban->setMinimumWidth(320);
     for (QLineEdit *ed : {edSufijo, edIban})
-        EnMayusculas(ed);
+        ui::upperCaseAsTyped(ed);
     f->addRow(QStringLiteral("Cif"), edCif);
     f->addRow(QStringLiteral("Nombre"), edNombre);
     f->addRow(QStringLiteral("Sufijo"), edSufijo);

@@ -46,6 +46,32 @@ QString CondicionSeleccionClaves(const QString &columna)
     return QStringLiteral(" and ") + columna + QStringLiteral(" in (select s.CLAVE from SELECCION_CLAVES s)");
 }
 
+QStringList ListasDeClaves(const QList<int> &claves, int *cuantas)
+{
+    QStringList listas;
+    QSet<int> vistas;
+    vistas.reserve(claves.size());
+    QString lista;
+    for (int clave : claves) {
+        if (vistas.contains(clave))
+            continue;
+        vistas.insert(clave);
+        const QString texto = QString::number(clave);
+        if (lista.size() + texto.size() + 1 > kMaxTextoLista) {
+            listas.append(lista);
+            lista.clear();
+        }
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += texto;
+    }
+    if (!lista.isEmpty())
+        listas.append(lista);
+    if (cuantas)
+        *cuantas = int(vistas.size());
+    return listas;
+}
+
 SeleccionClaves::SeleccionClaves(db::Database &db, db::Transaction &tr, const QList<int> &claves) : db_(db), tr_(tr)
 {
     db::Query q(&db_, &tr_);
@@ -54,29 +80,10 @@ SeleccionClaves::SeleccionClaves(db::Database &db, db::Transaction &tr, const QL
     db::StoredProc llena(&db_, QLatin1String(kLlena));
     llena.setTransaction(&tr_);
     llena.prepare();
-    QSet<int> vistas;
-    vistas.reserve(claves.size());
-    QString lista;
-    auto envia = [&] {
-        if (lista.isEmpty())
-            return;
+    for (const QString &lista : ListasDeClaves(claves, &cuantas_)) {
         llena.paramByName(QStringLiteral("LISTA")).setValue(lista);
         llena.execProc();
-        lista.clear();
-    };
-    for (int clave : claves) {
-        if (vistas.contains(clave))
-            continue;
-        vistas.insert(clave);
-        const QString texto = QString::number(clave);
-        if (lista.size() + texto.size() + 1 > kMaxTextoLista)
-            envia();
-        if (!lista.isEmpty())
-            lista += QLatin1Char(',');
-        lista += texto;
     }
-    envia();
-    cuantas_ = int(vistas.size());
 }
 
 SeleccionClaves::~SeleccionClaves()

@@ -38,6 +38,11 @@ QStringList CondicionesClaves(const QString &columna, const QList<int> &claves, 
 // from the table instead; the statement text stays the same for every chunk.
 QString CondicionSeleccionClaves(const QString &columna);
 
+// The keys as texts of digits and commas of at most 32,000 characters each (the length a
+// procedure's list parameter takes), each key once, in the order given. `cuantas`: how many
+// different keys.
+QStringList ListasDeClaves(const QList<int> &claves, int *cuantas = nullptr);
+
 // Fills SELECCION_CLAVES with the keys (any rows left there are removed first) and
 // empties it again when it goes. The rows live in the attachment, not the transaction:
 // a commit keeps them, and they are never seen by another workstation.

@@ -235,14 +235,6 @@ constexpr qsizetype kBloque = 1024 * 1024;
 
 }  // namespace
 
-QByteArray LineaEtiqueta(const DatosEtiqueta &d)
-{
-    const Linea l(d);
-    QByteArray b(l.sitio(), Qt::Uninitialized);
-    b.truncate(EscribeLinea(b.data(), l) - b.data());
-    return b;
-}
-
 BloqueEtiquetas::BloqueEtiquetas(QIODevice &salida) : salida_(salida), b_(kBloque + 4096, Qt::Uninitialized)
 {
     const QByteArray cabecera = CabeceraEtiquetas();

@@ -14,8 +14,6 @@ struct DatosEtiqueta {
 
 // The header line, with its CR LF.
 QByteArray CabeceraEtiquetas();
-// One member's line, cleaned, in Windows-1252, with its CR LF.
-QByteArray LineaEtiqueta(const DatosEtiqueta &d);
 
 // The file as it is written: the header, then the lines gathered in blocks of about
 // 1 MiB, each block written whole (one write call per block: calls cost more than

@@ -25,6 +25,7 @@
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
+#include "correspondence/FicherosInforme.h"
 #include "correspondence/InformePersonalizado.h"
 #include "correspondence/dlgSeleccionarCampo.h"
 #include "platform/ui/Interaction.h"
@@ -278,9 +279,7 @@ TFormEditarWord::~TFormEditarWord()
 
 QString TFormEditarWord::Temporal(const QString &extension)
 {
-    const QString n = DameFicheroTemporal(extension);
-    if (n.isEmpty())
-        throw ErrorInforme(QStringLiteral("No se puede crear un fichero temporal para el documento"));
+    const QString n = FicheroTemporalInforme(extension);
     temporales_ << n;
     return n;
 }

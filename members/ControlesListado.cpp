@@ -37,15 +37,6 @@ QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const 
     return ed;
 }
 
-void EnMayusculas(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const int pos = ed->cursorPosition();
-        ed->setText(t.toUpper());
-        ed->setCursorPosition(pos);
-    });
-}
-
 QLineEdit *EditFecha(QWidget *padre, const char *nombre)
 {
     auto *ed = new ui::DateEdit(padre);

@@ -21,8 +21,6 @@ class QWidget;
 // An edit of `ancho` characters with a search button (object name `boton`) that runs `busca`.
 QLineEdit *EditConBusqueda(QWidget *padre, const char *nombre, int ancho, const char *boton,
                            std::function<void()> busca);
-// What is typed in the edit is written in upper case, the cursor kept where it was.
-void EnMayusculas(QLineEdit *ed);
 // A date edit "dd/mm/yyyy" that may be empty (the platform's date edit).
 QLineEdit *EditFecha(QWidget *padre, const char *nombre);
 // Its date, invalid when empty. A text that is no date ("31/02/2024") is refused before

@@ -8,6 +8,7 @@
 #include "members/ControlesListado.h"
 #include "members/ListadoSocios.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
 
 namespace {
 const char *const kTipos = "SELECT CODIGO, DESCRIPCION FROM GESTIONES_TIPO ORDER BY DESCRIPCION";
@@ -31,8 +32,8 @@ FiltrosGestiones::FiltrosGestiones(QWidget *parent) : QWidget(parent)
     formulario->setContentsMargins(0, 0, 0, 0);
     edDesde = EditConBusqueda(this, "edDesde", kAnchoNombreComunidad, "bDesde", [this] { BuscaNombreComunidad(edDesde); });
     edHasta = EditConBusqueda(this, "edHasta", kAnchoNombreComunidad, "bHasta", [this] { BuscaNombreComunidad(edHasta); });
-    EnMayusculas(edDesde);
-    EnMayusculas(edHasta);
+    ui::upperCaseAsTyped(edDesde);
+    ui::upperCaseAsTyped(edHasta);
     cbEntrada = new QComboBox(this);
     cbEntrada->setObjectName(QStringLiteral("cbEntrada"));
     cbEntrada->addItem(Todas());

@@ -26,6 +26,7 @@
 #include "core/mainform.h"
 #include "members/FiltrosGestiones.h"
 #include "members/frmGestiones.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Window.h"
@@ -70,7 +71,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent)
     edExpediente->setObjectName(QStringLiteral("edExpediente"));
     edExpediente->setMaxLength(15);
     edExpediente->setMaximumWidth(180);
-    EnMayusculas(edExpediente);
+    ui::upperCaseAsTyped(edExpediente);
     filtros->formulario->addRow(QStringLiteral("Número expediente"), edExpediente);
     arriba->addWidget(filtros);
     auto boton = [this](const char *nombre, const QString &texto) {

@@ -15,6 +15,7 @@
 #include "members/Gestiones.h"
 #include "members/ListadoSocios.h"
 #include "members/frmListadoGestiones.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -82,8 +83,8 @@ TfrmGestionesProveedor::TfrmGestionesProveedor(QWidget *owner)
     }
     edDesde = EditConBusqueda(pagina, "edDesde", kAnchoNombreComunidad, "bDesde", [this] { BuscaNombreComunidad(edDesde); });
     edHasta = EditConBusqueda(pagina, "edHasta", kAnchoNombreComunidad, "bHasta", [this] { BuscaNombreComunidad(edHasta); });
-    EnMayusculas(edDesde);
-    EnMayusculas(edHasta);
+    ui::upperCaseAsTyped(edDesde);
+    ui::upperCaseAsTyped(edHasta);
     cbEstado = new QComboBox(pagina);
     cbEstado->setObjectName(QStringLiteral("cbEstado"));
     cbEstado->addItems({QStringLiteral("Todas"), QStringLiteral("Pendientes"), QStringLiteral("Realizadas")});

@@ -362,9 +362,7 @@ bool TfrmSocios::Validar()
         BorraCuentaSocio(qryDatos);
     // Only an empty date is "no date" (day 0); a text that is no date is refused.
     for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
-        const QDate d = e->date();
-        if (!d.isValid() && !e->text().trimmed().isEmpty()) {
-            MuestraMensaje(ui::invalidDateText(e->text().trimmed(), ui::captionOf(e)), mtError, mbOK);
+        if (!e->check()) {
             paginas_->muestra(0);
             e->setFocus();
             return false;

@@ -19,6 +19,7 @@
 #include "core/mainform.h"
 #include "members/ControlesListado.h"
 #include "members/frmAsambleas.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Toolbar.h"
@@ -34,7 +35,7 @@ QLineEdit *EditNombre(QWidget *padre, const char *nombre, const char *boton)
     QLineEdit *ed = EditConBusqueda(padre, nombre, 40, boton, [padre, nombre] {
         BuscaNombreComunidad(padre->findChild<QLineEdit *>(QLatin1String(nombre)));
     });
-    EnMayusculas(ed);
+    ui::upperCaseAsTyped(ed);
     return ed;
 }
 

@@ -126,7 +126,7 @@ void BorraRecibo(int codRecaudacion, int codRemesa)
 
 QString TextoRechazoBorrado(const std::exception &e)
 {
-    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->gdsCode() == 335544517L)  // isc_except
+    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->isUserException())
         return d->text();
     return QString::fromUtf8(kNoEliminar);
 }

@@ -215,15 +215,6 @@ ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const 
     return ed;
 }
 
-void Mayusculas(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const int cursor = ed->cursorPosition();
-        ed->setText(t.toUpper());
-        ed->setCursorPosition(cursor);
-    });
-}
-
 bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos)
 {
     for (const auto &[ed, texto] : campos)
@@ -263,7 +254,7 @@ void Construye(ui::Window *w, Controles &c, const char *nombre, ui::DataSource *
     c.edConcepto = new QLineEdit(gc);
     c.edConcepto->setObjectName(QStringLiteral("edConcepto"));
     c.edConcepto->setMaxLength(largoConcepto);
-    Mayusculas(c.edConcepto);
+    ui::upperCaseAsTyped(c.edConcepto);
     fc->addRow(QStringLiteral("Concepto"), c.edConcepto);
     raiz->addWidget(gc);
     const auto botones =

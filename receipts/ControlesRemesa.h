@@ -116,8 +116,6 @@ private:
 namespace presentador_sepa {
 // A presenter field bound to its column: capitals, at most `largo` characters.
 ui::DbEdit *Campo(ui::DataSource *ds, QWidget *padre, const char *nombre, const char *columna, int largo);
-// A plain field whose typed letters become capitals.
-void Mayusculas(QLineEdit *ed);
 // False, after the message of the first field left blank (error box, OK) and the focus on
 // it; true when all are filled.
 bool Completos(std::initializer_list<std::pair<QLineEdit *, const char *>> campos);

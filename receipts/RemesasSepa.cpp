@@ -70,16 +70,6 @@ const char *const kFicheroDeSeleccion =
     "SELECT FIRST 1 F.FICHERO, F.FECHA, (SELECT COUNT(*) FROM RECIBOS_EN_FICHERO G JOIN SELECCION_CLAVES T "
     "ON T.CLAVE = G.CODRECAUDACION) AS CUANTOS FROM RECIBOS_EN_FICHERO F JOIN SELECCION_CLAVES S "
     "ON S.CLAVE = F.CODRECAUDACION ORDER BY F.FECHA DESC";
-// Each key of a list of digits and commas (%1) recorded with the file's values (%2: its
-// name, time and machine as literals, then the statement's end); a receipt already in a
-// file moves to this one.
-const char *const kRegistraLista =
-    "EXECUTE BLOCK AS DECLARE L VARCHAR(16000) CHARACTER SET NONE = '%1'; DECLARE I INTEGER = 1; "
-    "DECLARE J INTEGER; DECLARE N INTEGER; BEGIN N = CHAR_LENGTH(L); WHILE (I <= N) DO BEGIN "
-    "J = POSITION(',', L, I); IF (J = 0) THEN J = N + 1; IF (J > I) THEN "
-    "UPDATE OR INSERT INTO RECIBOS_EN_FICHERO (CODRECAUDACION, FICHERO, FECHA, MAQUINA) "
-    "VALUES (CAST(SUBSTRING(:L FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER)%2 I = J + 1; END END";
-constexpr int kMaxLista = 16000;  // a text literal holds at most 16,383 characters
 const char *const kOlvidaRemesa =
     "DELETE FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION IN (SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODIGO)";
 const char *const kOlvidaAgrupada =
@@ -143,15 +133,15 @@ const char *const kAgrupadaAplicada = "UPDATE REMESAS_BANCARIAS SET APLICADO_DOM
 
 
 
-QString Iban(db::Query &q)
+}  // namespace
+
+QString CuentaDeFila(db::Query &q)
 {
     QString iban;
     for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
         iban += Texto(q, c);
     return iban;
 }
-
-}  // namespace
 
 // --- The selections -------------------------------------------------------------------
 
@@ -242,7 +232,7 @@ struct OrigenSepaRemesas::BloqueLeido {
 
 BloqueSepa OrigenSepaRemesas::bloqueDe(db::Query &b)
 {
-    return {Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), Iban(b),
+    return {Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), CuentaDeFila(b),
             bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
 }
 
@@ -254,7 +244,7 @@ TransaccionSepa OrigenSepaRemesas::transaccionDe(db::Query &t, const QDate &hoy)
                 db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
             Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
             FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
-            t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), Iban(t), concepto_};
+            t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), CuentaDeFila(t), concepto_};
 }
 
 std::shared_ptr<std::vector<OrigenSepaRemesas::BloqueLeido>> OrigenSepaRemesas::lee()
@@ -536,33 +526,20 @@ void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos)
 {
     if (recibos.isEmpty())
         return;
-    // The keys go in as lists of digits inside one block each, not through the selection
-    // table: a table of 10,000 rows filled and emptied again cost more than the record.
-    auto literal = [](const QString &t) { return QLatin1Char('\'') + QString(t).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\''); };
-    const QString valores = QStringLiteral(", %1, CAST('%2' AS DATE), %3) MATCHING (CODRECAUDACION);")
-                                .arg(literal(fichero.left(1000)),
-                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
-                                     literal(DameNombreOrdenador().left(80)));
+    // The keys go in as lists inside one call each, not through the selection table: a
+    // table of 10,000 rows filled and emptied again cost more than the record.
     {
         db::Savepoint paso(dm->datos, dm->transacion);
-        QString lista;
-        auto registra = [&] {
-            if (lista.isEmpty())
-                return;
-            db::Query q(&dm->datos, &dm->transacion);
-            q.setSql(QString::fromLatin1(kRegistraLista).arg(lista, valores));
-            q.execSql();
-            lista.clear();
-        };
-        for (int clave : recibos) {
-            const QString texto = QString::number(clave);
-            if (lista.size() + texto.size() + 1 > kMaxLista)
-                registra();
-            if (!lista.isEmpty())
-                lista += QLatin1Char(',');
-            lista += texto;
+        db::StoredProc registra(&dm->datos, QStringLiteral("REGISTRA_RECIBOS_EN_FICHERO"));
+        registra.setTransaction(&dm->transacion);
+        registra.prepare();
+        registra.paramByName(QStringLiteral("FICHERO")).setValue(fichero.left(1000));
+        registra.paramByName(QStringLiteral("FECHA")).setValue(QDateTime::currentDateTime());
+        registra.paramByName(QStringLiteral("MAQUINA")).setValue(DameNombreOrdenador().left(80));
+        for (const QString &lista : ListasDeClaves(recibos)) {
+            registra.paramByName(QStringLiteral("LISTA")).setValue(lista);
+            registra.execProc();
         }
-        registra();
         paso.release();
     }
     dm->transacion.commitRetaining();
@@ -574,6 +551,15 @@ QString TextoReciboEnFichero(const FicheroSinAplicar &f)
 {
     return QStringLiteral("El recibo está en el fichero de domiciliaciones \"%1\", generado el %2, al que aún no se "
                           "le han aplicado los cobros (\"Pagos\"): el banco se lo cobrará al socio.")
+        .arg(f.fichero, f.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+QString TextoRecibosEnFichero(const FicheroSinAplicar &f)
+{
+    return QStringLiteral("%1 recibos de esta selección están ya en el fichero de domiciliaciones \"%2\", generado el "
+                          "%3, al que aún no se le han aplicado los cobros (\"Pagos\"): el banco se los cobrará a los "
+                          "socios.")
+        .arg(f.recibos)
         .arg(f.fichero, f.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }
 

@@ -159,11 +159,16 @@ std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos);
 void RegistraFicheroSepa(const QString &fichero, const QList<int> &recibos);
 // Forgets the receipts of the remittance, inside the caller's "Pagos" step.
 void OlvidaFicheroDeRemesa(int codRemesa);
+// The account of a row's IBAN, BANCO, SUCURSAL and CUENTA1-3 columns as one text, trimmed.
+QString CuentaDeFila(db::Query &q);
 // "El recibo está en el fichero de domiciliaciones ..." naming the file and its date.
 QString TextoReciboEnFichero(const FicheroSinAplicar &f);
 // True when the receipt is in no such file, or the person answers Sí to the text above
 // followed by `pregunta`.
 bool ConfirmaReciboEnFichero(int codRecaudacion, const QString &pregunta);
+// "N recibos de esta selección están ya en el fichero ...": the same of a selection's
+// receipts (f.recibos of them).
+QString TextoRecibosEnFichero(const FicheroSinAplicar &f);
 
 // The text shown for a lock held by another workstation, or the error's own text.
 QString TextoErrorRemesa(const std::exception &e);

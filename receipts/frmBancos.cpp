@@ -11,6 +11,7 @@
 #include "core/RutinasTexto.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/frmSucursales.h"
 
@@ -41,19 +42,6 @@ const char *const kSucursalDelete =
 const char *const kSucursalRefresh =
     "SELECT CODBANCO, CODSUCUR, DESSUCUR, CODPOSTAL, DIGCONTRO, DIRECCION, SPAIN, CORREO, POSTAL "
     "FROM COMUN_SUCURSALES WHERE CODBANCO = :CODBANCO AND CODSUCUR = :CODSUCUR";
-
-// What a person types into these edits becomes capitals.
-void Mayusculas(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const QString m = t.toUpper();
-        if (m != t) {
-            const int pos = ed->cursorPosition();
-            ed->setText(m);
-            ed->setCursorPosition(pos);
-        }
-    });
-}
 
 QString Texto(db::Query &q, const char *campo)
 {
@@ -223,7 +211,7 @@ TfrmBancos::TfrmBancos(QWidget *owner)
     raiz->addLayout(pie);
 
     for (QLineEdit *ed : {edCodBanco, edNomBanco, edCodSucursal, edNomSucursal})
-        Mayusculas(ed);
+        ui::upperCaseAsTyped(ed);
     connect(edCodBanco, &QLineEdit::textChanged, this,
             [this](const QString &t) { Busca(qryBancos, QStringLiteral("CODBANCO"), t); });
     connect(edNomBanco, &QLineEdit::textChanged, this,

@@ -70,12 +70,7 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
     // The bank charges what a written file holds until "Pagos" collects it: a second file
     // of the same receipts would charge the members twice.
     if (const std::optional<FicheroSinAplicar> f = origen.ficheroSinAplicar()) {
-        const QString pregunta =
-            QStringLiteral("%1 recibos de esta selección están ya en el fichero de domiciliaciones \"%2\", generado el "
-                           "%3, al que aún no se le han aplicado los cobros (\"Pagos\"): el banco se los cobrará a los "
-                           "socios. ¿Desea generar otro fichero con ellos?")
-                .arg(f->recibos)
-                .arg(f->fichero, f->fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        const QString pregunta = TextoRecibosEnFichero(*f) + QStringLiteral(" ¿Desea generar otro fichero con ellos?");
         if (MuestraMensaje(pregunta, mtConfirmation, mbYesNo) != mrYes)
             return false;
     }

@@ -16,6 +16,7 @@
 #include "core/frmMensajes.h"
 #include "members/ControlesListado.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/frmBuscaRemesa.h"
 
@@ -29,14 +30,7 @@ QLineEdit *Mayusculas(QWidget *padre, const char *nombre, int largo)
     ed->setObjectName(QLatin1String(nombre));
     ed->setMaxLength(largo);
     ed->setMinimumWidth(360);
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        const QString mayus = t.toUpper();
-        if (mayus != t) {
-            const int pos = ed->cursorPosition();
-            ed->setText(mayus);
-            ed->setCursorPosition(pos);
-        }
-    });
+    ui::upperCaseAsTyped(ed);
     return ed;
 }
 

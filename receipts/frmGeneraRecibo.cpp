@@ -21,6 +21,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/ReglasRemesas.h"
@@ -178,13 +179,7 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *owner) : ui::Window(owner, Qt::Dialo
     raiz->addStretch(1);
     // Upper case as typed, in the remittance text and the concepts.
     for (QLineEdit *ed : {edRemesa, edConcepto[0], edConcepto[1], edConcepto[2], edConcepto[3]})
-        connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-            if (t != t.toUpper()) {
-                const int pos = ed->cursorPosition();
-                ed->setText(t.toUpper());
-                ed->setCursorPosition(pos);
-            }
-        });
+        ui::upperCaseAsTyped(ed);
     for (int i = 0; i < 4; ++i)
         ConceptoCambiado(i);
     edTotal->setText(ui::formatNumber(0, 2));

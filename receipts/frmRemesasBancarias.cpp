@@ -295,7 +295,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *owner)
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);
     edTexto->setMinimumWidth(480);
-    presentador_sepa::Mayusculas(edTexto);
+    ui::upperCaseAsTyped(edTexto);
     cbSeparar = new QComboBox(gd);
     cbSeparar->setObjectName(QStringLiteral("cbSeparar"));
     cbSeparar->addItems({QStringLiteral("Si"), QStringLiteral("No")});

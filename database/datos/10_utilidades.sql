@@ -74,9 +74,10 @@ BEGIN
               AS DATE);
 END^
 
-/* Adds to SELECCION_CLAVES the keys of a list of integers separated by commas, in one
-   call rather than one insert a key. */
-CREATE PROCEDURE LLENA_SELECCION_CLAVES (LISTA VARCHAR(32000) CHARACTER SET NONE)
+/* The keys of a list of integers separated by commas, one row each, so that one call
+   takes thousands of keys rather than one statement a key. */
+CREATE PROCEDURE CLAVES_DE_LISTA (LISTA VARCHAR(32000) CHARACTER SET NONE)
+RETURNS (CLAVE INTEGER)
 AS
   DECLARE I INTEGER = 1;
   DECLARE J INTEGER;
@@ -89,10 +90,19 @@ BEGIN
     IF (J = 0) THEN
       J = N + 1;
     IF (J > I) THEN
-      INSERT INTO SELECCION_CLAVES (CLAVE)
-      VALUES (CAST(SUBSTRING(:LISTA FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER));
+    BEGIN
+      CLAVE = CAST(SUBSTRING(:LISTA FROM :I FOR CAST(:J - :I AS INTEGER)) AS INTEGER);
+      SUSPEND;
+    END
     I = J + 1;
   END
+END^
+
+/* Adds to SELECCION_CLAVES the keys of a list of integers separated by commas. */
+CREATE PROCEDURE LLENA_SELECCION_CLAVES (LISTA VARCHAR(32000) CHARACTER SET NONE)
+AS
+BEGIN
+  INSERT INTO SELECCION_CLAVES (CLAVE) SELECT CLAVE FROM CLAVES_DE_LISTA(:LISTA);
 END^
 
 SET TERM ; ^

@@ -14,6 +14,11 @@ bool DbError::isLockConflict() const
     return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_deadlock || gdsCode_ == isc_update_conflict;
 }
 
+bool DbError::isUserException(const char *name) const
+{
+    return gdsCode_ == isc_except && (!name || text_.contains(QLatin1String(name)));
+}
+
 namespace detail {
 
 DbError errorFromStatus(const ISC_STATUS *status)

@@ -19,6 +19,9 @@ public:
     long sqlCode() const { return sqlCode_; }
     // True when the server refused a write because another transaction holds the row.
     bool isLockConflict() const;
+    // True when a procedure or trigger raised a user exception (EXCEPTION name); with a
+    // name, only that one.
+    bool isUserException(const char *name = nullptr) const;
 
 private:
     QString text_;

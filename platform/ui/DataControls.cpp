@@ -311,6 +311,18 @@ QString captionOf(const QWidget *control)
     return {};
 }
 
+void upperCaseAsTyped(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+        const QString mayusculas = t.toUpper();
+        if (mayusculas != t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(mayusculas);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
 // ---------------------------------------------------------------- DateEdit
 
 DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate(), parent) {}
@@ -358,18 +370,25 @@ void DateEdit::follow()
     }
 }
 
-bool DateEdit::check(bool required)
+namespace {
+bool checkDate(QLineEdit *e, const QDate &date, bool required)
 {
-    if (isEmpty()) {
+    if (e->text().trimmed().isEmpty()) {
         if (!required)
             return true;
-        refuse(this, QStringLiteral("Debe indicar «%1»").arg(captionOf(this)));
+        refuse(e, QStringLiteral("Debe indicar «%1»").arg(captionOf(e)));
         return false;
     }
-    if (date().isValid())
+    if (date.isValid())
         return true;
-    refuse(this, invalidDateText(text().trimmed(), captionOf(this)));
+    refuse(e, invalidDateText(e->text().trimmed(), captionOf(e)));
     return false;
+}
+}  // namespace
+
+bool DateEdit::check(bool required)
+{
+    return checkDate(this, date(), required);
 }
 
 // ---------------------------------------------------------------- AmountEdit
@@ -463,6 +482,11 @@ QDate DbDateEdit::date() const
     bool ok = false;
     const QDate d = parseDate(text(), &ok, rule_);
     return ok ? d : QDate();
+}
+
+bool DbDateEdit::check(bool required)
+{
+    return checkDate(this, date(), required);
 }
 
 void DbDateEdit::pickFromCalendar()

@@ -108,6 +108,9 @@ private:
 // The refusals of a typed date or amount name the field by it.
 QString captionOf(const QWidget *control);
 
+// What a person types into the edit becomes capitals, the cursor where it was.
+void upperCaseAsTyped(QLineEdit *edit);
+
 // A date "dd/mm/yyyy" of a dialog or a filter, bound to no field; empty is "no date".
 // A whole date typed gives exactly that date; a text that is no date is never taken for
 // one: date() is invalid and check() refuses it. A button beside it opens a calendar.
@@ -175,6 +178,8 @@ public:
     FieldLink *link() const { return link_; }
     // The date shown (invalid when empty or not a date).
     QDate date() const;
+    // As DateEdit::check.
+    bool check(bool required = false);
     // How two-digit years are read: Past for a birth or joining date.
     void setTwoDigitYear(TwoDigitYear rule) { rule_ = rule; }
 
