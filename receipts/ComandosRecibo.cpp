@@ -17,6 +17,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Window.h"
 #include "receipts/RemesasSepa.h"
+#include "receipts/SentenciasRemesa.h"
 #include "receipts/frmDarcobro.h"
 #include "receipts/frmDevolucion.h"
 
@@ -50,28 +51,10 @@ const char *const kCompensar =
 const char *const kCompensado = "Se ha compensado el pago con el saldo de entregas a cuenta";
 const char *const kSigueDeuda = "Este recibo sigue teniendo deuda, ¿Desea dar el pago de la \r\ndeuda pendiente?";
 
-using Entradas = std::initializer_list<std::pair<const char *, QVariant>>;
+using remesa_sql::Sentencia;
+using remesa_sql::Procedimiento;
 
 QVariant Euros(db::Currency c) { return QVariant::fromValue(c); }
-
-void Ejecuta(const char *procedimiento, Entradas entradas)
-{
-    db::StoredProc sp(&dm->datos, &dm->transacion);
-    sp.setStoredProcName(QLatin1String(procedimiento));
-    sp.prepare();
-    for (const auto &[nombre, valor] : entradas)
-        sp.paramByName(QLatin1String(nombre)).setValue(valor);
-    sp.execProc();
-}
-
-void Sentencia(const char *sql, Entradas entradas)
-{
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(sql));
-    for (const auto &[nombre, valor] : entradas)
-        q.paramByName(QLatin1String(nombre)).setValue(valor);
-    q.execSql();
-}
 
 double Valor(const char *sql, const char *parametro, const QVariant &valor)
 {
@@ -138,7 +121,7 @@ bool PasoRecibo(const std::function<bool()> &paso)
 
 void EscribeHistorico(int codigo, const QDate &fecha, const QString &movimiento, db::Currency importe, int cuenta)
 {
-    Ejecuta("SPVOLUNTA_HIST", {{"CODRECAUDACION", codigo},
+    Procedimiento("SPVOLUNTA_HIST", {{"CODRECAUDACION", codigo},
                                {"MAQUINA", DameNombreOrdenador()},
                                {"MOVIMIENTO", movimiento},
                                {"FECHA", fecha},
@@ -174,7 +157,7 @@ ResultadoRecibo CobraRecibo(int codigo, bool conCompensacion, const std::functio
         const db::Currency saldo = db::toCurrency(Valor(kSaldoEntregas, "CODCLIENTE", r.cliente));
         if (saldo.value > 0 && Mensaje(kCompensar, mtConfirmation, mbYesNo) == mrYes) {
             const bool compensado = PasoRecibo([&] {
-                Ejecuta("EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", codigo},
+                Procedimiento("EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", codigo},
                                                   {"CODCUENTACOBRO", r.cuentaCobro},
                                                   {"SALDO", Euros(saldo)},
                                                   {"IMPORTE", Euros(pendiente)}});
@@ -223,7 +206,7 @@ ResultadoRecibo DevuelveRecibo(int codigo, bool eliminaConHoy)
         const QDate dia = eliminaConHoy ? QDate::currentDate() : fecha;
         // The bank takes back what it collected: ELIMINACOBRO as a return removes the direct
         // debit's payment; office payments and compensations stay.
-        Ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", dia}, {"DEVOLUCION", QStringLiteral("S")}});
+        Procedimiento("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", dia}, {"DEVOLUCION", QStringLiteral("S")}});
         EscribeHistorico(codigo, fecha, QStringLiteral("Devolución recibo "), antes - Pagado(codigo), 0);
         resultado = ResultadoRecibo::Hecho;
         return true;
@@ -249,7 +232,7 @@ ResultadoRecibo AnulaCobroRecibo(int codigo)
             return false;
         const QDate hoy = QDate::currentDate();
         const db::Currency antes = db::toCurrency(r.pagado).roundedToCents();
-        Ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", hoy}});
+        Procedimiento("ELIMINACOBRO", {{"ICODRECAUDACION", codigo}, {"IFECHA", hoy}});
         EscribeHistorico(codigo, hoy, QStringLiteral("Anulación Cobro "), antes - Pagado(codigo), 0);
         resultado = ResultadoRecibo::Hecho;
         return true;
@@ -275,7 +258,7 @@ ResultadoRecibo BorraRecibo(int codigo)
             return false;
         Sentencia(kBorra, {{"CODRECAUDACION", codigo}});
         if (r.remesa)
-            Ejecuta("ACTUREMESAS", {{"ICODREMESAS", r.remesa}});
+            Procedimiento("ACTUREMESAS", {{"ICODREMESAS", r.remesa}});
         resultado = ResultadoRecibo::Hecho;
         return true;
     });

@@ -256,15 +256,6 @@ std::unique_ptr<QKeyEvent> decimalCommaKey(const QKeyEvent *e)
                                        e->isAutoRepeat(), ushort(e->count()));
 }
 
-// Shows the refusal of a typed value and puts the focus on the edit.
-void refuse(QLineEdit *edit, const QString &text)
-{
-    const MessageRequest r{text, 1, 4};
-    showMessage(r, [r] { return messageBox(r); });
-    edit->setFocus();
-    edit->selectAll();
-}
-
 // A calendar under the edit; `picked` gets the date chosen.
 void openCalendar(QLineEdit *edit, const QDate &shown, std::function<void(const QDate &)> picked)
 {
@@ -309,6 +300,14 @@ QString captionOf(const QWidget *control)
         if (QLabel *l = labelBefore(p->layout(), control))
             return plainCaption(l->text());
     return {};
+}
+
+void refuse(QLineEdit *edit, const QString &text)
+{
+    const MessageRequest r{text, 1, 4};
+    showMessage(r, [r] { return messageBox(r); });
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void upperCaseAsTyped(QLineEdit *edit)

@@ -108,6 +108,10 @@ private:
 // The refusals of a typed date or amount name the field by it.
 QString captionOf(const QWidget *control);
 
+// Shows the refusal of a typed value (an error) and puts the focus on the edit, its text
+// selected to be typed over.
+void refuse(QLineEdit *edit, const QString &text);
+
 // What a person types into the edit becomes capitals, the cursor where it was.
 void upperCaseAsTyped(QLineEdit *edit);
 

@@ -122,9 +122,7 @@ bool TimeEdit::check()
 {
     if (time().isValid())
         return true;
-    tell(QStringLiteral("«%1» no es una hora válida en «%2»").arg(text().trimmed(), captionOf(this)));
-    setFocus();
-    selectAll();
+    refuse(this, QStringLiteral("«%1» no es una hora válida en «%2»").arg(text().trimmed(), captionOf(this)));
     return false;
 }
 
