@@ -8,14 +8,13 @@
 //     in twenty) or 1,000 of its receipts, applied (timed). Counters: the preview's share
 //     of the time, and the returns applied.
 // The apply commits its work, so every repetition runs on its own copy of the fixture's
-// files (swept once, see Origen), made while nothing holds them open; the kept fixture
-// stays as it was built.
+// files, made while nothing holds them open; the kept fixture stays as it was built.
+// Repetitions interleaved at random keep the machine's changing load out of the ratio.
 //
-//     build/bench/firma_devoluciones --benchmark_repetitions=5
+//     build/bench/firma_devoluciones --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -35,40 +34,6 @@ namespace {
 
 const QDate kMes(2026, 1, 5);
 
-// The fixture swept once, kept beside it. Built in one long transaction, the fixture still
-// holds the old versions of the rows its folds deleted and its payments changed; the first
-// statements near them have the engine collect them (in its own threads too), a cost of the
-// fixture's making that fell on whichever association came first. An office's database is
-// swept as it goes. ASOC_FIRMA_SIN_BARRER=1 copies the fixture as it was built instead.
-QString Origen()
-{
-    static const QString carpeta = [] {
-        const bench::Firma &f = bench::firma();
-        if (qEnvironmentVariableIntValue("ASOC_FIRMA_SIN_BARRER") == 1)
-            return f.carpeta;
-        const QString c = f.carpeta + QStringLiteral("-barrida");
-        if (QFile::exists(c + QStringLiteral("/.hecho")))
-            return c;
-        QDir(c).removeRecursively();
-        QDir().mkpath(c + QStringLiteral("/DATOS"));
-        for (const char *fichero : {"DataSP78.IB", "LISTADOSA.IB"})
-            if (!QFile::copy(f.carpeta + QStringLiteral("/DATOS/") + QLatin1String(fichero),
-                             c + QStringLiteral("/DATOS/") + QLatin1String(fichero)))
-                throw std::runtime_error("cannot copy the fixture to sweep it");
-        QElapsedTimer t;
-        t.start();
-        QProcess gfix;
-        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-sweep"), c + QStringLiteral("/DATOS/DataSP78.IB")});
-        if (!gfix.waitForFinished(-1) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
-            throw std::runtime_error("gfix -sweep failed: " + gfix.readAllStandardError().toStdString());
-        QFile hecho(c + QStringLiteral("/.hecho"));
-        hecho.open(QIODevice::WriteOnly);
-        std::fprintf(stderr, "firma: barrida en %.1f s\n", t.elapsed() / 1000.0);
-        return c;
-    }();
-    return carpeta;
-}
-
 // The data module on a fresh copy of the fixture's two files, connected as the program
 // connects (the firm's table held open, so the shared transaction never ends by itself).
 class Copia {
@@ -78,7 +43,7 @@ public:
         if (!dir_.isValid())
             throw std::runtime_error("cannot make the copy's folder");
         for (const char *fichero : {"DataSP78.IB", "LISTADOSA.IB"}) {
-            const QString desde = Origen() + QStringLiteral("/DATOS/") + QLatin1String(fichero);
+            const QString desde = firma_.carpeta + QStringLiteral("/DATOS/") + QLatin1String(fichero);
             const QString hasta = dir_.filePath(QStringLiteral("DATOS/")) + QLatin1String(fichero);
             QDir().mkpath(dir_.filePath(QStringLiteral("DATOS")));
             if (!QFile::copy(desde, hasta))

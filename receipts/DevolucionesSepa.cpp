@@ -43,7 +43,7 @@ constexpr int kLargoReferencia = 10;
 bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLargoReferencia; }
 
 // The statements of a file's returns, each prepared once for all its references: a file
-// of a thousand returns would otherwise prepare a dozen statements a receipt.
+// of a thousand returns would otherwise prepare some ten statements a receipt.
 class Sentencias {
 public:
     Sentencias()
@@ -60,10 +60,12 @@ public:
         if (!PuedeSerRecibo(referencia))
             return std::nullopt;
         Abre(busca_, "REFRECIBO", referencia);
-        if (busca_.isEmpty())
-            return std::nullopt;
-        return ReciboDevuelto{busca_.field(0).asInteger(), busca_.field(1).asString().trimmed(),
-                              db::toCurrency(busca_.field(2).asDouble())};
+        std::optional<ReciboDevuelto> r;
+        if (!busca_.isEmpty())
+            r = ReciboDevuelto{busca_.field(0).asInteger(), busca_.field(1).asString().trimmed(),
+                               db::toCurrency(busca_.field(2).asDouble())};
+        busca_.close();
+        return r;
     }
 
     bool devueltoAntes(const QString &referencia)
@@ -71,7 +73,9 @@ public:
         if (!PuedeSerRecibo(referencia))
             return false;
         Abre(yaDevuelto_, "REFRECIBO", referencia);
-        return yaDevuelto_.field(0).asInteger() > 0;
+        const bool antes = yaDevuelto_.field(0).asInteger() > 0;
+        yaDevuelto_.close();
+        return antes;
     }
 
     // Marks the receipt returned, removes what the direct debit collected and writes the
@@ -93,6 +97,7 @@ public:
         eliminaCobro_.execProc();
         Abre(pagado_, "CODRECAUDACION", recibo.codigo);
         const db::Currency ahora = db::toCurrency(pagado_.field(0).asDouble());
+        pagado_.close();
         historico_.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo.codigo);
         historico_.paramByName(QStringLiteral("MAQUINA")).setValue(maquina_);
         historico_.paramByName(QStringLiteral("MOVIMIENTO")).setValue(QStringLiteral("Devolución recibo "));
@@ -103,9 +108,10 @@ public:
     }
 
 private:
+    // Opens the prepared select for that input; the caller closes it once its row is read,
+    // so no cursor stays open across a return's savepoint.
     static void Abre(db::Query &q, const char *param, const QVariant &valor)
     {
-        q.close();
         q.paramByName(QLatin1String(param)).setValue(valor);
         q.open();
     }
