@@ -11,6 +11,11 @@
 // files, made while nothing holds them open; the kept fixture stays as it was built.
 // Repetitions interleaved at random keep the machine's changing load out of the ratio.
 //
+// Measured (fixture 0.05, medians of 5, load 5): 100 returns 41.6 ms against 42.9 ms, 1,000
+// returns 262 ms against 253 ms. Before, 793 / 775 ms and 8.1 / 8.1 s (medians of 3): each
+// reference's look-up walked the receipts' key index in order to the newest (every receipt
+// of the firm, so the twin paid it too), and some ten statements were prepared a receipt.
+//
 //     build/bench/firma_devoluciones --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <QApplication>
 #include <QElapsedTimer>
