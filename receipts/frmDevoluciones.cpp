@@ -74,7 +74,7 @@ void TfrmDevoluciones::btnAplicaClick()
 {
     if (!btnAplica->isEnabled())
         return;
-    // A file of a thousand returns takes seconds: the wait window counts the references,
+    // A bank's file of thousands of returns takes seconds: the wait window counts the references,
     // and no button of this window can start anything meanwhile.
     ResultadoDevoluciones r;
     {
