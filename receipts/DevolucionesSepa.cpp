@@ -1,5 +1,6 @@
 #include "receipts/DevolucionesSepa.h"
 
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -7,22 +8,20 @@
 #include "platform/db/StoredProc.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/Devoluciones.h"
-#include "receipts/SentenciasRemesa.h"
+
+#include <optional>
 
 namespace {
 
-using remesa_sql::Prepara;
-using remesa_sql::Sentencia;
-using remesa_sql::Texto;
-using remesa_sql::Valor;
-
 // A paid receipt the bank can still return: one returned before keeps its office
 // payments, so it is returnable again only once a direct debit has collected it anew.
+// The key is sorted apart (+ 0): walking the key's index in order would read every
+// receipt of the firm to find the few with the reference.
 const char *const kReciboDevuelto =
     "SELECT FIRST 1 CODRECAUDACION, APEYNOM, AEUROIMPORTE FROM VOLUNTA V WHERE REFRECIBO = :REFRECIBO "
     "AND AEUROPRINCIPAL > 0 AND (COALESCE(V.DEVUELTO, 'N') <> 'S' OR EXISTS (SELECT 1 FROM COBRO_BASE C "
     "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO WHERE C.CODRECAUDACION = V.CODRECAUDACION "
-    "AND M.TIPOMVTO = 'COBRO REMESA')) ORDER BY CODRECAUDACION";
+    "AND M.TIPOMVTO = 'COBRO REMESA')) ORDER BY CODRECAUDACION + 0";
 const char *const kYaDevuelto = "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND DEVUELTO = 'S'";
 const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kMarcaDevuelto =
@@ -43,17 +42,88 @@ constexpr int kLargoReferencia = 10;
 
 bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLargoReferencia; }
 
-std::optional<ReciboDevuelto> BuscaDevuelto(const QString &referencia)
-{
-    if (!PuedeSerRecibo(referencia))
-        return std::nullopt;
-    db::Query q(&dm->datos, &dm->transacion);
-    Prepara(q, QLatin1String(kReciboDevuelto), {{"REFRECIBO", referencia}});
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return ReciboDevuelto{q.field(0).asInteger(), Texto(q, "APEYNOM"), db::toCurrency(q.field(2).asDouble())};
-}
+// The statements of a file's returns, each prepared once for all its references: a file
+// of a thousand returns would otherwise prepare some ten statements a receipt.
+class Sentencias {
+public:
+    Sentencias()
+    {
+        for (auto [q, sql] : {std::pair{&busca_, kReciboDevuelto}, {&yaDevuelto_, kYaDevuelto},
+                              {&pagado_, kPagadoRecibo}, {&marca_, kMarcaDevuelto}}) {
+            q->setSql(QString::fromLatin1(sql));
+            q->prepare();
+        }
+    }
+
+    std::optional<ReciboDevuelto> busca(const QString &referencia)
+    {
+        if (!PuedeSerRecibo(referencia))
+            return std::nullopt;
+        Abre(busca_, "REFRECIBO", referencia);
+        std::optional<ReciboDevuelto> r;
+        if (!busca_.isEmpty())
+            r = ReciboDevuelto{busca_.field(0).asInteger(), busca_.field(1).asString().trimmed(),
+                               db::toCurrency(busca_.field(2).asDouble())};
+        busca_.close();
+        return r;
+    }
+
+    bool devueltoAntes(const QString &referencia)
+    {
+        if (!PuedeSerRecibo(referencia))
+            return false;
+        Abre(yaDevuelto_, "REFRECIBO", referencia);
+        const bool antes = yaDevuelto_.field(0).asInteger() > 0;
+        yaDevuelto_.close();
+        return antes;
+    }
+
+    // Marks the receipt returned, removes what the direct debit collected and writes the
+    // history row with the amount taken back.
+    void devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
+    {
+        if (!eliminaCobro_.isPrepared()) {
+            eliminaCobro_.setStoredProcName(QStringLiteral("ELIMINACOBRO"));
+            eliminaCobro_.prepare();
+            historico_.setStoredProcName(QStringLiteral("SPVOLUNTA_HIST"));
+            historico_.prepare();
+        }
+        marca_.paramByName(QStringLiteral("FECHA")).setValue(hoy);
+        marca_.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo.codigo);
+        marca_.execSql();
+        eliminaCobro_.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo.codigo);
+        eliminaCobro_.paramByName(QStringLiteral("IFECHA")).setValue(hoy);
+        eliminaCobro_.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("S"));
+        eliminaCobro_.execProc();
+        Abre(pagado_, "CODRECAUDACION", recibo.codigo);
+        const db::Currency ahora = db::toCurrency(pagado_.field(0).asDouble());
+        pagado_.close();
+        historico_.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo.codigo);
+        historico_.paramByName(QStringLiteral("MAQUINA")).setValue(maquina_);
+        historico_.paramByName(QStringLiteral("MOVIMIENTO")).setValue(QStringLiteral("Devolución recibo "));
+        historico_.paramByName(QStringLiteral("FECHA")).setValue(hoy);
+        historico_.paramByName(QStringLiteral("IMPORTE")).setValue(recibo.pagado - ahora);
+        historico_.paramByName(QStringLiteral("CODCUENTACLI")).setValue(QVariant(0));  // no account
+        historico_.execProc();
+    }
+
+private:
+    // Opens the prepared select for that input; the caller closes it once its row is read,
+    // so no cursor stays open across a return's savepoint.
+    static void Abre(db::Query &q, const char *param, const QVariant &valor)
+    {
+        q.paramByName(QLatin1String(param)).setValue(valor);
+        q.open();
+    }
+
+    db::Query busca_{&dm->datos, &dm->transacion};
+    db::Query yaDevuelto_{&dm->datos, &dm->transacion};
+    db::Query pagado_{&dm->datos, &dm->transacion};
+    db::Query marca_{&dm->datos, &dm->transacion};
+    db::StoredProc eliminaCobro_{&dm->datos, &dm->transacion};
+    db::StoredProc historico_{&dm->datos, &dm->transacion};
+    const QString maquina_ = DameNombreOrdenador();
+};
 
 }  // namespace
 
@@ -66,44 +136,41 @@ QString LineaDevolucion(const QString &referencia, const QString &nombre)
 QStringList PreviaDevoluciones(const QString &fichero)
 {
     QStringList lineas;
+    Sentencias s;
     LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
-        const std::optional<ReciboDevuelto> r = BuscaDevuelto(referencia);
+        const std::optional<ReciboDevuelto> r = s.busca(referencia);
         lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString()));
     });
     return lineas;
 }
 
-ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos, const QDate &hoy)
+ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos, const QDate &hoy,
+                                         const std::function<void(int)> &avance)
 {
     ResultadoDevoluciones r;
     try {
+        Sentencias s;
         QSet<QString> vistas;
+        int leidas = 0;
         LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+            if (avance)
+                avance(++leidas);
             if (vistas.contains(referencia)) {  // the bank returns a receipt once
                 if (!r.repetidas.contains(referencia))
                     r.repetidas.append(referencia);
                 return;
             }
             vistas.insert(referencia);
-            const std::optional<ReciboDevuelto> recibo = BuscaDevuelto(referencia);
+            const std::optional<ReciboDevuelto> recibo = s.busca(referencia);
             if (!recibo || devueltos.contains(recibo->codigo)) {
-                if (recibo || (PuedeSerRecibo(referencia) && Valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0))
+                if (recibo || s.devueltoAntes(referencia))
                     ++r.yaDevueltas;
                 else
                     ++r.noEncontradas;
                 return;
             }
             db::Savepoint paso(dm->datos, dm->transacion);
-            Sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo->codigo}});
-            db::StoredProc sp(&dm->datos, &dm->transacion);
-            sp.setStoredProcName(QStringLiteral("ELIMINACOBRO"));
-            sp.prepare();
-            sp.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo->codigo);
-            sp.paramByName(QStringLiteral("IFECHA")).setValue(hoy);
-            sp.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("S"));
-            sp.execProc();
-            const db::Currency ahora = db::toCurrency(Valor(kPagadoRecibo, {{"CODRECAUDACION", recibo->codigo}}).toDouble());
-            EscribeHistorico(recibo->codigo, hoy, QStringLiteral("Devolución recibo "), recibo->pagado - ahora, 0);
+            s.devuelve(*recibo, hoy);
             paso.release();
             devueltos.insert(recibo->codigo);
             ++r.aplicadas;
@@ -114,6 +181,13 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
         r.error = QString::fromUtf8(e.what());
     }
     dm->transacion.commitRetaining();
+    return r;
+}
+QStringList SentenciasPorReferencia()
+{
+    QStringList r;
+    for (const char *sql : {kReciboDevuelto, kYaDevuelto, kPagadoRecibo, kMarcaDevuelto})
+        r << QString::fromLatin1(sql);
     return r;
 }
 

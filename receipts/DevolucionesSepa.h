@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The preview line of a returned reference: the reference, "..." and the member's name,
 // or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
@@ -29,9 +30,15 @@ struct ResultadoDevoluciones {
 // joins `devueltos`. A reference met again in the file is applied once and named; one
 // whose receipt was returned before (in this window or earlier) is counted apart from
 // those not found. An error undoes that receipt's step and ends the run; what was applied
-// before it is committed either way.
+// before it is committed either way. `avance`, when given, is told how many references
+// have been read so far, before each is applied.
 ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,
-                                         const QDate &hoy = QDate::currentDate());
+                                         const QDate &hoy = QDate::currentDate(),
+                                         const std::function<void(int leidas)> &avance = {});
+
+// The statements a file's returns run for each of its references, as they are prepared
+// (inputs named): each reaches its receipt by an index, however many the firm holds.
+QStringList SentenciasPorReferencia();
 
 // The message that tells what an apply did.
 QString MensajeDevoluciones(const ResultadoDevoluciones &r);

@@ -1,5 +1,6 @@
 #include "receipts/frmDevoluciones.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -11,9 +12,11 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "core/frmProgreso.h"
 #include "members/AbreVentana.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Throttle.h"
 #include "platform/ui/Toolbar.h"
 #include "receipts/ControlesRemesa.h"
 #include "receipts/DevolucionesSepa.h"
@@ -71,7 +74,25 @@ void TfrmDevoluciones::btnAplicaClick()
 {
     if (!btnAplica->isEnabled())
         return;
-    const ResultadoDevoluciones r = AplicaDevoluciones(Fichero, devueltos_);
+    // A bank's file of thousands of returns takes seconds: the wait window counts the references,
+    // and no button of this window can start anything meanwhile.
+    ResultadoDevoluciones r;
+    {
+        btnAplica->setEnabled(false);
+        btnCerrar->setEnabled(false);
+        TfrmProgreso espera;
+        espera.PonTexto(QStringLiteral("Aplicando las devoluciones ...."));
+        espera.Muestra();
+        ui::Throttle pulso;
+        r = AplicaDevoluciones(Fichero, devueltos_, QDate::currentDate(), [&](int leidas) {
+            if (pulso.due()) {
+                espera.PonTexto2(QStringLiteral("Referencias leídas: ") + QString::number(leidas));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        });
+        btnAplica->setEnabled(true);
+        btnCerrar->setEnabled(true);
+    }
     RefrescaVentanasDeCaja();
     if (!r.error.isEmpty()) {
         MuestraMensaje(r.error + QStringLiteral("\r\nDevoluciones aplicadas: ") + QString::number(r.aplicadas) +

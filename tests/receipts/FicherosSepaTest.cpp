@@ -21,6 +21,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
+#include "platform/db/Plan.h"
 #include "platform/db/Savepoint.h"
 #include "platform/ui/DatasetModel.h"
 #include "database/CicloTest.h"
@@ -814,6 +815,38 @@ TEST_F(DevolucionesFicheroTest, TheBankTakesBackOnlyWhatItCollected_AndTheOffice
         EXPECT_EQ(centimosDurables(QStringLiteral("SELECT SUM(IMPORTE) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1")
                                        .arg(marta)),
                   2250);
+    }
+}
+
+// A file of a thousand returns takes seconds: the wait window says what runs and counts the
+// references read, and the window's buttons are back once it is done.
+TEST_F(DevolucionesFicheroTest, ApplyingShowsTheWaitWindowCountingTheReferencesRead)
+{
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+    w.pulsa(QStringLiteral("btnAplica"));
+    QStringList vistas;
+    for (const ui::ProgressState &e : guion.esperas())
+        vistas << e.line1 + QLatin1Char('|') + e.line2;
+    EXPECT_TRUE(vistas.contains(QStringLiteral("Aplicando las devoluciones ....|Referencias leídas: 1")))
+        << vistas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w->btnCerrar->isEnabled());
+}
+
+// Each statement a return runs for every reference of the file reaches its receipt by an
+// index and never walks one in key order: such a walk reads every receipt of the firm
+// before it comes to this month's, so a file took longer with every year of history.
+TEST_F(FicherosSepaTest, EveryStatementRunPerReturnedReferenceReachesItsReceiptByAnIndexWithoutWalkingTheOthers)
+{
+    const QStringList sentencias = SentenciasPorReferencia();
+    ASSERT_EQ(sentencias.size(), 4);
+    for (QString sql : sentencias) {
+        sql.replace(QRegularExpression(QStringLiteral(":[A-Z_]+")), QStringLiteral("?"));
+        const QString plan = db::planOf(bd(), dm->transacion, sql);
+        EXPECT_TRUE(plan.contains(QLatin1String("INDEX"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("NATURAL"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String(" ORDER "))) << plan.toStdString();
     }
 }
 

@@ -1,0 +1,189 @@
+// A bank's returns file applied on a firm's database at its real size (bench/FirmaBench.h),
+// through the returns window ("Fichero de Devoluciones": its preview, then "Aplicar las
+// devoluciones", the scripted person answering its message), against its twin:
+//   Devoluciones/<association>/<returns>
+//     the largest association (ten years of history, argument 1) against an association of
+//     the same 2,000 members with no history (argument 9999): a remittance of every member
+//     generated and collected ("Pagos", untimed), then a pain.002 report returning 100 (one
+//     in twenty) or 1,000 of its receipts, applied (timed). Counters: the preview's share
+//     of the time, and the returns applied.
+// The apply commits its work, so every repetition runs on its own copy of the fixture's
+// files, made while nothing holds them open; the kept fixture stays as it was built.
+// Repetitions interleaved at random keep the machine's changing load out of the ratio.
+//
+// Measured (fixture 0.05, medians of 5, load 5): 100 returns 41.6 ms against 42.9 ms, 1,000
+// returns 262 ms against 253 ms. Before, 793 / 775 ms and 8.1 / 8.1 s (medians of 3): each
+// reference's look-up walked the receipts' key index in order to the newest (every receipt
+// of the firm, so the twin paid it too), and some ten statements were prepared a receipt.
+//
+//     build/bench/firma_devoluciones --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "bench/FirmaBench.h"
+#include "bench/MainBench.h"
+#include "core/Ajustes.h"
+#include "core/RutinasDatos.h"
+#include "core/Tdm.h"
+#include "database/Escenario.h"
+#include "receipts/frmDevoluciones.h"
+#include "support/Guion.h"
+#include "support/ModuloDatosPrueba.h"
+#include "support/Ventana.h"
+
+namespace {
+
+const QDate kMes(2026, 1, 5);
+
+// The data module on a fresh copy of the fixture's two files, connected as the program
+// connects (the firm's table held open, so the shared transaction never ends by itself).
+class Copia {
+public:
+    Copia()
+    {
+        if (!dir_.isValid())
+            throw std::runtime_error("cannot make the copy's folder");
+        for (const char *fichero : {"DataSP78.IB", "LISTADOSA.IB"}) {
+            const QString desde = firma_.carpeta + QStringLiteral("/DATOS/") + QLatin1String(fichero);
+            const QString hasta = dir_.filePath(QStringLiteral("DATOS/")) + QLatin1String(fichero);
+            QDir().mkpath(dir_.filePath(QStringLiteral("DATOS")));
+            if (!QFile::copy(desde, hasta))
+                throw std::runtime_error("cannot copy the fixture's " + std::string(fichero));
+            QFile::setPermissions(hasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        }
+        UbicacionBD = dir_.path();
+        RutaCompartida = DerivaRutaCompartida(UbicacionBD);
+        dm->Conecta();
+        empresa_ = std::make_unique<db::Query>(&dm->datos, &dm->transacion);
+        empresa_->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
+        empresa_->open();
+    }
+    ~Copia()
+    {
+        empresa_.reset();
+        dm->Desconecta();
+    }
+    QString fichero(const QString &nombre) const { return dir_.filePath(nombre); }
+
+private:
+    const bench::Firma &firma_ = bench::firma();  // built first: the copy's folder is beside it
+    QTemporaryDir dir_{QStringLiteral(ASOC_DIR_BINARIOS "/bench_firma/devoluciones-XXXXXX")};
+    std::unique_ptr<db::Query> empresa_;
+};
+
+// The program's data module (not connected: each repetition connects to its copy) and the
+// person at the screen.
+struct Puesto {
+    prueba::ModuloDatosPrueba m{false, false};
+    prueba::Guion guion;
+};
+
+Puesto &puesto()
+{
+    static Puesto p;
+    return p;
+}
+
+// A bank's pain.002 status report rejecting these receipts, as the banks send it.
+void EscribeInforme(const QString &fichero, const QStringList &referencias)
+{
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.002.001.03\">\n  <CstmrPmtStsRpt>\n"
+        "    <GrpHdr><MsgId>DEV20260112000001</MsgId><CreDtTm>2026-01-12T09:12:44</CreDtTm></GrpHdr>\n"
+        "    <OrgnlGrpInfAndSts><OrgnlMsgId>PRE20260105</OrgnlMsgId><OrgnlMsgNmId>pain.008.001.02</OrgnlMsgNmId>"
+        "<GrpSts>PART</GrpSts></OrgnlGrpInfAndSts>\n    <OrgnlPmtInfAndSts>\n"
+        "      <OrgnlPmtInfId>202601100200051332</OrgnlPmtInfId>\n");
+    int n = 0;
+    for (const QString &r : referencias)
+        xml += QStringLiteral("      <TxInfAndSts><StsId>%1</StsId><OrgnlEndToEndId>%2</OrgnlEndToEndId>"
+                              "<TxSts>RJCT</TxSts><StsRsnInf><Rsn><Cd>AM04</Cd></Rsn></StsRsnInf></TxInfAndSts>\n")
+                   .arg(++n)
+                   .arg(r);
+    xml += QStringLiteral("    </OrgnlPmtInfAndSts>\n  </CstmrPmtStsRpt>\n</Document>\n");
+    QFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the returns file");
+}
+
+// `cuantas` of the remittance's collected receipts, spread evenly over it.
+QStringList Devueltas(int remesa, int cuantas)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QStringLiteral("SELECT REFRECIBO FROM VOLUNTA WHERE CODREMESAS = :R AND AEUROIMPORTE > 0 "
+                            "ORDER BY CODRECAUDACION"));
+    q.paramByName(QStringLiteral("R")).setValue(remesa);
+    q.open();
+    QStringList cobradas;
+    for (; !q.eof(); q.next())
+        cobradas << q.field(0).asString().trimmed();
+    QStringList elegidas;
+    for (int i = 0; i < cuantas && i < cobradas.size(); ++i)
+        elegidas << cobradas[int(qint64(i) * cobradas.size() / cuantas)];
+    return elegidas;
+}
+
+void BM_Devoluciones(benchmark::State &state)
+{
+    Puesto &p = puesto();
+    const int asociacion = int(state.range(0));
+    const int cuantas = int(state.range(1));
+    double previa = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copia = std::make_unique<Copia>();
+        // The month's remittance, collected as the direct-debit window's "Pagos" does.
+        const int remesa = prueba::ciclo::generaRemesa(dm->datos, asociacion, kMes, kMes.addDays(5));
+        prueba::ciclo::ejecuta(dm->datos, "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+        ConsolidaSaldoPendiente(asociacion);
+        dm->transacion.commitRetaining();
+        const QStringList referencias = Devueltas(remesa, cuantas);
+        const QString fichero = copia->fichero(QStringLiteral("devoluciones.xml"));
+        EscribeInforme(fichero, referencias);
+        p.guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: %1. "
+                                      "No encontradas: 0.").arg(referencias.size()));
+        state.ResumeTiming();
+
+        {
+            QElapsedTimer t;
+            t.start();
+            auto w = prueba::abre<TfrmDevoluciones>();
+            w->Fichero = fichero;
+            w->Previa();
+            previa += double(t.elapsed());
+            w.pulsa(QStringLiteral("btnAplica"));
+        }
+
+        state.PauseTiming();
+        const int devueltos = prueba::ciclo::valor(dm->datos, QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE "
+                                                                             "CODREMESAS = %1 AND DEVUELTO = 'S'")
+                                                                  .arg(remesa))
+                                  .toInt();
+        if (referencias.size() != cuantas || devueltos != cuantas || p.guion.pendientes() != 0)
+            state.SkipWithError("the returns were not all applied");
+        copia.reset();
+        state.ResumeTiming();
+    }
+    state.counters["previa_ms"] = benchmark::Counter(previa, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * cuantas);
+}
+
+BENCHMARK(BM_Devoluciones)
+    ->ArgNames({"asociacion", "devoluciones"})
+    ->Args({bench::kMayor, 100})
+    ->Args({bench::kNueva, 100})
+    ->Args({bench::kMayor, 1000})
+    ->Args({bench::kNueva, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::CorreBenchmarks<QApplication>(argc, argv);
+}
