@@ -16,6 +16,13 @@
 // reference's look-up walked the receipts' key index in order to the newest (every receipt
 // of the firm, so the twin paid it too), and some ten statements were prepared a receipt.
 //
+//   VentanaReenvio/ListaReenvio
+//     the re-sending window of returned receipts opened on the largest association, against
+//     its two statements alone. Measured (fixture 0.05, medians of 3, load 4): 203 ms against
+//     151 ms. Before, its list asked every remittance of the firm for a returned receipt of
+//     the association, and each asking read the association's receipt index whole (4.2 s for
+//     the statement, 5.2 s the window).
+//
 //     build/bench/firma_devoluciones --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,6 +178,58 @@ void BM_Devoluciones(benchmark::State &state)
     state.counters["previa_ms"] = benchmark::Counter(previa, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * cuantas);
 }
+
+// The re-sending window ("Reenvio de recibos domiciliados DEVUELTOS") opened on the largest
+// association and shown, against the two statements it runs read to the end: its
+// remittances with returned receipts, and the first one's receipts. Rolled back each time
+// (opening marks the listed receipts to be sent).
+void BM_VentanaReenvio(benchmark::State &state)
+{
+    puesto();
+    Copia copia;
+    for (auto _ : state) {
+        auto w = prueba::abre<TfrmDiscoDevolucion>();
+        w->cCodComunidad = bench::kMayor;
+        w->Abre();
+        benchmark::DoNotOptimize(w->qryDatos.recordCount() + w->qryRecibos.recordCount());
+        state.PauseTiming();
+        w->close();
+        dm->transacion.rollbackRetaining();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ListaReenvio(benchmark::State &state)
+{
+    puesto();
+    Copia copia;
+    QString remesas, recibos;
+    int primera = 0;
+    {
+        auto w = prueba::abre<TfrmDiscoDevolucion>();
+        w->cCodComunidad = bench::kMayor;
+        w->Abre();
+        remesas = w->qryDatos.sql();
+        recibos = w->qryRecibos.sql();
+        primera = w->qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+        w->close();
+        dm->transacion.rollbackRetaining();
+    }
+    for (auto _ : state) {
+        db::Query r(&dm->datos, &dm->transacion);
+        r.setSql(remesas);
+        r.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(bench::kMayor);
+        r.open();
+        db::Query v(&dm->datos, &dm->transacion);
+        v.setSql(recibos);
+        v.paramByName(QStringLiteral("CODREMESAS")).setValue(primera);
+        v.open();
+        benchmark::DoNotOptimize(r.recordCount() + v.recordCount());
+    }
+}
+
+BENCHMARK(BM_VentanaReenvio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListaReenvio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_Devoluciones)
     ->ArgNames({"asociacion", "devoluciones"})

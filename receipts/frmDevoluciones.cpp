@@ -26,9 +26,13 @@
 
 namespace {
 
+// The association's own remittances, each asked for a returned receipt through its own
+// receipts only (+ 0): the association's receipt index, joined in, would be read whole
+// once a remittance.
 const char *const kRemesas =
     "SELECT R.CODREMESAS, R.TEXTOREMESA, R.FECHAEMISION, R.FECHACARGO, R.FALTA, R.CODCOMUNIDAD FROM REMESAS R "
-    "WHERE EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS AND V.CODCOMUNIDAD = :CODCOMUNIDAD "
+    "WHERE R.CODCOMUNIDAD = :CODCOMUNIDAD AND EXISTS (SELECT 1 FROM VOLUNTA V WHERE V.CODREMESAS = R.CODREMESAS "
+    "AND V.CODCOMUNIDAD + 0 = :CODCOMUNIDAD "
     "AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S') ORDER BY R.CODREMESAS DESC";
 const char *const kRecibos =
     "SELECT V.*, CO.NIF AS NIF_COMUNIDAD FROM VOLUNTA V LEFT JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
