@@ -1,7 +1,25 @@
 // Receipt generation: VOLUNTA_I for the 10,000 members of one association in one
-// transaction (priced from two active concepts, with their lines), against 10,000
-// plain inserts of the same VOLUNTA rows, and against the remittances window writing the
-// same receipts (key chunks, savepoint, counter and message loop included).
+// transaction (priced from two active concepts, with their lines), against two twins:
+// 10,000 plain inserts of the VOLUNTA rows alone (BM_InsertVolunta), and plain inserts
+// of every row VOLUNTA_I writes, receipt, concept and expense lines and pending row
+// (BM_InsertFilasDelRecibo, which first checks that both leave the same rows); and the
+// remittances window writing the same receipts (key chunks, savepoint, counter and
+// message loop included).
+//
+// Medians of three runs (each the median of 3 repetitions x 3 iterations), 8-core
+// machine shared with other builds, load 4.0-6.0; "before" is the same benchmark on the
+// database layer that looked every input up by name on every call and turned every
+// date into a local date-time:
+//
+//   benchmark                 before    after     ratio (median of the runs' ratios)
+//   BM_VoluntaI               1,291 ms  1,019 ms
+//   BM_InsertVolunta            637 ms    493 ms   VOLUNTA_I / it: 2.02x -> 2.14x
+//   BM_InsertFilasDelRecibo   1,301 ms  1,100 ms   VOLUNTA_I / it: 0.99x -> 0.93x
+//   BM_GeneraRecibosVentana   1,505 ms  1,259 ms   it / VOLUNTA_I: 1.17x -> 1.13x
+//
+// Against the VOLUNTA rows alone the ratio is the server's: in isql, the procedure over
+// the same 10,000 members costs 2.2x the plain VOLUNTA inserts, the two concept lines and
+// their two expense lines being most of the difference.
 #include <benchmark/benchmark.h>
 
 #include <memory>
