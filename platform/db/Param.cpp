@@ -6,6 +6,11 @@ namespace db {
 
 Param *ParamList::find(const QString &name)
 {
+    // Callers name parameters as stored (upper case) almost always, and a plain compare
+    // costs a fraction of a case-insensitive one: per-row loops set dozens by name.
+    for (Param &p : items_)
+        if (p.name() == name)
+            return &p;
     for (Param &p : items_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;

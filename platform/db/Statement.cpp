@@ -124,6 +124,16 @@ QString textoSinBlancos(const char *p, int len)
     return QString::fromUtf8(p, len);
 }
 
+bool esFecha(const QVariant &v) { return v.typeId() == QMetaType::QDate && v.toDate().isValid(); }
+
+ISC_TIMESTAMP aTimestamp(const QDate &d)
+{
+    ISC_TIMESTAMP ts;
+    ts.timestamp_date = static_cast<ISC_DATE>(d.toJulianDay() - kJulianoBase);
+    ts.timestamp_time = 0;
+    return ts;
+}
+
 ISC_TIMESTAMP aTimestamp(const QDateTime &dt)
 {
     ISC_TIMESTAMP ts;
@@ -433,12 +443,15 @@ void StatementHandle::bindInput(int i, const QVariant &v)
         break;
     }
     case SQL_TIMESTAMP: {
-        const ISC_TIMESTAMP ts = aTimestamp(value::toDateTime(v));
+        // A plain date is midnight: building a local date-time from it asks the C library
+        // for the zone on every call.
+        const ISC_TIMESTAMP ts = esFecha(v) ? aTimestamp(v.toDate()) : aTimestamp(value::toDateTime(v));
         pon(&ts, sizeof ts);
         break;
     }
     case SQL_TYPE_DATE: {
-        const ISC_DATE d = static_cast<ISC_DATE>(value::toDateTime(v).date().toJulianDay() - kJulianoBase);
+        const QDate dia = esFecha(v) ? v.toDate() : value::toDateTime(v).date();
+        const ISC_DATE d = static_cast<ISC_DATE>(dia.toJulianDay() - kJulianoBase);
         pon(&d, sizeof d);
         break;
     }

@@ -56,7 +56,9 @@ void StoredProc::setStoredProcName(const QString &name)
     inputs_.clear();
     outputs_.clear();
     stmt_.release();
-    preparedText_.clear();
+    inputParams_.clear();
+    outputParams_.clear();
+    preparedInputs_ = -1;
 }
 
 void StoredProc::prepare()
@@ -74,11 +76,16 @@ void StoredProc::prepare()
     params_.clear();
     inputs_.clear();
     outputs_.clear();
+    inputParams_.clear();
+    outputParams_.clear();
+    preparedInputs_ = -1;
+    stmt_.release();
     for (; !q.eof(); q.next()) {
         const QString n = q.field(0).asString();
         Param &p = params_.add(n);
         if (q.field(1).asInteger() == 0) {
             inputs_ << n;
+            inputParams_.push_back(&p);
             p.setHasDefault(q.field(2).asInteger() != 0);
         } else {
             outputs_ << n;
@@ -101,30 +108,36 @@ void StoredProc::execProc()
         throw DbError(QStringLiteral("No se ha indicado el procedimiento"));
     prepare();
     // Inputs up to the last one given or without a default; unset ones go as NULL.
+    const int n = static_cast<int>(inputParams_.size());
     int hasta = -1;
-    for (int i = 0; i < inputs_.size(); ++i) {
-        const Param &p = params_.byName(inputs_[i]);
+    for (int i = 0; i < n; ++i) {
+        const Param &p = *inputParams_[static_cast<size_t>(i)];
         if (p.isAssigned() || !p.hasDefault())
             hasta = i;
     }
-    QString texto = QStringLiteral("EXECUTE PROCEDURE ") + name_;
-    if (hasta >= 0) {
-        QStringList marcas;
-        for (int i = 0; i <= hasta; ++i)
-            marcas << QStringLiteral("?");
-        texto += QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
+    // Prepared once per number of inputs passed: a per-row loop runs it thousands of times.
     stmt_.setConnection(db_, transaction());
-    if (!stmt_.isPrepared() || texto != preparedText_) {
+    if (!stmt_.isPrepared() || hasta + 1 != preparedInputs_) {
+        QString texto = QStringLiteral("EXECUTE PROCEDURE ") + name_;
+        if (hasta >= 0) {
+            QStringList marcas;
+            for (int i = 0; i <= hasta; ++i)
+                marcas << QStringLiteral("?");
+            texto += QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        preparedInputs_ = -1;
         stmt_.prepare(texto);
-        preparedText_ = texto;
+        preparedInputs_ = hasta + 1;
+        outputParams_.clear();
+        for (int i = 0; i < stmt_.columnCount(); ++i)
+            outputParams_.push_back(params_.find(stmt_.column(i).name));
     }
     for (int i = 0; i <= hasta; ++i)
-        stmt_.bindInput(i, params_.byName(inputs_[i]).value());
+        stmt_.bindInput(i, inputParams_[static_cast<size_t>(i)]->value());
     stmt_.execute();
-    for (int i = 0; i < stmt_.columnCount(); ++i)
-        if (Param *p = params_.find(stmt_.column(i).name))
-            p->setValue(stmt_.value(i));
+    for (size_t i = 0; i < outputParams_.size(); ++i)
+        if (outputParams_[i])
+            outputParams_[i]->setValue(stmt_.value(static_cast<int>(i)));
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 // Amounts go in as Currency (fixed point, 1/10000): param.setValue(toCurrency(x)).
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/db/Param.h"
 #include "platform/db/Statement.h"
@@ -48,7 +49,9 @@ private:
     QStringList inputs_;
     QStringList outputs_;
     detail::StatementHandle stmt_;
-    QString preparedText_;
+    std::vector<Param *> inputParams_;   // inputs_ in order, into params_
+    int preparedInputs_ = -1;            // markers of the prepared statement
+    std::vector<Param *> outputParams_;  // per column of the prepared statement; null if none
 };
 
 }  // namespace db

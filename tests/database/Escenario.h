@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -137,9 +139,19 @@ inline constexpr const char *kSociosACobrar =
     "FROM CLIENTES C JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD "
     "WHERE C.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY C.CODIGO";
 
-// VOLUNTA_I for the current member of kSociosACobrar, with the inputs the remittances
-// window passes.
-inline void escribeRecibo(db::StoredProc &sp, db::Query &socio, int remesa, const QDate &emision, const QDate &cargo)
+// VOLUNTA_I's inputs (each also the VOLUNTA column it fills), in the order
+// entradasRecibo gives their values.
+inline constexpr const char *kEntradasRecibo[] = {
+    "CODCLIENTE", "APEYNOM", "NIF", "DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA", "PAIS", "PROVINCIA",
+    "POBLACION", "CODPOSTAL", "CODCOMUNIDAD", "CODINMUEBLE", "DEPARTAMENTO", "CODCUENTACOBRO", "BANCO", "SUCURSAL",
+    "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3", "TITULAR", "REFDOMICI", "DCREFDOMI", "FECHAEMISION",
+    "FECHACARGO", "CODREMESAS", "MESEMISION", "ANOEMISION", "DESCOMUNIDAD", "CODPRESUPUESTO", "IBAN"};
+inline constexpr int kNumEntradasRecibo = int(std::size(kEntradasRecibo));
+
+// Their values for the current member of kSociosACobrar, as the remittances window
+// passes them.
+inline std::array<QVariant, kNumEntradasRecibo> entradasRecibo(db::Query &socio, int remesa, const QDate &emision,
+                                                               const QDate &cargo)
 {
     auto campo = [&](const char *n) { return socio.fieldByName(QString::fromLatin1(n)).value(); };
     auto texto = [&](const char *n) { return socio.fieldByName(QString::fromLatin1(n)).asString(); };
@@ -147,22 +159,22 @@ inline void escribeRecibo(db::StoredProc &sp, db::Query &socio, int remesa, cons
     QString titular;
     if (domiciliado)
         titular = texto("TITULAR").trimmed().isEmpty() ? texto("APEYNOM") : texto("TITULAR");
-    const std::pair<const char *, QVariant> entradas[] = {
-        {"CODCLIENTE", campo("CODCLIENTE")}, {"APEYNOM", campo("APEYNOM")},
-        {"NIF", texto("NIF").trimmed().left(9)}, {"DIRSIGLA", campo("DIRSIGLA")}, {"DIR", campo("DIR")},
-        {"DIRNUM", campo("DIRNUM")}, {"DIRPISO", campo("DIRPISO")}, {"DIRLETRA", campo("DIRLETRA")},
-        {"PAIS", QStringLiteral("ESPAÑA")}, {"PROVINCIA", campo("PROVINCIA")}, {"POBLACION", campo("POB")},
-        {"CODPOSTAL", campo("CP")}, {"CODCOMUNIDAD", campo("CODCOMUNIDAD")}, {"CODINMUEBLE", QVariant()},
-        {"DEPARTAMENTO", campo("CODIGOSOCIO")}, {"CODCUENTACOBRO", campo("CODCUENTACOBRO")},
-        {"BANCO", campo("BANCO")}, {"SUCURSAL", campo("SUCURSAL")}, {"DC", campo("DC")}, {"CUENTA", campo("CUENTA")},
-        {"CUENTA1", campo("CUENTA1")}, {"CUENTA2", campo("CUENTA2")}, {"CUENTA3", campo("CUENTA3")},
-        {"TITULAR", titular}, {"REFDOMICI", campo("REFDOMICI")}, {"DCREFDOMI", campo("DCREFDOMI")},
-        {"FECHAEMISION", emision}, {"FECHACARGO", cargo}, {"CODREMESAS", remesa},
-        {"MESEMISION", emision.month()}, {"ANOEMISION", emision.year()},
-        {"DESCOMUNIDAD", campo("DESCOMUNIDAD")}, {"CODPRESUPUESTO", campo("CODPRESUPUESTO")}, {"IBAN", campo("IBAN")},
-    };
-    for (const auto &[param, v] : entradas)
-        sp.paramByName(QString::fromLatin1(param)).setValue(v);
+    return {campo("CODCLIENTE"), campo("APEYNOM"), texto("NIF").trimmed().left(9), campo("DIRSIGLA"), campo("DIR"),
+            campo("DIRNUM"), campo("DIRPISO"), campo("DIRLETRA"), QStringLiteral("ESPAÑA"), campo("PROVINCIA"),
+            campo("POB"), campo("CP"), campo("CODCOMUNIDAD"), QVariant(), campo("CODIGOSOCIO"),
+            campo("CODCUENTACOBRO"), campo("BANCO"), campo("SUCURSAL"), campo("DC"), campo("CUENTA"),
+            campo("CUENTA1"), campo("CUENTA2"), campo("CUENTA3"), titular, campo("REFDOMICI"), campo("DCREFDOMI"),
+            emision, cargo, remesa, emision.month(), emision.year(), campo("DESCOMUNIDAD"),
+            campo("CODPRESUPUESTO"), campo("IBAN")};
+}
+
+// VOLUNTA_I for the current member of kSociosACobrar, with the inputs the remittances
+// window passes.
+inline void escribeRecibo(db::StoredProc &sp, db::Query &socio, int remesa, const QDate &emision, const QDate &cargo)
+{
+    const auto valores = entradasRecibo(socio, remesa, emision, cargo);
+    for (int i = 0; i < kNumEntradasRecibo; ++i)
+        sp.paramByName(QString::fromLatin1(kEntradasRecibo[i])).setValue(valores[size_t(i)]);
     sp.execProc();
 }
 
