@@ -2,9 +2,9 @@
 // A firm's database at its real size, for the benchmarks of everyday work: associations
 // with their members, ten years of monthly remittances with their payments, returns and
 // pending-figure rows, the collection accounts' movements and a closing a year for each
-// association. Built once per scale and schema (kept under the build folder between runs),
-// through the database's own procedures, server-side (EXECUTE BLOCK loops): VOLUNTA_I,
-// ACTUREMESAS, DARCOBRODOMI, DARCOBRO, ELIMINACOBRO, SPLIQUIDACION.
+// association. Built once per scale and schema (kept under the build folder between runs,
+// swept once built), through the database's own procedures, server-side (EXECUTE BLOCK
+// loops): VOLUNTA_I, ACTUREMESAS, DARCOBRODOMI, DARCOBRO, ELIMINACOBRO, SPLIQUIDACION.
 //
 // Scale (ASOC_FIRMA_ESCALA, default 0.05): the number of associations, 200 at 1.0. The
 // largest association has 2,000 members at every scale, the others 241 each (50,000
@@ -18,8 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -258,6 +260,18 @@ inline const Firma &firma()
             QFile f(hecho);
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray::number(r.segundosConstruccion));
+        }
+        // Built in one long transaction, the fixture still holds the old versions of every
+        // row the folds and returns deleted; a firm's database, opened and closed day after
+        // day, has had them collected long ago. Swept once, before any benchmark reads it.
+        const QString barrida = r.carpeta + QStringLiteral("/.barrida");
+        if (!QFile::exists(barrida)) {
+            QProcess gfix;
+            gfix.start(QStringLiteral("gfix"), {QStringLiteral("-sweep"), QStringLiteral("-user"),
+                                                QStringLiteral("SYSDBA"), datos});
+            if (!gfix.waitForFinished(-1) || gfix.exitCode() != 0)
+                throw std::runtime_error("gfix -sweep failed: " + gfix.readAllStandardError().toStdString());
+            QFile(barrida).open(QIODevice::WriteOnly);
         }
         db::Database bd(datos);
         db::Transaction tr;

@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/CopiaFirma.h"
 #include "bench/FirmaBench.h"
 #include "bench/MainBench.h"
 #include "core/Ajustes.h"
@@ -45,42 +46,6 @@
 namespace {
 
 const QDate kMes(2026, 1, 5);
-
-// The data module on a fresh copy of the fixture's two files, connected as the program
-// connects (the firm's table held open, so the shared transaction never ends by itself).
-class Copia {
-public:
-    Copia()
-    {
-        if (!dir_.isValid())
-            throw std::runtime_error("cannot make the copy's folder");
-        for (const char *fichero : {"DataSP78.IB", "LISTADOSA.IB"}) {
-            const QString desde = firma_.carpeta + QStringLiteral("/DATOS/") + QLatin1String(fichero);
-            const QString hasta = dir_.filePath(QStringLiteral("DATOS/")) + QLatin1String(fichero);
-            QDir().mkpath(dir_.filePath(QStringLiteral("DATOS")));
-            if (!QFile::copy(desde, hasta))
-                throw std::runtime_error("cannot copy the fixture's " + std::string(fichero));
-            QFile::setPermissions(hasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        }
-        UbicacionBD = dir_.path();
-        RutaCompartida = DerivaRutaCompartida(UbicacionBD);
-        dm->Conecta();
-        empresa_ = std::make_unique<db::Query>(&dm->datos, &dm->transacion);
-        empresa_->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
-        empresa_->open();
-    }
-    ~Copia()
-    {
-        empresa_.reset();
-        dm->Desconecta();
-    }
-    QString fichero(const QString &nombre) const { return dir_.filePath(nombre); }
-
-private:
-    const bench::Firma &firma_ = bench::firma();  // built first: the copy's folder is beside it
-    QTemporaryDir dir_{QStringLiteral(ASOC_DIR_BINARIOS "/bench_firma/devoluciones-XXXXXX")};
-    std::unique_ptr<db::Query> empresa_;
-};
 
 // The program's data module (not connected: each repetition connects to its copy) and the
 // person at the screen.
@@ -142,7 +107,7 @@ void BM_Devoluciones(benchmark::State &state)
     double previa = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto copia = std::make_unique<Copia>();
+        auto copia = std::make_unique<bench::Copia>();
         // The month's remittance, collected as the direct-debit window's "Pagos" does.
         const int remesa = prueba::ciclo::generaRemesa(dm->datos, asociacion, kMes, kMes.addDays(5));
         prueba::ciclo::ejecuta(dm->datos, "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
@@ -186,7 +151,7 @@ void BM_Devoluciones(benchmark::State &state)
 void BM_VentanaReenvio(benchmark::State &state)
 {
     puesto();
-    Copia copia;
+    bench::Copia copia;
     for (auto _ : state) {
         auto w = prueba::abre<TfrmDiscoDevolucion>();
         w->cCodComunidad = bench::kMayor;
@@ -202,7 +167,7 @@ void BM_VentanaReenvio(benchmark::State &state)
 void BM_ListaReenvio(benchmark::State &state)
 {
     puesto();
-    Copia copia;
+    bench::Copia copia;
     QString remesas, recibos;
     int primera = 0;
     {

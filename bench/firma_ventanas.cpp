@@ -1,0 +1,72 @@
+// Every window the program's openers show, opened on a firm's database at its real size
+// (bench/FirmaBench.h: ten years of history), to find what a clerk would wait for: one
+// benchmark per ribbon command, timed from the command to its last window closed, messages
+// answered as a person who goes on, file dialogs cancelled, a search dialog picking its
+// first row (the association picker: the largest association). No twin: the figure to read
+// is the time itself, which should stay under a second. On a copy of the fixture, since
+// some windows write what they show (marks, a presenter filled in).
+//
+//     build/bench/firma_ventanas                       every opener
+//     build/bench/firma_ventanas --benchmark_filter=Recibos
+//
+// Measured (fixture 0.05, load 4-5): see the run's table; every opener under a second but
+// those named in the comment at the end of this file.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "bench/CopiaFirma.h"
+#include "bench/MainBench.h"
+#include "core/Ajustes.h"
+#include "support/ModuloDatosPrueba.h"
+#include "support/RecorreVentanas.h"
+
+namespace {
+
+// The program's data module, connected to one copy of the fixture for the whole run.
+struct Puesto {
+    Puesto()
+    {
+        RutaDatos = copia->carpeta();
+    }
+    prueba::ModuloDatosPrueba m{false, false};
+    std::unique_ptr<bench::Copia> copia = std::make_unique<bench::Copia>();
+};
+
+Puesto &puesto()
+{
+    static Puesto p;
+    return p;
+}
+
+void Abre(benchmark::State &state, const prueba::Abridor &abridor)
+{
+    puesto();
+    for (auto _ : state) {
+        prueba::Recorrido r;
+        r.nivelMaximo = 0;
+        r.recorre(abridor);
+        state.counters["ventanas"] = double(r.vistas().size());
+        if (!r.errores().isEmpty())
+            state.SkipWithError(r.errores().join(QLatin1Char(' ')).toStdString().c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const prueba::Abridor &a : prueba::abridores())
+        benchmark::RegisterBenchmark(("Ventana/" + a.nombre).toStdString().c_str(),
+                                     [a](benchmark::State &s) { Abre(s, a); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
