@@ -154,6 +154,10 @@ void TfrmCuentasMvto::RecalculaSaldos()
     for (; !q.eof(); q.next())
         cuentas << q.field(0).asInteger();
     q.close();
+    // The list is read again only when a figure changed: on ten years of movements each
+    // reading sums them all.
+    if (cuentas.isEmpty() && qryDatos.isOpen())
+        return;
     for (int c : cuentas)
         Recalcula("ACTUALIZA_CUENTAS2", c);
     qryDatos.close();
