@@ -400,4 +400,62 @@ TEST_F(ControlCajaTest, ASecondOpeningRetargetsTheOneWindow)
     mainform = nullptr;
 }
 
+// Six remittances of seven receipts, read five at a time: the list is longer than a
+// screen and than a batch, and the sums under it still take every receipt.
+class SumasControlCajaTest : public ControlCajaTest {
+protected:
+    SumasControlCajaTest()
+    {
+        for (int mes = 7; mes <= 10; ++mes)
+            otras.push_back(prueba::ciclo::generaRemesa(bd(), 1, QDate(2025, mes, 5), QDate(2025, mes, 10)));
+        // Two receipts of half a cent each.
+        m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET EUROIMPORTE = 0.005 WHERE CODCLIENTE = 103 AND CODREMESAS IN (%1, %2)")
+                      .arg(junio)
+                      .arg(otras[0]));
+        cobra(recibo(104), 7.35);  // partly paid at the office
+        // 102 of June: 12,50 at the office, the rest by the bank with the June remittance.
+        cobra(reciboDe(102, junio), 12.5);
+        prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", junio}, {"DEVOLUCION", QStringLiteral("N")}});
+        dm->transacion.commitRetaining();
+        db::Query::setDefaultBatchSize(5);
+    }
+    ~SumasControlCajaTest() override { db::Query::setDefaultBatchSize(lote); }
+    int reciboDe(int socio, int deRemesa)
+    {
+        return prueba::ciclo::valor(bd(), QStringLiteral("SELECT CODRECAUDACION FROM VOLUNTA WHERE CODCLIENTE = %1 "
+                                                         "AND CODREMESAS = %2").arg(socio).arg(deRemesa)).toInt();
+    }
+    static QString pie(TfrmControlCaja &w)
+    {
+        return w.grTabla->footerSumText(QStringLiteral("EUROIMPORTE")) + QStringLiteral(" / ") +
+               w.grTabla->footerSumText(QStringLiteral("AEUROIMPORTE"));
+    }
+    std::vector<int> otras;
+    const int lote = db::Query::defaultBatchSize();
+};
+
+TEST_F(SumasControlCajaTest, TheSumsTakeEveryReceiptAfterOpeningAPaymentAFilterAndAReopening)
+{
+    auto w = abre();
+    QApplication::processEvents();
+    // 6 x 215 owed, less 2 x 49,995 for the half-cent receipts; paid: 42,50 + 7,35 + 42,50 x 2.
+    EXPECT_EQ(pie(*w), "1.190,01 / 134,85");
+    EXPECT_LT(w->qryDatos.fetchedCount(), 42);  // the rows below the screen stay unread
+
+    w.rejilla("grTabla").selecciona(2);  // 103 of March, 50 owed, paid from the window
+    guion.alAbrir("frmDarcobro", [](QDialog &d) { prueba::conduce<QDialog>(d).pulsa("bDarCobro"); });
+    w.pulsa("mnDarCobro");
+    EXPECT_EQ(pie(*w), "1.190,01 / 184,85");
+
+    // What is still owed: every receipt but the four paid in full.
+    filtra(*w, [](F &f) { f.control("cbPendientes").pulsa(); });
+    EXPECT_EQ(pie(*w), "1.012,51 / 7,35");
+    w->qryDatos.close();  // as another window reopens it
+    w->qryDatos.open();
+    EXPECT_EQ(pie(*w), "1.012,51 / 7,35");
+    w.pulsa("mnDesactivaFiltro");
+    EXPECT_EQ(pie(*w), "1.190,01 / 184,85");
+    EXPECT_LT(w->qryDatos.fetchedCount(), 42);
+}
+
 }  // namespace
