@@ -1,7 +1,7 @@
-// The receipts control window opened on an association with 50,000 receipts (every row
-// read for the sums under the grid, the first rows painted), then its list reopened as
-// other windows reopen it; against the bare list statement opened and read to the end
-// twice. The window may take at most 1.5 times as long.
+// The receipts control window opened on an association with 50,000 receipts (the first
+// rows read and painted, the sums under the grid summed by the server), then its list
+// reopened as other windows reopen it; against the bare list statement opened and read to
+// the end twice, what the window once did for its sums.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -62,7 +62,7 @@ void BM_ControlCajaAbreYReabre(benchmark::State &state)
         w->resize(1280, 800);
         w->show();
         w->AbreAsociacion(1);
-        QApplication::processEvents();  // painted: the sums read every row
+        QApplication::processEvents();  // painted, the footer's sums included
         w->qryDatos.close();            // as another window reopens it
         w->qryDatos.open();
         QApplication::processEvents();
