@@ -20,6 +20,8 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
+#include "core/RutinasTexto.h"
+#include "platform/db/Plan.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Formats.h"
@@ -457,5 +459,45 @@ TEST_F(SumasControlCajaTest, TheSumsTakeEveryReceiptAfterOpeningAPaymentAFilterA
     EXPECT_EQ(pie(*w), "1.190,01 / 184,85");
     EXPECT_LT(w->qryDatos.fetchedCount(), 42);
 }
+
+// Few remittances, as in a young association: the server must still read the receipts in
+// the list's order from its index, never sort them all before showing the first.
+struct CasoPlan {
+    const char *nombre;
+    OpcionesFiltroRecibos filtro;
+};
+
+void PrintTo(const CasoPlan &c, std::ostream *os) { *os << c.nombre; }
+
+class PlanListaTest : public ControlCajaTest, public ::testing::WithParamInterface<CasoPlan> {};
+
+TEST_P(PlanListaTest, TheListWalksTheAssociationsReceiptsInItsOrderWithoutSorting)
+{
+    const QString sql = InsertaAntesOrder(QLatin1String(TfrmControlCaja::kSqlBase),
+                                          TfrmFiltro::construyeVolunta(GetParam().filtro));
+    const QString plan = db::planOf(bd(), dm->transacion, db::detail::parseParams(sql).sql);
+    EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << qPrintable(plan);
+    EXPECT_TRUE(plan.contains(QLatin1String("V ORDER IX_VOLUNTA_COMUNIDAD_EMISION"))) << qPrintable(plan);
+}
+
+CasoPlan Caso(const char *nombre, std::function<void(OpcionesFiltroRecibos &)> pon)
+{
+    CasoPlan c{nombre, {}};
+    pon(c.filtro);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filtros, PlanListaTest,
+    ::testing::Values(Caso("SinFiltro", [](OpcionesFiltroRecibos &) {}),
+                      Caso("PorRemesa", [](OpcionesFiltroRecibos &o) { o.remesa = QStringLiteral("CUOTA"); }),
+                      Caso("PorFechasSocioYPendientes",
+                           [](OpcionesFiltroRecibos &o) {
+                               o.desde = QDate(2025, 3, 1);
+                               o.hasta = QDate(2025, 6, 30);
+                               o.socio = QStringLiteral("GARC");
+                               o.pendientes = true;
+                           })),
+    [](const auto &info) { return std::string(info.param.nombre); });
 
 }  // namespace
