@@ -1,16 +1,19 @@
-// The receipts control window opened on an association with 50,000 receipts (every row
-// read for the sums under the grid, the first rows painted), then its list reopened as
-// other windows reopen it; against the bare list statement opened and read to the end
-// twice. The window may take at most 1.5 times as long.
+// The receipts control window opened on an association with 50,000 receipts (the first
+// rows read and painted, the sums under the grid summed by the server), then its list
+// reopened as other windows reopen it; against the bare statements it runs, twice: the
+// list opened (its first batch) and the sums statement. ListaSolaDosVeces reads the list
+// to the end twice, what the window once did for its sums.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 #include "bench/MainBench.h"
 #include "bench/NumerosBench.h"
 #include "database/Escenario.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ServerSums.h"
 #include "receipts/frmControlCaja.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -62,7 +65,7 @@ void BM_ControlCajaAbreYReabre(benchmark::State &state)
         w->resize(1280, 800);
         w->show();
         w->AbreAsociacion(1);
-        QApplication::processEvents();  // painted: the sums read every row
+        QApplication::processEvents();  // painted, the footer's sums included
         w->qryDatos.close();            // as another window reopens it
         w->qryDatos.open();
         QApplication::processEvents();
@@ -73,7 +76,8 @@ void BM_ControlCajaAbreYReabre(benchmark::State &state)
     state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
 }
 
-void BM_ListaSolaDosVeces(benchmark::State &state)
+// The list statement opened twice, each time followed by what the window needs of it.
+void ListaDosVeces(benchmark::State &state, const std::function<void(db::Query &)> &despues)
 {
     base();
     db::Query q(&dm->datos, &dm->transacion);
@@ -84,14 +88,28 @@ void BM_ListaSolaDosVeces(benchmark::State &state)
         for (int vez = 0; vez < 2; ++vez) {
             q.close();
             q.open();
-            q.fetchAll();
+            despues(q);
         }
         filas += q.fetchedCount();
     }
     state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
 }
 
+void BM_ListaYSumasDosVeces(benchmark::State &state)
+{
+    ListaDosVeces(state, [](db::Query &q) {
+        benchmark::DoNotOptimize(ui::sumOnServer(q, {q.fieldByName(QStringLiteral("EUROIMPORTE")).index(),
+                                                     q.fieldByName(QStringLiteral("AEUROIMPORTE")).index()}));
+    });
+}
+
+void BM_ListaSolaDosVeces(benchmark::State &state)
+{
+    ListaDosVeces(state, [](db::Query &q) { q.fetchAll(); });
+}
+
 BENCHMARK(BM_ControlCajaAbreYReabre)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaYSumasDosVeces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaSolaDosVeces)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,11 @@
 //                                  account's balance, each a sum of its rows;
 //   BuscaSocio                      a name typed across the whole firm, first screen;
 //   ControlRecibos/ListaRecibos     the receipts control window opened on the largest
-//                                   association and painted (its sums read every one of
-//                                   its ten years of receipts), against its statement
-//                                   alone read to the end;
+//                                   association (ten years of receipts) and painted, against
+//                                   the bare statements it runs: its list opened with the
+//                                   first screen read, and the sums under the grid;
+//                                   ListaRecibosEntera reads that list to the end, as the
+//                                   window did before its sums came from the server;
 //   Remesa/Pagos/Cierre             a batch on the largest association (ten years of
 //                                  history, argument 1) against the same batch on an
 //                                  association of the same members with no history
@@ -31,6 +33,7 @@
 #include "core/Tdm.h"
 #include "database/Escenario.h"
 #include "members/frmSocios.h"
+#include "platform/ui/ServerSums.h"
 #include "receipts/SoporteCsb43.h"
 #include "receipts/frmControlCaja.h"
 #include "support/ModuloDatosPrueba.h"
@@ -140,11 +143,18 @@ void BM_ControlRecibos(benchmark::State &state)
         w->resize(1280, 800);
         w->show();
         w->AbreAsociacion(bench::kMayor);
-        QApplication::processEvents();  // painted: the sums read every row
+        QApplication::processEvents();  // painted, its footer's sums included
         filas += w->qryDatos.fetchedCount();
         w->close();
     }
-    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+    state.counters["filas_leidas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
+void AbreLista(db::Query &q)
+{
+    q.setSql(QLatin1String(TfrmControlCaja::kSqlBase));
+    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(bench::kMayor);
+    q.open();  // the first batch: more than a screen
 }
 
 void BM_ListaRecibos(benchmark::State &state)
@@ -153,13 +163,26 @@ void BM_ListaRecibos(benchmark::State &state)
     qint64 filas = 0;
     for (auto _ : state) {
         db::Query q(&dm->datos, &dm->transacion);
-        q.setSql(QLatin1String(TfrmControlCaja::kSqlBase));
-        q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(bench::kMayor);
-        q.open();
+        AbreLista(q);
+        const auto sumas = ui::sumOnServer(q, {q.fieldByName(QStringLiteral("EUROIMPORTE")).index(),
+                                               q.fieldByName(QStringLiteral("AEUROIMPORTE")).index()});
+        benchmark::DoNotOptimize(sumas);
+        filas += q.fetchedCount();
+    }
+    state.counters["filas_leidas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ListaRecibosEntera(benchmark::State &state)
+{
+    modulo();
+    qint64 filas = 0;
+    for (auto _ : state) {
+        db::Query q(&dm->datos, &dm->transacion);
+        AbreLista(q);
         q.fetchAll();
         filas += q.fetchedCount();
     }
-    state.counters["filas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
+    state.counters["filas_leidas"] = benchmark::Counter(double(filas), benchmark::Counter::kAvgIterations);
 }
 
 const QDate kMes(2026, 1, 5);
@@ -257,6 +280,7 @@ BENCHMARK(BM_ConsultaSocios)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuscaSocio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ControlRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ListaRecibos)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ListaRecibosEntera)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaldoPendiente)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaldoCuenta)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Remesa)->Arg(bench::kMayor)->Arg(bench::kNueva)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -4,13 +4,9 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 
 namespace {
-
-bool EsLetraDeNombre(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
 
 // Whether a number field of that kind can begin with the text: digits, and for a field
 // that is not whole at most one decimal point.
@@ -38,41 +34,9 @@ PartesSql SeparaOrden(const QString &sql)
 
 bool TieneWherePropio(const QString &sql)
 {
-    const qsizetype n = sql.size();
-    int nivel = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // A quoted string or name; a doubled quote stays inside it.
-            for (++i; i < n; ++i) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c)
-                        ++i;
-                    else
-                        break;
-                }
-            }
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = fin < 0 ? n : fin + 1;
-        } else if (c == u'(') {
-            ++nivel;
-        } else if (c == u')') {
-            nivel = std::max(0, nivel - 1);
-        } else if (EsLetraDeNombre(c)) {
-            qsizetype fin = i;
-            while (fin < n && EsLetraDeNombre(sql.at(fin)))
-                ++fin;
-            if (nivel == 0 && fin - i == 5 &&
-                QStringView(sql).mid(i, 5).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
-                return true;
-            i = fin - 1;
-        }
-    }
-    return false;
+    const std::vector<db::SqlWord> palabras = db::topLevelWords(sql);
+    return std::any_of(palabras.begin(), palabras.end(),
+                       [](const db::SqlWord &p) { return p.text == QLatin1String("WHERE"); });
 }
 
 CampoBusqueda DescribeCampoBusqueda(const db::Field &campo)

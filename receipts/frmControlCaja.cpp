@@ -30,6 +30,10 @@
 #include "receipts/frmFiltro.h"
 #include "receipts/frmHistoricoVolunta.h"
 
+// Only receipts of a remittance, as an inner join would give them; written as a left join
+// so the server reads the receipts first, walking IX_VOLUNTA_COMUNIDAD_EMISION in the
+// list's order, whatever it guesses of the sizes (with few remittances it would read them
+// first and sort ten years of receipts before showing one).
 const char *const TfrmControlCaja::kSqlBase =
     "SELECT v.CODRECAUDACION, v.CODCOMUNIDAD, v.DESCOMUNIDAD, v.APEYNOM, v.NIF, v.DEPARTAMENTO, v.REFRECIBO, "
     "v.EUROIMPORTE, v.AEUROIMPORTE, v.CODCLIENTE, v.CODCUENTACOBRO, v.IBAN, v.BANCO, v.SUCURSAL, v.CUENTA1, "
@@ -37,9 +41,9 @@ const char *const TfrmControlCaja::kSqlBase =
     "v.PROVINCIA, v.FECHAEMISION, v.FECHACARGO, v.FECHABAJA, v.DEVUELTO, v.CODREMESAS, r.TEXTOREMESA, "
     "c.IBAN AS C_IBAN, c.BANCO AS C_BANCO, c.SUCURSAL AS C_SUCURSAL, c.CUENTA1 AS C_CUENTA1, "
     "c.CUENTA2 AS C_CUENTA2, c.CUENTA3 AS C_CUENTA3 "
-    "FROM VOLUNTA v JOIN REMESAS r ON r.CODREMESAS = v.CODREMESAS "
+    "FROM VOLUNTA v LEFT JOIN REMESAS r ON r.CODREMESAS = v.CODREMESAS "
     "LEFT JOIN COMUN_CUENTASCLIENTE c ON c.CODIGO = v.CODCUENTACOBRO "
-    "WHERE v.CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY v.FECHAEMISION, v.CODRECAUDACION";
+    "WHERE v.CODCOMUNIDAD = :CODCOMUNIDAD AND r.CODREMESAS IS NOT NULL ORDER BY v.FECHAEMISION, v.CODRECAUDACION";
 
 namespace {
 

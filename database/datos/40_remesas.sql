@@ -108,7 +108,10 @@ CREATE TABLE VOLUNTA (
     REFERENCES REMESAS_BANCARIAS (CODIGO) ON DELETE SET NULL
 );
 CREATE INDEX IX_VOLUNTA_REFRECIBO ON VOLUNTA (REFRECIBO);
-CREATE INDEX IX_VOLUNTA_COMUNIDAD ON VOLUNTA (CODCOMUNIDAD);
+/* An association's receipts in the order the receipts control lists them: walking this
+   index gives ten years of them without sorting every whole row first; it serves every
+   look-up by association alone too. */
+CREATE INDEX IX_VOLUNTA_COMUNIDAD_EMISION ON VOLUNTA (CODCOMUNIDAD, FECHAEMISION, CODRECAUDACION);
 CREATE INDEX IX_VOLUNTA_CLIENTE ON VOLUNTA (CODCLIENTE);
 CREATE INDEX IX_VOLUNTA_APEYNOM ON VOLUNTA (APEYNOM);
 /* The receipt listings list by association and member name: an index on that order lets

@@ -1,13 +1,12 @@
 #include "platform/db/SqlText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace db::detail {
 
-namespace {
 bool inicioNombre(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool restoNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-}  // namespace
 
 namespace {
 // PSQL bodies (EXECUTE BLOCK, procedure and trigger definitions) use ":NAME" for their
@@ -78,3 +77,45 @@ ParsedSql parseParams(const QString &sql)
 }
 
 }  // namespace db::detail
+
+namespace db {
+
+std::vector<SqlWord> topLevelWords(const QString &sql)
+{
+    std::vector<SqlWord> words;
+    const qsizetype n = sql.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // A doubled quote stays inside the string or name.
+            for (++i; i < n; ++i)
+                if (sql.at(i) == c) {
+                    if (i + 1 < n && sql.at(i + 1) == c)
+                        ++i;
+                    else
+                        break;
+                }
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            depth = std::max(0, depth - 1);
+        } else if (detail::restoNombre(c)) {
+            qsizetype end = i;
+            while (end < n && detail::restoNombre(sql.at(end)))
+                ++end;
+            if (depth == 0)
+                words.push_back({i, sql.mid(i, end - i).toUpper()});
+            i = end - 1;
+        }
+    }
+    return words;
+}
+
+}  // namespace db

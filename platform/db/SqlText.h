@@ -1,7 +1,23 @@
 #pragma once
-// Internal to platform/db: the ":NAME" parameters of a statement's text.
+// The ":NAME" parameters of a statement's text (internal to platform/db), and the words
+// of a statement outside parentheses, quotes and comments (for code that reshapes a
+// statement: a condition added, its ORDER BY dropped).
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+namespace db {
+
+struct SqlWord {
+    qsizetype at;  // where it begins in the text
+    QString text;  // upper-cased
+};
+
+// The statement's words (names, keywords, numbers) outside parentheses, quoted strings,
+// quoted names and comments, in order.
+std::vector<SqlWord> topLevelWords(const QString &sql);
+
+}  // namespace db
 
 namespace db::detail {
 

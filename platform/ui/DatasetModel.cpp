@@ -13,6 +13,7 @@
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/NumberTyping.h"
+#include "platform/ui/ServerSums.h"
 
 namespace ui {
 
@@ -25,11 +26,13 @@ DatasetModel::DatasetModel(DataSource *source, QObject *owner) : QAbstractTableM
     connect(source, &DataSource::activeChanged, this, &DatasetModel::reset);
     connect(source, &DataSource::dataSetChanged, this, &DatasetModel::reset);
     connect(source, &DataSource::rowInserted, this, [this](int r) {
+        sums_.clear();
         beginInsertRows({}, r, r);
         ++rows_;
         endInsertRows();
     });
     connect(source, &DataSource::rowRemoved, this, [this](int r) {
+        sums_.clear();
         if (r >= rows_)
             return;
         beginRemoveRows({}, r, r);
@@ -46,6 +49,7 @@ DatasetModel::DatasetModel(DataSource *source, QObject *owner) : QAbstractTableM
         endInsertRows();
     });
     connect(source, &DataSource::recordChanged, this, [this](db::Field *) {
+        sums_.clear();
         const int r = query() ? query()->recNo() : -1;
         if (r >= 0 && r < rows_)
             emit dataChanged(index(r, 0), index(r, columnCount() - 1));
@@ -63,6 +67,7 @@ void DatasetModel::reset()
 {
     beginResetModel();
     automatic_.clear();
+    sums_.clear();
     db::Query *q = query();
     rows_ = q && q->isOpen() ? q->fetchedCount() : 0;
     endResetModel();
@@ -329,16 +334,47 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
         guarded([&] { q->fetchMore(); });  // the rows arrive through rowsFetched
 }
 
+std::vector<db::Currency> DatasetModel::sums(const QStringList &fields) const
+{
+    std::vector<db::Currency> totals(size_t(fields.size()));
+    db::Query *q = query();
+    if (!q || !q->isOpen())
+        return totals;
+    std::vector<int> missing;  // indexes into fields
+    std::vector<int> columns;  // their field indexes
+    for (int i = 0; i < fields.size(); ++i) {
+        const db::Field *f = source_ ? source_->field(fields[i]) : nullptr;
+        if (!f)
+            continue;
+        if (const auto kept = sums_.constFind(fields[i].toUpper()); kept != sums_.cend()) {
+            totals[size_t(i)] = *kept;
+        } else {
+            missing.push_back(i);
+            columns.push_back(f->index());
+        }
+    }
+    if (missing.empty())
+        return totals;
+    std::optional<std::vector<db::Currency>> server;
+    if (!q->allFetched() && !q->updatesPending() && q->state() == db::DatasetState::Browse)
+        server = sumOnServer(*q, columns);
+    for (size_t k = 0; k < missing.size(); ++k) {
+        db::Currency total;
+        if (server) {
+            total = (*server)[k];
+        } else {
+            for (int r = 0; r < q->recordCount(); ++r)
+                total += db::Currency::fromDouble(db::value::toDouble(q->value(r, columns[k])));
+        }
+        totals[size_t(missing[k])] = total;
+        sums_.insert(fields[missing[k]].toUpper(), total);
+    }
+    return totals;
+}
+
 db::Currency DatasetModel::sum(const QString &field) const
 {
-    db::Currency total;
-    db::Query *q = query();
-    db::Field *f = source_ ? source_->field(field) : nullptr;
-    if (!q || !f)
-        return total;
-    for (int r = 0; r < q->recordCount(); ++r)
-        total += db::Currency::fromDouble(db::value::toDouble(q->value(r, f->index())));
-    return total;
+    return sums({field}).front();
 }
 
 DatasetModel::Format DatasetModel::columnFormat(int column) const
@@ -474,8 +510,7 @@ protected:
                 continue;
             const QRect r(dx + grid_->horizontalHeader()->sectionViewportPosition(col) - x(), 0,
                           grid_->columnWidth(col) - 4, height());
-            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
-                       formatNumber(m->sum(s).toDouble(), formats().currencyDecimals));
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, grid_->footerSumText(s));
         }
     }
 
@@ -544,6 +579,15 @@ QString DbGrid::footerCountText() const
     if (!count_)
         return {};
     return rowsCounted_ == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(rowsCounted_);
+}
+
+QString DbGrid::footerSumText(const QString &field) const
+{
+    const qsizetype i = sums_.indexOf(field);
+    if (i < 0)
+        return {};
+    // Every sum of the footer at once: one statement when the server sums them.
+    return formatNumber(model_->sums(sums_)[size_t(i)].toDouble(), formats().currencyDecimals);
 }
 
 void DbGrid::showPreview()

@@ -21,6 +21,7 @@
 //     grid->showFooterSum("IMPORTE");             // sum of the column under it
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -70,8 +71,11 @@ public:
     DataSource *source() const { return source_; }
     db::Query *query() const;
 
-    // The sum of a numeric field over every row, exact (fixed point); reads the rows the
-    // query has not read yet.
+    // The sums of numeric fields over every row, exact (fixed point). While the query's
+    // cursor still holds rows and nothing is being changed, the server sums the same
+    // statement and parameters, so the rows are not read for it; otherwise the rows held
+    // are summed. Kept until the rows change (fetching more of them changes nothing).
+    std::vector<db::Currency> sums(const QStringList &fields) const;
     db::Currency sum(const QString &field) const;
     // The text a cell shows.
     // A model that shows a column its own way (made from several fields) overrides it;
@@ -115,6 +119,7 @@ private:
     std::function<RowColors(int)> colors_;
     QString preview_;
     int rows_ = 0;
+    mutable QHash<QString, db::Currency> sums_;  // by upper-cased field name
 };
 
 // A grid over a DatasetModel (which it takes as its child when the model has no owner):
@@ -132,6 +137,8 @@ public:
     void showPreview();
     // The text of the footer's count (empty without one).
     QString footerCountText() const;
+    // The text of the footer's sum of that field (empty without one).
+    QString footerSumText(const QString &field) const;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -20,6 +20,8 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
 #include "core/mainform.h"
+#include "core/RutinasTexto.h"
+#include "platform/db/Plan.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Formats.h"
@@ -399,5 +401,103 @@ TEST_F(ControlCajaTest, ASecondOpeningRetargetsTheOneWindow)
     EXPECT_EQ(socios(*primera), kTodos);
     mainform = nullptr;
 }
+
+// Six remittances of seven receipts, read five at a time: the list is longer than a
+// screen and than a batch, and the sums under it still take every receipt.
+class SumasControlCajaTest : public ControlCajaTest {
+protected:
+    SumasControlCajaTest()
+    {
+        for (int mes = 7; mes <= 10; ++mes)
+            otras.push_back(prueba::ciclo::generaRemesa(bd(), 1, QDate(2025, mes, 5), QDate(2025, mes, 10)));
+        // Two receipts of half a cent each.
+        m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET EUROIMPORTE = 0.005 WHERE CODCLIENTE = 103 AND CODREMESAS IN (%1, %2)")
+                      .arg(junio)
+                      .arg(otras[0]));
+        cobra(recibo(104), 7.35);  // partly paid at the office
+        // 102 of June: 12,50 at the office, the rest by the bank with the June remittance.
+        cobra(reciboDe(102, junio), 12.5);
+        prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", junio}, {"DEVOLUCION", QStringLiteral("N")}});
+        dm->transacion.commitRetaining();
+        db::Query::setDefaultBatchSize(5);
+    }
+    ~SumasControlCajaTest() override { db::Query::setDefaultBatchSize(lote); }
+    int reciboDe(int socio, int deRemesa)
+    {
+        return prueba::ciclo::valor(bd(), QStringLiteral("SELECT CODRECAUDACION FROM VOLUNTA WHERE CODCLIENTE = %1 "
+                                                         "AND CODREMESAS = %2").arg(socio).arg(deRemesa)).toInt();
+    }
+    static QString pie(TfrmControlCaja &w)
+    {
+        return w.grTabla->footerSumText(QStringLiteral("EUROIMPORTE")) + QStringLiteral(" / ") +
+               w.grTabla->footerSumText(QStringLiteral("AEUROIMPORTE"));
+    }
+    std::vector<int> otras;
+    const int lote = db::Query::defaultBatchSize();
+};
+
+TEST_F(SumasControlCajaTest, TheSumsTakeEveryReceiptAfterOpeningAPaymentAFilterAndAReopening)
+{
+    auto w = abre();
+    QApplication::processEvents();
+    // 6 x 215 owed, less 2 x 49,995 for the half-cent receipts; paid: 42,50 + 7,35 + 42,50 x 2.
+    EXPECT_EQ(pie(*w), "1.190,01 / 134,85");
+    EXPECT_LT(w->qryDatos.fetchedCount(), 42);  // the rows below the screen stay unread
+
+    w.rejilla("grTabla").selecciona(2);  // 103 of March, 50 owed, paid from the window
+    guion.alAbrir("frmDarcobro", [](QDialog &d) { prueba::conduce<QDialog>(d).pulsa("bDarCobro"); });
+    w.pulsa("mnDarCobro");
+    EXPECT_EQ(pie(*w), "1.190,01 / 184,85");
+
+    // What is still owed: every receipt but the four paid in full.
+    filtra(*w, [](F &f) { f.control("cbPendientes").pulsa(); });
+    EXPECT_EQ(pie(*w), "1.012,51 / 7,35");
+    w->qryDatos.close();  // as another window reopens it
+    w->qryDatos.open();
+    EXPECT_EQ(pie(*w), "1.012,51 / 7,35");
+    w.pulsa("mnDesactivaFiltro");
+    EXPECT_EQ(pie(*w), "1.190,01 / 184,85");
+    EXPECT_LT(w->qryDatos.fetchedCount(), 42);
+}
+
+// Few remittances, as in a young association: the server must still read the receipts in
+// the list's order from its index, never sort them all before showing the first.
+struct CasoPlan {
+    const char *nombre;
+    OpcionesFiltroRecibos filtro;
+};
+
+void PrintTo(const CasoPlan &c, std::ostream *os) { *os << c.nombre; }
+
+class PlanListaTest : public ControlCajaTest, public ::testing::WithParamInterface<CasoPlan> {};
+
+TEST_P(PlanListaTest, TheListWalksTheAssociationsReceiptsInItsOrderWithoutSorting)
+{
+    const QString sql = InsertaAntesOrder(QLatin1String(TfrmControlCaja::kSqlBase),
+                                          TfrmFiltro::construyeVolunta(GetParam().filtro));
+    const QString plan = db::planOf(bd(), dm->transacion, db::detail::parseParams(sql).sql);
+    EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << qPrintable(plan);
+    EXPECT_TRUE(plan.contains(QLatin1String("V ORDER IX_VOLUNTA_COMUNIDAD_EMISION"))) << qPrintable(plan);
+}
+
+CasoPlan Caso(const char *nombre, std::function<void(OpcionesFiltroRecibos &)> pon)
+{
+    CasoPlan c{nombre, {}};
+    pon(c.filtro);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filtros, PlanListaTest,
+    ::testing::Values(Caso("SinFiltro", [](OpcionesFiltroRecibos &) {}),
+                      Caso("PorRemesa", [](OpcionesFiltroRecibos &o) { o.remesa = QStringLiteral("CUOTA"); }),
+                      Caso("PorFechasSocioYPendientes",
+                           [](OpcionesFiltroRecibos &o) {
+                               o.desde = QDate(2025, 3, 1);
+                               o.hasta = QDate(2025, 6, 30);
+                               o.socio = QStringLiteral("GARC");
+                               o.pendientes = true;
+                           })),
+    [](const auto &info) { return std::string(info.param.nombre); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/Formats.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
 #include "support/Ventana.h"
@@ -163,14 +164,15 @@ TEST_F(Rejilla, LasFilasLleganAlBajarYLaSumaLasTomaTodas)
     EXPECT_EQ(m->rowCount(), 290);
     EXPECT_FALSE(m->canFetchMore({}));
 
-    // The footer's sum over every row, the ones not read yet too, equals the database's.
+    // The footer's sum over every row, the ones not read yet too, equals the database's;
+    // the server sums them, so the grid still holds the first batch.
     qryDatos.close();
     qryDatos.open();
     const QVariant suma = con.valor("SELECT CAST(SUM(IMPORTE) * 100 AS INTEGER) FROM PRUEBA_FICHAS");
     EXPECT_EQ(m->sum("IMPORTE"), db::Currency::fromRaw(suma.toLongLong() * 100));
-    EXPECT_EQ(m->rowCount(), 290);
+    EXPECT_EQ(m->rowCount(), 100);
 
-    // Painted under a grid, the sum reads the rows too.
+    // Painted under a grid, the sum leaves the rows below the screen unread.
     qryDatos.close();
     qryDatos.open();
     auto *conPie = new ui::DatasetModel(&dsDatos);
@@ -180,8 +182,9 @@ TEST_F(Rejilla, LasFilasLleganAlBajarYLaSumaLasTomaTodas)
     pie->resize(600, 300);
     prueba::muestraActiva(pie.get());
     QApplication::processEvents();
-    EXPECT_EQ(conPie->rowCount(), 290);
-    EXPECT_EQ(m->rowCount(), 290);
+    EXPECT_EQ(pie->footerSumText("IMPORTE"), ui::formatNumber(suma.toDouble() / 100, 2));
+    EXPECT_EQ(conPie->rowCount(), 100);
+    EXPECT_EQ(m->rowCount(), 100);
     // The footer shows inside the grid, under the rows (the headers' margins keep its room).
     auto *f = pie->findChild<QWidget *>("pie");
     ASSERT_TRUE(f);
