@@ -1,6 +1,7 @@
 #include "receipts/RemesasSepa.h"
 
 #include <QHash>
+#include <map>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ using remesa_sql::Prepara;
 using remesa_sql::Sentencia;
 using remesa_sql::Texto;
 using remesa_sql::Valor;
+
+QString TextoDe(const db::Field &f) { return f.asString().trimmed(); }
 
 // What DARCOBRODOMI collects, on VOLUNTA V. The whole cents are CENTIMOS written out: a
 // stored function called three times a row was most of the time of a large remittance.
@@ -61,6 +64,8 @@ const char *const kParesReenvio =
     "SELECT FIRST 1 R.CODCOMUNIDAD AS ASOCIACION, CO.CODCUENTACOBRO AS CUENTA FROM REMESAS R "
     "JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
     "WHERE R.CODREMESAS = :CODIGO AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
+const char *const kParDado =
+    "SELECT CAST(:ASOCIACION AS INTEGER) AS ASOCIACION, CAST(:CUENTA AS INTEGER) AS CUENTA FROM RDB$DATABASE";
 const char *const kCargoRemesa = "(SELECT FECHACARGO FROM REMESAS WHERE CODREMESAS = :CODIGO)";
 const char *const kCargoAgrupada = "(SELECT FECHACARGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO)";
 // The receipts of written files not yet collected ("Pagos"), and those a "Pagos" collects.
@@ -187,6 +192,13 @@ QString SqlBloques(SeleccionSepa s)
              QLatin1String(pares) + PendienteEnFichero(s));
 }
 
+// The block of one association and account, as the blocks statement gives it.
+QString SqlBloqueDePar(SeleccionSepa s)
+{
+    return QString::fromLatin1(kBloques)
+        .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa), QLatin1String(kParDado));
+}
+
 QString SqlImportes(SeleccionSepa s, const char *columnas)
 {
     return QString::fromLatin1(kImportes)
@@ -236,46 +248,70 @@ BloqueSepa OrigenSepaRemesas::bloqueDe(db::Query &b)
             bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
 }
 
-TransaccionSepa OrigenSepaRemesas::transaccionDe(db::Query &t, const QDate &hoy)
+// The receipt columns a transaction takes, looked up once per statement rather than by
+// name on every row.
+struct OrigenSepaRemesas::CamposRecibo {
+    explicit CamposRecibo(db::Query &q)
+        : referencia(q.fieldByName(QStringLiteral("REFRECIBO"))), importe(q.fieldByName(QStringLiteral("EUROIMPORTE"))),
+          cobrado(q.fieldByName(QStringLiteral("AEUROIMPORTE"))), refdomici(q.fieldByName(QStringLiteral("REFDOMICI"))),
+          dcrefdomi(q.fieldByName(QStringLiteral("DCREFDOMI"))), mandato(q.fieldByName(QStringLiteral("FECHA_MANDATO"))),
+          banco(q.fieldByName(QStringLiteral("BANCO"))), nombre(q.fieldByName(QStringLiteral("APEYNOM"))),
+          cuenta{&q.fieldByName(QStringLiteral("IBAN")), &banco, &q.fieldByName(QStringLiteral("SUCURSAL")),
+                 &q.fieldByName(QStringLiteral("CUENTA1")), &q.fieldByName(QStringLiteral("CUENTA2")),
+                 &q.fieldByName(QStringLiteral("CUENTA3"))}
+    {
+    }
+    const db::Field &referencia, &importe, &cobrado, &refdomici, &dcrefdomi, &mandato, &banco, &nombre;
+    const db::Field *cuenta[6];  // what CuentaDeFila joins, in its order
+};
+
+TransaccionSepa OrigenSepaRemesas::transaccionDe(const CamposRecibo &c, const QDate &hoy)
 {
-    const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
-    return {Texto(t, "REFRECIBO"),
-            db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
-                db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
-            Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
-            FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
-            t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), CuentaDeFila(t), concepto_};
+    QString iban;
+    for (const db::Field *f : c.cuenta)
+        iban += TextoDe(*f);
+    return {TextoDe(c.referencia),
+            db::toCurrency(c.importe.asDouble()) - db::toCurrency(c.cobrado.asDouble()),
+            TextoDe(c.refdomici) + TextoDe(c.dcrefdomi),
+            FechaFirmaMandato(c.mandato.isNull() ? QDate() : c.mandato.asDate(), hoy), bic(TextoDe(c.banco)),
+            c.nombre.asString().left(50).trimmed(), iban, concepto_};
 }
 
 std::shared_ptr<std::vector<OrigenSepaRemesas::BloqueLeido>> OrigenSepaRemesas::lee()
 {
     const QDate hoy = QDate::currentDate();
-    auto bloques = std::make_shared<std::vector<BloqueLeido>>();
-    QHash<QPair<int, int>, std::size_t> dePar;  // (association, account) -> its block
-    db::Query b(&dm->datos, &dm->transacion);
-    Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
-    b.open();
-    for (; !b.eof(); b.next()) {
-        dePar.insert({b.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                      b.fieldByName(QStringLiteral("CODCUENTACOBRO")).asInteger()},
-                     bloques->size());
-        bloques->push_back({bloqueDe(b), {}, {}});
-    }
+    // Every receipt in key order, kept under its association and collection account: the
+    // blocks are the pairs the receipts read have, so no other pass over them finds them.
+    std::map<std::pair<int, int>, BloqueLeido> dePar;
     db::Query t(&dm->datos, &dm->transacion);
     Prepara(t, SqlTransacciones(seleccion_), {{"CODIGO", codigo_}});
     t.open();
+    const CamposRecibo campos(t);
     const db::Field &asociacion = t.fieldByName(QStringLiteral("CODCOMUNIDAD"));
     const db::Field &cuenta = t.fieldByName(QStringLiteral("CODCUENTACOBRO"));
     const db::Field &clave = t.fieldByName(QStringLiteral("CODRECAUDACION"));
     for (; !t.eof(); t.next()) {
         if (asociacion.isNull() || cuenta.isNull())
             continue;
-        const auto it = dePar.constFind({asociacion.asInteger(), cuenta.asInteger()});
-        if (it == dePar.cend())
-            continue;
-        BloqueLeido &d = (*bloques)[*it];
+        BloqueLeido &d = dePar[{asociacion.asInteger(), cuenta.asInteger()}];
         d.recibos.append(clave.asInteger());
-        d.transacciones.push_back(transaccionDe(t, hoy));
+        d.transacciones.push_back(transaccionDe(campos, hoy));
+    }
+    // Each pair's block in the order of association and account; a pair whose account or
+    // association does not exist gives no block, and its receipts stay out.
+    auto bloques = std::make_shared<std::vector<BloqueLeido>>();
+    db::Query b(&dm->datos, &dm->transacion);
+    b.setSql(SqlBloqueDePar(seleccion_));
+    for (auto &[par, d] : dePar) {
+        b.close();
+        b.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+        b.paramByName(QStringLiteral("ASOCIACION")).setValue(par.first);
+        b.paramByName(QStringLiteral("CUENTA")).setValue(par.second);
+        b.open();
+        if (b.isEmpty())
+            continue;
+        d.bloque = bloqueDe(b);
+        bloques->push_back(std::move(d));
     }
     return bloques;
 }
@@ -297,9 +333,10 @@ void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &b
             t.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
             t.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(b.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
             t.open();
+            const CamposRecibo campos(t);
             for (; !t.eof(); t.next()) {
                 recibos_.append(t.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger());
-                transaccion(transaccionDe(t, hoy));
+                transaccion(transaccionDe(campos, hoy));
             }
         }
         return;
