@@ -67,6 +67,7 @@ private:
     struct BloqueLeido;
     struct CamposRecibo;
     QString bic(const QString &banco);
+    std::optional<QString> bancoSinSwiftReenvio();
     BloqueSepa bloqueDe(db::Query &bloques);
     TransaccionSepa transaccionDe(const CamposRecibo &recibo, const QDate &hoy);
     // The blocks with their receipts, read in one statement.
