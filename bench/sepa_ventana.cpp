@@ -3,27 +3,23 @@
 // person), against the file writer alone over the same rows held in memory. The window may
 // take at most 3 times as long.
 //
-// Measured (8-core machine shared, load about 14, medians of 3): window 804 ms, writer from
-// memory 59 ms: 13.6 times (first version 1,581 ms against 36 ms, 43 times). What is left is
-// reading the rows: the check, the amounts walk and the file walk each read the
-// remittance's 10,000 receipts through db::Query, about 30 microseconds a row for the file
-// walk's twelve columns.
-// With the pending condition's whole cents written out instead of three calls of the stored
-// function a row: 1,037 ms down to 641-770 ms back to back, the writer 47 ms. Of the rest,
-// the BIC check takes 75 ms, the amounts walk 85 ms and the file walk 408 ms, of which the
-// transaction statement's opening (its sort of the wide rows by receipt key) takes 172 ms.
-// Since the check for receipts in earlier files and the record of the written file: every
-// round forgets the record (untimed). Sections then, one run: BIC check 66-87 ms, the check
-// for earlier files 114-142 ms (a whole file walk for the keys, then the keys' table),
-// writer 326-344 ms, the record 170-190 ms. The check now reads the keys joined to the
-// records in one statement (4-55 ms) and the BIC check each bank code once: window 589 ms,
-// writer from memory 29 ms (20 times; CPU 572 against 17 ms), load 5-7.
-// Then one read of the receipts (in key order through the remittance-and-receipt index,
-// no sort) serves the totals and the file, and the record of the written receipts goes in
-// lists of keys without the selection table: 573-580 ms down to 410-417 ms back to back,
-// the writer 31-33 ms (13 times; CPU 395-401 against 18 ms), load 3-4. What is left, one
-// run's sections: BIC check 70 ms (two passes over the receipts), reading 150 ms, writing
-// 30 ms, recording 10,000 receipts 150-195 ms (one row each in RECIBOS_EN_FICHERO).
+// History (8-core machine shared, medians of 3): first version 1,581 ms against 36 ms, 43
+// times; the pending condition's whole cents written out, the check for earlier files in
+// one statement and each bank code looked up once: 589 ms against 29 ms, 20 times; one
+// read of the receipts for the totals and the file, the record in lists of keys: 410-417
+// ms against 31-33 ms, 13 times.
+// Now: the blocks come from the receipts read (no pass of their own), the BIC check is one
+// pass for the debtor and the creditor banks, and a record none of whose receipts is in a
+// file yet is one insert per list. Load 4-5, rounds committed (below), five runs back to
+// back with the code before: window 291-425 ms against 31-41 ms, 9-12.5 times (CPU 15-18
+// times; 297-302 ms, 9 times, in the quieter runs), the code before 406-607 ms against
+// 28-40 ms, 13-18 times (CPU 23-29 times). What is left, one run's sections: BIC check
+// 36-40 ms (one pass; the bank test's TRIM under the accent-insensitive collation 16 ms of
+// it, the GROUP BY 14), the check for earlier files 30 ms (collecting the rows the previous
+// round forgot; 2 ms on a clean table), reading 92-99 ms (the engine's fetch about 57, the
+// conversions 17, the transactions built 7), writing 30 ms, recording 10,000 receipts 90
+// ms (one insert each; the foreign key's check against VOLUNTA is 70-85 ms of it). Three
+// times the writer is 90-100 ms: the record alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -115,9 +111,14 @@ void BM_VentanaGeneraFichero(benchmark::State &state)
         b.guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
         w.pulsa(QStringLiteral("bGenerarFichero"));
         // Every round writes a remittance no file holds yet (no question about a second file).
+        // The forgotten record is committed, not committed retaining: under commit-retaining
+        // its deleted rows stay uncollected, so the same 10,000 keys forgotten and
+        // recorded again every round (as no real remittance's receipts are) made each round
+        // slower than the one before (the check for earlier files 2 ms, then 42, 48 ... 354
+        // ms by the 19th round).
         state.PauseTiming();
         OlvidaFicheroDeRemesa(1);
-        dm->transacion.commitRetaining();
+        dm->transacion.commit();
         state.ResumeTiming();
     }
     if (b.guion.pendientes() != 0)

@@ -1,6 +1,8 @@
 #include "receipts/RemesasSepa.h"
 
 #include <QHash>
+#include <map>
+#include <set>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -26,12 +28,17 @@ using remesa_sql::Sentencia;
 using remesa_sql::Texto;
 using remesa_sql::Valor;
 
+QString TextoDe(const db::Field &f) { return f.asString().trimmed(); }
+
 // What DARCOBRODOMI collects, on VOLUNTA V. The whole cents are CENTIMOS written out: a
 // stored function called three times a row was most of the time of a large remittance.
-const char *const kPendiente =
-    " AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.FECHABAJA IS NULL"
+// The bank's test stands apart for the BIC check, which evaluates it once a row itself.
+const char *const kConBanco = " AND TRIM(COALESCE(V.BANCO, '')) <> ''";
+const char *const kPendienteSinBanco =
+    " AND V.FECHABAJA IS NULL"
     " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > 0"
     " AND ROUND(COALESCE(V.EUROIMPORTE, 0) * 100, 0) > ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0)";
+QString Pendiente() { return QLatin1String(kConBanco) + QLatin1String(kPendienteSinBanco); }
 // A file writes only what a "Pagos" can then apply: nothing of an applied remittance or
 // of an applied grouped remittance.
 const char *const kRemesaSinAplicar =
@@ -61,6 +68,8 @@ const char *const kParesReenvio =
     "SELECT FIRST 1 R.CODCOMUNIDAD AS ASOCIACION, CO.CODCUENTACOBRO AS CUENTA FROM REMESAS R "
     "JOIN COMUNIDAD CO ON CO.CODIGO = R.CODCOMUNIDAD JOIN VOLUNTA V ON V.CODREMESAS = R.CODREMESAS "
     "WHERE R.CODREMESAS = :CODIGO AND V.DEVUELTO = 'S' AND V.MARCA = 'S'";
+const char *const kParDado =
+    "SELECT CAST(:ASOCIACION AS INTEGER) AS ASOCIACION, CAST(:CUENTA AS INTEGER) AS CUENTA FROM RDB$DATABASE";
 const char *const kCargoRemesa = "(SELECT FECHACARGO FROM REMESAS WHERE CODREMESAS = :CODIGO)";
 const char *const kCargoAgrupada = "(SELECT FECHACARGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO)";
 // The receipts of written files not yet collected ("Pagos"), and those a "Pagos" collects.
@@ -96,15 +105,18 @@ const char *const kImportes =
     "JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD "
     "WHERE %1 = :CODIGO%2 ORDER BY V.CODCOMUNIDAD, V.CODCUENTACOBRO, V.CODRECAUDACION";
 
-// The receipts the BIC check walks: the list the window shows. Each bank code once, in the
-// order of its first receipt: the first without a BIC is the one a walk of every receipt
-// in key order meets first.
-const char *const kBancosRemesa =
-    "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO "
-    "AND (TRIM(COALESCE(V.BANCO, '')) <> '' OR TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '') GROUP BY V.BANCO ORDER BY 2";
-const char *const kBancosAgrupada =
-    "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESA_BANCARIA = :CODIGO "
-    "GROUP BY V.BANCO ORDER BY 2";
+// The receipts the BIC check walks: the list the window shows (a grouped remittance: all
+// its receipts). Each bank code in the order of its first receipt: the first without a BIC
+// is the one a walk of every receipt in key order meets first. A remittance's or grouped
+// remittance's check takes its blocks from the same pass: the receipts are grouped by bank
+// code and by association and account, with their class (0 outside the list, 1 listed,
+// 2 listed and pending, what the file takes), the bank's test evaluated once a row.
+const char *const kBancosYPares =
+    "SELECT D.BANCO, MIN(D.CODRECAUDACION), D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE FROM "
+    "(SELECT V.BANCO, V.CODRECAUDACION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, %2 AS CLASE FROM VOLUNTA V "
+    "WHERE %1 = :CODIGO) D GROUP BY D.BANCO, D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE";
+const char *const kClase = "IIF(TRIM(COALESCE(V.BANCO, '')) <> '', IIF(1 = 1%1, 2, 1), %2)";
+const char *const kListadoSinBanco = "IIF(TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '', 1, 0)";
 const char *const kBancosReenvio =
     "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO "
     "AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL GROUP BY V.BANCO ORDER BY 2";
@@ -167,10 +179,11 @@ std::function<QString(const QString &banco)> BicsDeFichero(std::function<QString
 
 namespace {
 
-// What a file of the selection writes: the pending receipts a "Pagos" can still apply.
-QString PendienteEnFichero(SeleccionSepa s)
+// What a file of the selection writes: the pending receipts a "Pagos" can still apply
+// (`conBanco` false: all of it but the test of the debtor's bank code).
+QString PendienteEnFichero(SeleccionSepa s, bool conBanco = true)
 {
-    QString c = QLatin1String(kPendiente);
+    QString c = conBanco ? Pendiente() : QString::fromLatin1(kPendienteSinBanco);
     if (s == SeleccionSepa::Remesa)
         c += QLatin1String(kEstaRemesaSinAplicar);
     if (s == SeleccionSepa::Agrupada)
@@ -185,6 +198,21 @@ QString SqlBloques(SeleccionSepa s)
     return QString::fromLatin1(kBloques)
         .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa),
              QLatin1String(pares) + PendienteEnFichero(s));
+}
+
+// The block of one association and account, as the blocks statement gives it.
+QString SqlBloqueDePar(SeleccionSepa s)
+{
+    return QString::fromLatin1(kBloques)
+        .arg(QLatin1String(s == SeleccionSepa::Agrupada ? kCargoAgrupada : kCargoRemesa), QLatin1String(kParDado));
+}
+
+QString SqlBancosYPares(SeleccionSepa s)
+{
+    const QString clase = QString::fromLatin1(kClase).arg(
+        PendienteEnFichero(s, false), QLatin1String(s == SeleccionSepa::Remesa ? kListadoSinBanco : "1"));
+    return QString::fromLatin1(kBancosYPares)
+        .arg(QLatin1String(s == SeleccionSepa::Remesa ? "V.CODREMESAS" : "V.CODREMESA_BANCARIA"), clase);
 }
 
 QString SqlImportes(SeleccionSepa s, const char *columnas)
@@ -236,46 +264,70 @@ BloqueSepa OrigenSepaRemesas::bloqueDe(db::Query &b)
             bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
 }
 
-TransaccionSepa OrigenSepaRemesas::transaccionDe(db::Query &t, const QDate &hoy)
+// The receipt columns a transaction takes, looked up once per statement rather than by
+// name on every row.
+struct OrigenSepaRemesas::CamposRecibo {
+    explicit CamposRecibo(db::Query &q)
+        : referencia(q.fieldByName(QStringLiteral("REFRECIBO"))), importe(q.fieldByName(QStringLiteral("EUROIMPORTE"))),
+          cobrado(q.fieldByName(QStringLiteral("AEUROIMPORTE"))), refdomici(q.fieldByName(QStringLiteral("REFDOMICI"))),
+          dcrefdomi(q.fieldByName(QStringLiteral("DCREFDOMI"))), mandato(q.fieldByName(QStringLiteral("FECHA_MANDATO"))),
+          banco(q.fieldByName(QStringLiteral("BANCO"))), nombre(q.fieldByName(QStringLiteral("APEYNOM"))),
+          cuenta{&q.fieldByName(QStringLiteral("IBAN")), &banco, &q.fieldByName(QStringLiteral("SUCURSAL")),
+                 &q.fieldByName(QStringLiteral("CUENTA1")), &q.fieldByName(QStringLiteral("CUENTA2")),
+                 &q.fieldByName(QStringLiteral("CUENTA3"))}
+    {
+    }
+    const db::Field &referencia, &importe, &cobrado, &refdomici, &dcrefdomi, &mandato, &banco, &nombre;
+    const db::Field *cuenta[6];  // what CuentaDeFila joins, in its order
+};
+
+TransaccionSepa OrigenSepaRemesas::transaccionDe(const CamposRecibo &c, const QDate &hoy)
 {
-    const db::Field &mandato = t.fieldByName(QStringLiteral("FECHA_MANDATO"));
-    return {Texto(t, "REFRECIBO"),
-            db::toCurrency(t.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()) -
-                db::toCurrency(t.fieldByName(QStringLiteral("AEUROIMPORTE")).asDouble()),
-            Texto(t, "REFDOMICI") + Texto(t, "DCREFDOMI"),
-            FechaFirmaMandato(mandato.isNull() ? QDate() : mandato.asDate(), hoy), bic(Texto(t, "BANCO")),
-            t.fieldByName(QStringLiteral("APEYNOM")).asString().left(50).trimmed(), CuentaDeFila(t), concepto_};
+    QString iban;
+    for (const db::Field *f : c.cuenta)
+        iban += TextoDe(*f);
+    return {TextoDe(c.referencia),
+            db::toCurrency(c.importe.asDouble()) - db::toCurrency(c.cobrado.asDouble()),
+            TextoDe(c.refdomici) + TextoDe(c.dcrefdomi),
+            FechaFirmaMandato(c.mandato.isNull() ? QDate() : c.mandato.asDate(), hoy), bic(TextoDe(c.banco)),
+            c.nombre.asString().left(50).trimmed(), iban, concepto_};
 }
 
 std::shared_ptr<std::vector<OrigenSepaRemesas::BloqueLeido>> OrigenSepaRemesas::lee()
 {
     const QDate hoy = QDate::currentDate();
-    auto bloques = std::make_shared<std::vector<BloqueLeido>>();
-    QHash<QPair<int, int>, std::size_t> dePar;  // (association, account) -> its block
-    db::Query b(&dm->datos, &dm->transacion);
-    Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
-    b.open();
-    for (; !b.eof(); b.next()) {
-        dePar.insert({b.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                      b.fieldByName(QStringLiteral("CODCUENTACOBRO")).asInteger()},
-                     bloques->size());
-        bloques->push_back({bloqueDe(b), {}, {}});
-    }
+    // Every receipt in key order, kept under its association and collection account: the
+    // blocks are the pairs the receipts read have, so no other pass over them finds them.
+    std::map<std::pair<int, int>, BloqueLeido> dePar;
     db::Query t(&dm->datos, &dm->transacion);
     Prepara(t, SqlTransacciones(seleccion_), {{"CODIGO", codigo_}});
     t.open();
+    const CamposRecibo campos(t);
     const db::Field &asociacion = t.fieldByName(QStringLiteral("CODCOMUNIDAD"));
     const db::Field &cuenta = t.fieldByName(QStringLiteral("CODCUENTACOBRO"));
     const db::Field &clave = t.fieldByName(QStringLiteral("CODRECAUDACION"));
     for (; !t.eof(); t.next()) {
         if (asociacion.isNull() || cuenta.isNull())
             continue;
-        const auto it = dePar.constFind({asociacion.asInteger(), cuenta.asInteger()});
-        if (it == dePar.cend())
-            continue;
-        BloqueLeido &d = (*bloques)[*it];
+        BloqueLeido &d = dePar[{asociacion.asInteger(), cuenta.asInteger()}];
         d.recibos.append(clave.asInteger());
-        d.transacciones.push_back(transaccionDe(t, hoy));
+        d.transacciones.push_back(transaccionDe(campos, hoy));
+    }
+    // Each pair's block in the order of association and account; a pair whose account or
+    // association does not exist gives no block, and its receipts stay out.
+    auto bloques = std::make_shared<std::vector<BloqueLeido>>();
+    db::Query b(&dm->datos, &dm->transacion);
+    b.setSql(SqlBloqueDePar(seleccion_));
+    for (auto &[par, d] : dePar) {
+        b.close();
+        b.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+        b.paramByName(QStringLiteral("ASOCIACION")).setValue(par.first);
+        b.paramByName(QStringLiteral("CUENTA")).setValue(par.second);
+        b.open();
+        if (b.isEmpty())
+            continue;
+        d.bloque = bloqueDe(b);
+        bloques->push_back(std::move(d));
     }
     return bloques;
 }
@@ -297,9 +349,10 @@ void OrigenSepaRemesas::recorre(const std::function<void(const BloqueSepa &)> &b
             t.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
             t.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(b.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
             t.open();
+            const CamposRecibo campos(t);
             for (; !t.eof(); t.next()) {
                 recibos_.append(t.fieldByName(QStringLiteral("CODRECAUDACION")).asInteger());
-                transaccion(transaccionDe(t, hoy));
+                transaccion(transaccionDe(campos, hoy));
             }
         }
         return;
@@ -334,11 +387,56 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
 
 std::optional<QString> OrigenSepaRemesas::bancoSinSwift()
 {
-    const char *sql = seleccion_ == SeleccionSepa::Remesa     ? kBancosRemesa
-                      : seleccion_ == SeleccionSepa::Agrupada ? kBancosAgrupada
-                                                               : kBancosReenvio;
+    if (seleccion_ == SeleccionSepa::Reenvio)
+        return bancoSinSwiftReenvio();
+    struct Grupo {
+        QString banco;
+        int primero;
+    };
+    std::vector<Grupo> listados;
+    std::set<std::pair<int, int>> pares;  // of the pending receipts, in block order
+    {
+        db::Query q(&dm->datos, &dm->transacion);
+        Prepara(q, SqlBancosYPares(seleccion_), {{"CODIGO", codigo_}});
+        q.open();
+        const db::Field &banco = q.field(0), &primero = q.field(1), &asociacion = q.field(2), &cuenta = q.field(3),
+                        &clase = q.field(4);
+        for (; !q.eof(); q.next()) {
+            if (clase.asInteger() == 0)
+                continue;
+            listados.push_back({TextoDe(banco), primero.asInteger()});
+            if (clase.asInteger() == 2 && !asociacion.isNull() && !cuenta.isNull())
+                pares.insert({asociacion.asInteger(), cuenta.asInteger()});
+        }
+    }
+    // Each bank code in the order of its first receipt: the first without a BIC is the
+    // one a walk of every listed receipt in key order meets first.
+    std::sort(listados.begin(), listados.end(), [](const Grupo &a, const Grupo &b) { return a.primero < b.primero; });
+    for (const Grupo &g : listados)
+        if (bic(g.banco).isEmpty())
+            return g.banco;
+    // The creditor's bank of every block: an empty BIC there is refused as well.
+    db::Query b(&dm->datos, &dm->transacion);
+    b.setSql(SqlBloqueDePar(seleccion_));
+    for (const auto &[asociacion, cuenta] : pares) {
+        b.close();
+        b.paramByName(QStringLiteral("CODIGO")).setValue(codigo_);
+        b.paramByName(QStringLiteral("ASOCIACION")).setValue(asociacion);
+        b.paramByName(QStringLiteral("CUENTA")).setValue(cuenta);
+        b.open();
+        if (b.isEmpty())
+            continue;
+        const QString banco = Texto(b, "BANCO");
+        if (bic(banco).isEmpty())
+            return banco;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> OrigenSepaRemesas::bancoSinSwiftReenvio()
+{
     db::Query q(&dm->datos, &dm->transacion);
-    Prepara(q, QLatin1String(sql), {{"CODIGO", codigo_}});
+    Prepara(q, QLatin1String(kBancosReenvio), {{"CODIGO", codigo_}});
     q.open();
     for (; !q.eof(); q.next()) {
         const QString banco = Texto(q, "BANCO");
@@ -367,7 +465,7 @@ CabeceraSepa OrigenSepaRemesas::cabecera(const QDate &hoy) const
             IdentificadorAcreedor(Texto(q, "PRESENTADOR_SUFIJO"), Texto(q, "PRESENTADOR_NIF"))};
 }
 
-QString CondicionPendienteSepa() { return QString::fromLatin1(kPendiente); }
+QString CondicionPendienteSepa() { return Pendiente(); }
 
 QString AvisoSinSwift(const QString &banco)
 {
@@ -419,7 +517,7 @@ int AgrupaRemesas(const Agrupacion &a)
     int recibos = 0;
     {
         db::Savepoint paso(dm->datos, dm->transacion);
-        const QString agrupa = QLatin1String(kAgrupaRecibos) + QString::fromLatin1(kPendiente);
+        const QString agrupa = QLatin1String(kAgrupaRecibos) + Pendiente();
         for (const GrupoRemesas &g : grupos) {
             db::StoredProc sp(&dm->datos, &dm->transacion);
             sp.setStoredProcName(QStringLiteral("SP_REMESASBANCARIAS"));

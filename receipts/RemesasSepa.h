@@ -65,9 +65,11 @@ public:
 
 private:
     struct BloqueLeido;
+    struct CamposRecibo;
     QString bic(const QString &banco);
+    std::optional<QString> bancoSinSwiftReenvio();
     BloqueSepa bloqueDe(db::Query &bloques);
-    TransaccionSepa transaccionDe(db::Query &recibos, const QDate &hoy);
+    TransaccionSepa transaccionDe(const CamposRecibo &recibo, const QDate &hoy);
     // The blocks with their receipts, read in one statement.
     std::shared_ptr<std::vector<BloqueLeido>> lee();
     // What the amounts walk read, until the file walk takes it.

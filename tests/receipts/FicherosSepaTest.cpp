@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "LeeFicheroSepa.h"
 #include "core/Ajustes.h"
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
@@ -360,6 +362,65 @@ TEST_F(FicherosSepaTest, AReceiptInAWrittenFileIsPaidDeletedOrWrittenAgainOnlyAf
     w.pulsa(QStringLiteral("dxBarLargeButton8"));
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM RECIBOS_EN_FICHERO")).toInt(), 0);
     EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// The clerk writes a file, then another of the same receipts (she answered Sí), or of some
+// of them with new ones, or of others: each receipt written has one row, under the latest
+// file that holds it, with that file's date and this machine; the rest keep theirs.
+TEST_F(FicherosSepaTest, EachReceiptWrittenHasOneRowUnderTheLatestFileThatHoldsIt)
+{
+    const RemesaMixta x = remesaMixta();
+    const int claves[] = {x.ana, x.luis, x.parcial, x.pagado};
+    const struct Caso {
+        const char *nombre;
+        QList<int> antes;  // indexes into claves: the earlier file
+        QList<int> ahora;  // the latest file
+    } casos[] = {
+        {"none of them in a file yet", {}, {0, 1, 2}},
+        {"all of them in an earlier file", {0, 1, 2}, {0, 1, 2}},
+        {"some of them in an earlier file, some new", {1}, {0, 1, 2}},
+        {"other receipts in an earlier file", {3}, {0, 1}},
+    };
+    const QString maquina = DameNombreOrdenador().left(80);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM RECIBOS_EN_FICHERO");
+        dm->transacion.commitRetaining();
+        auto deClaves = [&](const QList<int> &indices) {
+            QList<int> r;
+            for (int i : indices)
+                r.append(claves[i]);
+            return r;
+        };
+        if (!c.antes.isEmpty())
+            RegistraFicheroSepa(QStringLiteral("/remesas/primero.xml"), deClaves(c.antes));
+        RegistraFicheroSepa(QStringLiteral("/remesas/segundo.xml"), deClaves(c.ahora));
+
+        QStringList esperado;
+        for (int i = 0; i < 4; ++i) {
+            if (c.ahora.contains(i))
+                esperado << QStringLiteral("%1 /remesas/segundo.xml").arg(claves[i]);
+            else if (c.antes.contains(i))
+                esperado << QStringLiteral("%1 /remesas/primero.xml").arg(claves[i]);
+        }
+        esperado.sort();
+        OtroPuesto otro(m.bases().ficheroDatos());  // committed, as the next workstation sees it
+        db::Query q(&otro.bd, &otro.tr);
+        q.setSql(QStringLiteral("SELECT CODRECAUDACION, FICHERO, FECHA, MAQUINA FROM RECIBOS_EN_FICHERO"));
+        q.open();
+        QStringList filas;
+        QSet<QString> fechasDe[2];  // of each file: every row of one file carries its date
+        for (; !q.eof(); q.next()) {
+            const QString fichero = q.field(1).asString();
+            filas << QStringLiteral("%1 %2").arg(q.field(0).asInteger()).arg(fichero);
+            fechasDe[fichero.contains(QLatin1String("segundo"))].insert(q.field(2).asDateTime().toString(Qt::ISODateWithMs));
+            EXPECT_EQ(q.field(3).asString(), maquina);
+        }
+        filas.sort();
+        EXPECT_EQ(filas, esperado);
+        EXPECT_EQ(fechasDe[1].size(), 1);
+        EXPECT_LE(fechasDe[0].size(), 1);
+    }
 }
 
 // Each refusal stops before the save dialog (none is scripted: one would fail the test)
