@@ -1,6 +1,7 @@
 #include "correspondence/frmEscaner.h"
 
 #include "core/frmMensajes.h"
+#include "core/frmProgreso.h"
 #include "platform/scan/PagesPdf.h"
 #include "platform/scan/Scanner.h"
 #include "platform/ui/Interaction.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+const char *const kBuscando = "Buscando los escáneres ....";
 const char *const kSinDriver = "el driver del escaner no está instalado o no es compatible";
 const char *const kSinPaginas = "Debe escanear el documento antes de poder guardarlo";
 const char *const kSinEscaner = "No hay ningún escáner conectado";
@@ -143,6 +145,10 @@ TfrmEscaner::TfrmEscaner(QWidget *owner) : ui::Window(owner)
     connect(adquisicion_.get(), &scan::Acquisition::page, this, [this](const QImage &p) { TwainAcquire(p); });
     connect(adquisicion_.get(), &scan::Acquisition::finished, this,
             [this](bool fallo, int clase, const QString &texto) { EscaneoAcabado(fallo, clase, texto); });
+    // Looking for the scanners asks every driver, network ones too: seconds on some desks.
+    TfrmProgreso espera;
+    espera.PonTexto(u8(kBuscando));
+    espera.Muestra();
     try {
         sane_ = std::make_unique<scan::Library>();
         for (const scan::Device &d : sane_->devices()) {

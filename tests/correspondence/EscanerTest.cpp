@@ -52,6 +52,16 @@ protected:
 
 }  // namespace
 
+TEST_F(EscanerTest, MientrasBuscaLosEscaneresMuestraLaVentanaDeEspera)
+{
+    auto w = prueba::abre<TfrmEscaner>();
+    QStringList vistas;
+    for (const ui::ProgressState &e : guion.esperas())
+        vistas << e.line1;
+    EXPECT_TRUE(vistas.contains(QStringLiteral("Buscando los escáneres ...."))) << vistas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w->lbFuentes->count(), 2);
+}
+
 TEST_F(EscanerTest, LaListaDeFuentesMuestraLosDispositivosConElPrimeroElegido)
 {
     auto w = prueba::abre<TfrmEscaner>();
