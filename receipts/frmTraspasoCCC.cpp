@@ -15,8 +15,10 @@ namespace {
 
 const char *const kSinIban = "(IBAN IS NULL OR IBAN = '') AND CUENTA IS NOT NULL AND CUENTA <> ''";
 
+// Asked before every bank file window opens: through the index on this very expression
+// (IX_VOLUNTA_SIN_IBAN), not by reading every receipt of the firm.
 const char *const kCuentaRecibos =
-    "SELECT COUNT(*) FROM VOLUNTA WHERE (IBAN IS NULL OR IBAN = '') AND CUENTA IS NOT NULL AND CUENTA <> ''";
+    "SELECT COUNT(*) FROM VOLUNTA WHERE IIF((IBAN IS NULL OR IBAN = '') AND CUENTA IS NOT NULL AND CUENTA <> '', 1, 0) = 1";
 
 const char *const kNormaSepa = "UPDATE CONFIGURACION SET NORMA_SEPA = 'X'";
 
@@ -136,6 +138,8 @@ void TfrmTraspasar_ccc::Traspasa()
     }
     close();
 }
+
+QString SqlRecibosSinIban() { return QLatin1String(kCuentaRecibos); }
 
 int RecibosSinIban()
 {

@@ -29,7 +29,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-// The number of receipts whose account has no IBAN yet.
+// The number of receipts whose account has no IBAN yet, and the statement that counts them.
 int RecibosSinIban();
+QString SqlRecibosSinIban();
 // Shows the conversion window modally when some receipt's account has no IBAN.
 void TraspasarCCC();

@@ -123,6 +123,11 @@ CREATE INDEX IX_VOLUNTA_LIQUIDACION ON VOLUNTA (CODIGOLIQUIDACION);
 /* A remittance's direct-debit file reads its receipts in key order: walking this index
    gives them so, without sorting every receipt's whole row first. */
 CREATE INDEX IX_VOLUNTA_REMESA_RECIBO ON VOLUNTA (CODREMESAS, CODRECAUDACION);
+/* The receipts still carrying an old account number without its IBAN, asked for before
+   every bank file window opens: found by this key (1) instead of reading every receipt
+   of the firm. The expression is the one the question writes. */
+CREATE INDEX IX_VOLUNTA_SIN_IBAN ON VOLUNTA
+  COMPUTED BY (IIF((IBAN IS NULL OR IBAN = '') AND CUENTA IS NOT NULL AND CUENTA <> '', 1, 0));
 
 CREATE GENERATOR GEN_ATRIVAR_R;
 

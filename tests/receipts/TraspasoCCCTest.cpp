@@ -3,6 +3,7 @@
 #include "receipts/frmTraspasoCCC.h"
 
 #include "core/frmMensajes.h"
+#include "platform/db/Plan.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -95,6 +96,15 @@ TEST_F(TraspasoCCCTest, ConvertsEveryPhaseAndMarksTheConfiguration)
     EXPECT_EQ(m.valor("SELECT NORMA_SEPA FROM CONFIGURACION").toString(), "X");
     EXPECT_EQ(RecibosSinIban(), 0);
     TraspasarCCC();  // nothing left: the window does not open again
+}
+
+// Asked before every bank file window opens: a read of every receipt of the firm took
+// seconds at ten years of history.
+TEST_F(TraspasoCCCTest, TheQuestionForReceiptsWithoutIbanReadsOnlyThemThroughTheirIndex)
+{
+    EXPECT_EQ(RecibosSinIban(), 2);
+    const QString plan = db::planOf(dm->datos, dm->transacion, SqlRecibosSinIban());
+    EXPECT_EQ(plan.trimmed(), QStringLiteral("PLAN (VOLUNTA INDEX (IX_VOLUNTA_SIN_IBAN))"));
 }
 
 TEST_F(TraspasoCCCTest, DoesNotOpenWhenEveryReceiptHasAnIban)
