@@ -283,7 +283,6 @@ void MovimientosCuentasBancarias()
 {
     TfrmCuentasMvto w;
     w.FormTipo = ftMantenimiento;
-    w.qryDatos.open();
-    w.RecalculaSaldos();
+    w.RecalculaSaldos();  // opens the list once the figures are up to date
     ui::runModal(w);
 }
