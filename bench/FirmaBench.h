@@ -2,9 +2,10 @@
 // A firm's database at its real size, for the benchmarks of everyday work: associations
 // with their members, ten years of monthly remittances with their payments, returns and
 // pending-figure rows, the collection accounts' movements and a closing a year for each
-// association. Built once per scale and schema (kept under the build folder between runs,
-// swept once built), through the database's own procedures, server-side (EXECUTE BLOCK
-// loops): VOLUNTA_I, ACTUREMESAS, DARCOBRODOMI, DARCOBRO, ELIMINACOBRO, SPLIQUIDACION.
+// association. Built once per scale and schema (kept under the build folder between runs;
+// once built, the accounts' running balances brought up to date and the file swept), through
+// the database's own procedures, server-side (EXECUTE BLOCK loops): VOLUNTA_I, ACTUREMESAS,
+// DARCOBRODOMI, DARCOBRO, ELIMINACOBRO, SPLIQUIDACION.
 //
 // Scale (ASOC_FIRMA_ESCALA, default 0.05): the number of associations, 200 at 1.0. The
 // largest association has 2,000 members at every scale, the others 241 each (50,000
@@ -261,11 +262,23 @@ inline const Firma &firma()
             f.open(QIODevice::WriteOnly);
             f.write(QByteArray::number(r.segundosConstruccion));
         }
-        // Built in one long transaction, the fixture still holds the old versions of every
-        // row the folds and returns deleted; a firm's database, opened and closed day after
-        // day, has had them collected long ago. Swept once, before any benchmark reads it.
-        const QString barrida = r.carpeta + QStringLiteral("/.barrida");
+        // A firm's database, opened day after day, has its accounts' running balances
+        // brought up to date by the movements window and the old versions of deleted rows
+        // collected long ago. Built in one long transaction, the fixture has neither: both
+        // are done once, before any benchmark reads it.
+        const QString barrida = r.carpeta + QStringLiteral("/.barrida2");
         if (!QFile::exists(barrida)) {
+            {
+                db::Database bd(datos);
+                db::Transaction tr;
+                bd.setDefaultTransaction(&tr);
+                bd.open();
+                tr.start();
+                detalle::sql(bd, QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE C INTEGER; BEGIN FOR SELECT CODIGO FROM COMUN_CUENTASCLIENTE "
+                    "WHERE ACTUALIZADA <> 'S' INTO :C DO EXECUTE PROCEDURE ACTUALIZA_CUENTAS2 :C; END"));
+                tr.commit();
+            }
             QProcess gfix;
             gfix.start(QStringLiteral("gfix"), {QStringLiteral("-sweep"), QStringLiteral("-user"),
                                                 QStringLiteral("SYSDBA"), datos});

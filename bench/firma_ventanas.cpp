@@ -11,9 +11,9 @@
 //
 // Measured (fixture 0.05, 62 openers, load 3-5): every opener under 130 ms but the receipts
 // control (823 ms: its footer sums over ten years of receipts), the bank accounts'
-// movements (950-1,050 ms on the fixture, whose 26,000 running balances of the largest
-// account are all computed at the first opening: 0.3 s of it) and the scanner (3.4 s of
-// waiting for the drivers' answer, 80 ms of work, under the wait window). Before the
+// movements (534-826 ms: the list of every account of the firm with its sums, the largest
+// account's 26,000 movements and their chart) and the scanner (3.4 s of waiting for the
+// drivers' answer, 80 ms of work, under the wait window). Before the
 // statements they run were mended: the receipts control 5.6-7.9 s, the direct-debit file
 // 2.3-4.4 s, the returned receipts' re-sending 5.2 s, the association's figures 1.7-1.9 s,
 // the question for receipts without IBAN 450-575 ms.
