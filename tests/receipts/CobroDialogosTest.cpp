@@ -180,8 +180,9 @@ class CobroGastoExcesoTest : public CobroGastoTest, public ::testing::WithParamI
 TEST_P(CobroGastoExcesoTest, AnExpenseIsPaidAtMostWhatItStillOwes)
 {
     const CasoCobroGasto &c = GetParam();
-    if (c.antes)
+    if (c.antes) {
         ASSERT_TRUE(paga(1, QString::fromUtf8(c.antes), QDate(2025, 3, 2)));
+    }
     if (!c.aceptado)
         guion.espera(QString::fromUtf8(kExceso), mtError, mbOK, mrOk);
     EXPECT_EQ(paga(1, QString::fromUtf8(c.importe), QDate(2025, 3, 3)), c.aceptado);

@@ -1027,5 +1027,5 @@ TEST(ReglasFicherosSepa, TheTextsAndDatesOfTheFileWindows)
               QStringLiteral("1000000001...PEREZ, ANA"));
     EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QString()),
               QStringLiteral("1000000001...RECIBO NO ENCONTRADO EN LA BASE DE DATOS"));
-    EXPECT_EQ(MensajeDevoluciones({0, 3, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
+    EXPECT_EQ(MensajeDevoluciones({0, 3, {}, 0, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Formats.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
+#include "support/ListaFichas.h"
 #include "support/Guion.h"
 #include "support/Ventana.h"
 
@@ -20,15 +21,13 @@ namespace {
 
 using db::DatasetState;
 
-class Controles : public ::testing::Test {
+class Controles : public ::testing::Test, protected prueba::ListaFichas {
 protected:
     Controles()
     {
         bd.ficha(1, "Ana", 10.5, "S");
         bd.ficha(2, "Luis", 1234.5, "N");
         bd.ejecuta("UPDATE PRUEBA_FICHAS SET FECHA = '2024-02-01', TIPO = 2 WHERE CODIGO = 1");
-        qryDatos.setCachedUpdates(true);
-        qryDatos.setUpdateObject(&upd);
         qryDatos.setSql(prueba::kFichasSelect);
         qryTipos.setSql("SELECT 1 AS CLAVE, 'Socio' AS TEXTO FROM RDB$DATABASE UNION ALL "
                         "SELECT 2, 'Proveedor' FROM RDB$DATABASE");
@@ -68,12 +67,7 @@ protected:
         return b;
     }
 
-    prueba::ConexionPrueba con;
-    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
-    db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
-    db::Query qryDatos{&con.datos()};
     db::Query qryTipos{&con.datos()};
-    ui::DataSource dsDatos{&qryDatos};
     ui::DataSource dsTipos{&qryTipos};
     ui::DbEdit *edNombre = nullptr;
     ui::DbNumberEdit *edImporte = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/Formats.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
+#include "support/ListaFichas.h"
 #include "support/Ventana.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 using db::DatasetState;
 
-class Rejilla : public ::testing::Test {
+class Rejilla : public ::testing::Test, protected prueba::ListaFichas {
 protected:
     Rejilla()
     {
@@ -24,8 +25,6 @@ protected:
         bd.ficha(2, "Luis", 0.2, "N");
         bd.ficha(3, "Eva", 1234567.89, "N");
         bd.ejecuta("UPDATE PRUEBA_FICHAS SET FECHA = '2024-02-01', TIPO = 7 WHERE CODIGO = 1");
-        qryDatos.setCachedUpdates(true);
-        qryDatos.setUpdateObject(&upd);
         qryDatos.setSql(prueba::kFichasSelect);
         qryDatos.open();
     }
@@ -47,11 +46,6 @@ protected:
         return prueba::Ventana<ui::DbGrid>(g, true);
     }
 
-    prueba::ConexionPrueba con;
-    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
-    db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
-    db::Query qryDatos{&con.datos()};
-    ui::DataSource dsDatos{&qryDatos};
 };
 
 TEST_F(Rejilla, TextosEnElFormatoDelPrograma)

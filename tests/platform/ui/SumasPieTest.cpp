@@ -8,6 +8,7 @@
 #include "platform/ui/ServerSums.h"
 #include "support/ConexionPrueba.h"
 #include "support/FichasPrueba.h"
+#include "support/ListaFichas.h"
 #include "support/Ventana.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,10 @@ struct Tramo {
     const char *importe;
 };
 
-class SumasPie : public ::testing::Test {
+class SumasPie : public ::testing::Test, protected prueba::ListaFichas {
 protected:
     SumasPie()
     {
-        qryDatos.setCachedUpdates(true);
-        qryDatos.setUpdateObject(&upd);
         qryDatos.setBatchSize(kLote);
     }
 
@@ -60,11 +59,6 @@ protected:
         return prueba::Ventana<ui::DbGrid>(g, true);
     }
 
-    prueba::ConexionPrueba con;
-    prueba::FichasPrueba bd{con.datos(), con.transaccion()};
-    db::UpdateSql upd{prueba::kFichasInsert, prueba::kFichasModify, prueba::kFichasDelete, prueba::kFichasRefresh};
-    db::Query qryDatos{&con.datos()};
-    ui::DataSource dsDatos{&qryDatos};
     int siguiente_ = 1;
 };
 
