@@ -121,12 +121,19 @@ bool PasoRecibo(const std::function<bool()> &paso)
 
 void EscribeHistorico(int codigo, const QDate &fecha, const QString &movimiento, db::Currency importe, int cuenta)
 {
-    Procedimiento("SPVOLUNTA_HIST", {{"CODRECAUDACION", codigo},
-                               {"MAQUINA", DameNombreOrdenador()},
-                               {"MOVIMIENTO", movimiento},
-                               {"FECHA", fecha},
-                               {"IMPORTE", Euros(importe)},
-                               {"CODCUENTACLI", cuenta}});
+    remesa_sql::Preparadas p;
+    EscribeHistorico(p, codigo, fecha, movimiento, importe, cuenta);
+}
+
+void EscribeHistorico(remesa_sql::Preparadas &p, int codigo, const QDate &fecha, const QString &movimiento,
+                      db::Currency importe, int cuenta)
+{
+    p.procedimiento("SPVOLUNTA_HIST", {{"CODRECAUDACION", codigo},
+                                       {"MAQUINA", DameNombreOrdenador()},
+                                       {"MOVIMIENTO", movimiento},
+                                       {"FECHA", fecha},
+                                       {"IMPORTE", Euros(importe)},
+                                       {"CODCUENTACLI", cuenta}});
 }
 
 ResultadoRecibo CobraRecibo(int codigo, bool conCompensacion, const std::function<void()> &trasCompensar)

@@ -19,6 +19,9 @@
 #include "platform/db/Currency.h"
 
 class QMenu;
+namespace remesa_sql {
+class Preparadas;
+}
 namespace ui {
 class DbGrid;
 }
@@ -94,5 +97,8 @@ void AnadeEntradasImprimir(QMenu &menu, std::function<int()> recibo, bool matric
 // "Excel": every row of the receipts grid to a spreadsheet opened with the desktop's program.
 bool ExportaRecibosExcel(ui::DbGrid &grid);
 
-// The history row of a receipt (SPVOLUNTA_HIST) with this workstation's name.
+// The history row of a receipt (SPVOLUNTA_HIST) with this workstation's name; through a
+// run's prepared statements when it writes one for every row of a file.
 void EscribeHistorico(int codigo, const QDate &fecha, const QString &movimiento, db::Currency importe, int cuenta);
+void EscribeHistorico(remesa_sql::Preparadas &p, int codigo, const QDate &fecha, const QString &movimiento,
+                      db::Currency importe, int cuenta);

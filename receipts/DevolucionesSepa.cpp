@@ -1,13 +1,12 @@
 #include "receipts/DevolucionesSepa.h"
 
-#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
-#include "platform/db/StoredProc.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/Devoluciones.h"
+#include "receipts/SentenciasRemesa.h"
 
 #include <optional>
 
@@ -46,83 +45,38 @@ bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLa
 // of a thousand returns would otherwise prepare some ten statements a receipt.
 class Sentencias {
 public:
-    Sentencias()
-    {
-        for (auto [q, sql] : {std::pair{&busca_, kReciboDevuelto}, {&yaDevuelto_, kYaDevuelto},
-                              {&pagado_, kPagadoRecibo}, {&marca_, kMarcaDevuelto}}) {
-            q->setSql(QString::fromLatin1(sql));
-            q->prepare();
-        }
-    }
-
     std::optional<ReciboDevuelto> busca(const QString &referencia)
     {
         if (!PuedeSerRecibo(referencia))
             return std::nullopt;
-        Abre(busca_, "REFRECIBO", referencia);
+        db::Query &q = p_.abre(kReciboDevuelto, {{"REFRECIBO", referencia}});
         std::optional<ReciboDevuelto> r;
-        if (!busca_.isEmpty())
-            r = ReciboDevuelto{busca_.field(0).asInteger(), busca_.field(1).asString().trimmed(),
-                               db::toCurrency(busca_.field(2).asDouble())};
-        busca_.close();
+        if (!q.isEmpty())
+            r = ReciboDevuelto{q.field(0).asInteger(), q.field(1).asString().trimmed(),
+                               db::toCurrency(q.field(2).asDouble())};
+        q.close();
         return r;
     }
 
     bool devueltoAntes(const QString &referencia)
     {
-        if (!PuedeSerRecibo(referencia))
-            return false;
-        Abre(yaDevuelto_, "REFRECIBO", referencia);
-        const bool antes = yaDevuelto_.field(0).asInteger() > 0;
-        yaDevuelto_.close();
-        return antes;
+        return PuedeSerRecibo(referencia) && p_.valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0;
     }
 
     // Marks the receipt returned, removes what the direct debit collected and writes the
     // history row with the amount taken back.
     void devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
     {
-        if (!eliminaCobro_.isPrepared()) {
-            eliminaCobro_.setStoredProcName(QStringLiteral("ELIMINACOBRO"));
-            eliminaCobro_.prepare();
-            historico_.setStoredProcName(QStringLiteral("SPVOLUNTA_HIST"));
-            historico_.prepare();
-        }
-        marca_.paramByName(QStringLiteral("FECHA")).setValue(hoy);
-        marca_.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo.codigo);
-        marca_.execSql();
-        eliminaCobro_.paramByName(QStringLiteral("ICODRECAUDACION")).setValue(recibo.codigo);
-        eliminaCobro_.paramByName(QStringLiteral("IFECHA")).setValue(hoy);
-        eliminaCobro_.paramByName(QStringLiteral("DEVOLUCION")).setValue(QStringLiteral("S"));
-        eliminaCobro_.execProc();
-        Abre(pagado_, "CODRECAUDACION", recibo.codigo);
-        const db::Currency ahora = db::toCurrency(pagado_.field(0).asDouble());
-        pagado_.close();
-        historico_.paramByName(QStringLiteral("CODRECAUDACION")).setValue(recibo.codigo);
-        historico_.paramByName(QStringLiteral("MAQUINA")).setValue(maquina_);
-        historico_.paramByName(QStringLiteral("MOVIMIENTO")).setValue(QStringLiteral("Devolución recibo "));
-        historico_.paramByName(QStringLiteral("FECHA")).setValue(hoy);
-        historico_.paramByName(QStringLiteral("IMPORTE")).setValue(recibo.pagado - ahora);
-        historico_.paramByName(QStringLiteral("CODCUENTACLI")).setValue(QVariant(0));  // no account
-        historico_.execProc();
+        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
+        p_.procedimiento("ELIMINACOBRO",
+                         {{"ICODRECAUDACION", recibo.codigo}, {"IFECHA", hoy}, {"DEVOLUCION", QStringLiteral("S")}});
+        const db::Currency ahora =
+            db::toCurrency(p_.valor(kPagadoRecibo, {{"CODRECAUDACION", recibo.codigo}}).toDouble());
+        EscribeHistorico(p_, recibo.codigo, hoy, QStringLiteral("Devolución recibo "), recibo.pagado - ahora, 0);
     }
 
 private:
-    // Opens the prepared select for that input; the caller closes it once its row is read,
-    // so no cursor stays open across a return's savepoint.
-    static void Abre(db::Query &q, const char *param, const QVariant &valor)
-    {
-        q.paramByName(QLatin1String(param)).setValue(valor);
-        q.open();
-    }
-
-    db::Query busca_{&dm->datos, &dm->transacion};
-    db::Query yaDevuelto_{&dm->datos, &dm->transacion};
-    db::Query pagado_{&dm->datos, &dm->transacion};
-    db::Query marca_{&dm->datos, &dm->transacion};
-    db::StoredProc eliminaCobro_{&dm->datos, &dm->transacion};
-    db::StoredProc historico_{&dm->datos, &dm->transacion};
-    const QString maquina_ = DameNombreOrdenador();
+    remesa_sql::Preparadas p_;
 };
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace db {
 class Query;
+class StoredProc;
 }
 
 namespace remesa_sql {
@@ -26,5 +29,27 @@ void Sentencia(const char *sql, Entradas entradas);
 void Procedimiento(const char *nombre, Entradas entradas);
 // A text column of the current row, trimmed.
 QString Texto(db::Query &q, const char *campo);
+
+// The same, over statements prepared the first time each text is used and kept while this
+// lives: for a run that asks the same few for every row of a file.
+//
+//     remesa_sql::Preparadas p;
+//     for (...) { db::Query &q = p.abre(kBusca, {{"REF", r}}); ...read...; q.close(); }
+class Preparadas {
+public:
+    Preparadas();
+    ~Preparadas();
+    // Opened on its inputs; the caller reads and closes it, so that no cursor stays open
+    // across the run's savepoints.
+    db::Query &abre(const char *sql, Entradas entradas);
+    QVariant valor(const char *sql, Entradas entradas);
+    void sentencia(const char *sql, Entradas entradas);
+    void procedimiento(const char *nombre, Entradas entradas);
+
+private:
+    db::Query &consulta(const char *sql, Entradas entradas);
+    std::map<QString, std::unique_ptr<db::Query>> consultas_;
+    std::map<QString, std::unique_ptr<db::StoredProc>> procedimientos_;
+};
 
 }  // namespace remesa_sql
