@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/MotivoRechazo.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/DbError.h"
@@ -310,6 +311,19 @@ void TfrmHijoBase::EliminaConfirmado(const char *aviso, bool confirma)
     EliminaRegistro(qryDatos, u8(aviso), confirma);
 }
 
+namespace {
+
+// A refused delete: says why, brings the row back (nothing half-deleted) and stays on it.
+void Rehusado(db::Query &q, const db::Query::Bookmark &fila, const QString &motivo)
+{
+    MuestraMensaje(motivo, mtInformation, mbOK);
+    q.cancelUpdates();
+    if (q.bookmarkValid(fila))
+        q.gotoBookmark(fila);
+}
+
+}  // namespace
+
 bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma)
 {
     const db::Query::Bookmark fila = q.bookmark();
@@ -321,11 +335,10 @@ bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma)
         return true;
     } catch (const db::Abort &) {
         throw;  // a handler refused on purpose and has said why
+    } catch (const std::exception &e) {
+        Rehusado(q, fila, TextoRechazoBorrado(e, aviso));
     } catch (...) {
-        MuestraMensaje(aviso, mtInformation, mbOK);
-        q.cancelUpdates();
-        if (q.bookmarkValid(fila))
-            q.gotoBookmark(fila);  // the window stays on the row it could not delete
+        Rehusado(q, fila, aviso);
     }
     return false;
 }

@@ -178,7 +178,8 @@ bool DescartaEdicionesAbiertas(const std::vector<db::Query *> &consultas, bool a
 
 // The delete of the record windows on any of a window's queries: deletes the current row
 // and applies it, commit-retaining the shared transaction when `confirma`. When the
-// database refuses, shows `aviso`, cancels the cached updates of q (the row comes back,
+// database refuses, says why (another workstation holds the row, or the text of the rule
+// that refused; otherwise `aviso`), cancels the cached updates of q (the row comes back,
 // nothing is half-deleted) and stays on the row: false then. A handler that refused on
 // purpose (db::Abort) has said why and passes through.
 bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma = true);

@@ -36,6 +36,10 @@ void PreparaConsultasSocio(const ConsultasSocio &c);
 int SiguienteNumeroSocio(int codComunidad);
 // Whether another member of the association (not `codigo`) has that member number.
 bool NumeroSocioRepetido(int codComunidad, const QString &numero, int codigo);
+// Asked when the member number is another member's (saving a member, restoring a former
+// one), and said when the answer is no.
+inline constexpr const char *kNumeroExiste = "Ya existe un socio con este código, ¿desea grabarlo?";
+inline constexpr const char *kProcesoCancelado = "El proceso ha sido cancelado por el usuario";
 
 // The question asked before saving an identity number (`nombre`: "NIF", "CIF") whose check
 // character is wrong or missing, naming the one it should carry; empty for a blank or

@@ -381,9 +381,7 @@ void TfrmGestiones::bEliminaTareaClick()
         return;
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
-    qryTareas.deleteRecord();
-    qryTareas.applyUpdates();
-    dm->transacion.commitRetaining();
+    EliminaRegistro(qryTareas, QString::fromUtf8(kNoEliminarM));
 }
 
 void TfrmGestiones::Seguimiento(bool nuevo)
@@ -435,9 +433,7 @@ void TfrmGestiones::bEliminaSeguimientoClick()
         return;
     if (!qrySeguimiento.isOpen() || qrySeguimiento.isEmpty())
         return;
-    qrySeguimiento.deleteRecord();
-    qrySeguimiento.applyUpdates();
-    dm->transacion.commitRetaining();
+    EliminaRegistro(qrySeguimiento, QString::fromUtf8(kNoEliminarM));
 }
 
 QString TfrmGestiones::Carpeta() const

@@ -1,5 +1,6 @@
 #include "members/frmHijoSocios.h"
 
+#include "core/MotivoRechazo.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Savepoint.h"
@@ -29,6 +30,23 @@ void TfrmHijoSocios::AbreAsociacion(int codComunidad)
     qryTipos.open();
 }
 
+namespace {
+
+// Why the step failed, from inside a catch: the rule that refused, the row held by
+// another workstation, or `aviso`.
+QString MotivoDelFallo(const char *aviso)
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return TextoRechazoBorrado(e, QString::fromUtf8(aviso));
+    } catch (...) {
+        return QString::fromUtf8(aviso);
+    }
+}
+
+}  // namespace
+
 bool TfrmHijoSocios::PasoSeguro(const char *aviso, const std::function<void()> &pasos)
 {
     const int codigo = qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger();
@@ -42,7 +60,7 @@ bool TfrmHijoSocios::PasoSeguro(const char *aviso, const std::function<void()> &
         return true;
     } catch (...) {
         enPaso_ = false;
-        MuestraMensaje(QString::fromUtf8(aviso), mtInformation, mbOK);
+        MuestraMensaje(MotivoDelFallo(aviso), mtInformation, mbOK);
         if (qryDatos.state() != db::DatasetState::Browse)
             qryDatos.cancel();
         qryDatos.cancelUpdates();

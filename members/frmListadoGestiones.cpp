@@ -245,9 +245,8 @@ void TfrmListadoGestiones::EliminarGestionClick()
         return;
     if (MuestraMensaje(QString::fromUtf8(kEliminar), mtConfirmation, mbYesNo) != mrYes)
         return;
-    qryDatos.deleteRecord();
-    qryDatos.applyUpdates();
-    dm->transacion.commitRetaining();
+    if (!EliminaRegistro(qryDatos, QString::fromUtf8(kNoEliminarM)))
+        return;
     // The database takes the task's actions and follow-ups with it; the counts follow.
     Abre(qryTipos, SqlGestionesPorTipo(Filtro()));
     Abre(qryEntradas, SqlGestionesPorEntrada(Filtro()));

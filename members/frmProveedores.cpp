@@ -305,9 +305,7 @@ void TfrmProveedores::EliminaDetalle(db::Query &q)
         return;
     if (!q.isOpen() || q.isEmpty())
         return;
-    q.deleteRecord();
-    q.applyUpdates();
-    dm->transacion.commitRetaining();
+    EliminaRegistro(q, QString::fromUtf8(kNoEliminarM));
 }
 
 void TfrmProveedores::bEliminaServicioClick()

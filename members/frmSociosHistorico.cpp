@@ -15,6 +15,7 @@
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
 #include "members/ControlesFicha.h"
+#include "members/ReglasSocio.h"
 #include "members/frmListadoCliente.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
@@ -219,6 +220,15 @@ void TfrmSociosHistorico::bDeleteClick()
     if (MuestraMensaje(QString::fromUtf8(kEliminarRegistro), mtConfirmation, mbYesNo) != mrYes)
         return;
     const bool recupera = MuestraMensaje(QString::fromUtf8(kRecuperar), mtConfirmation, mbYesNo) == mrYes;
+    // Restored, the member takes its number back among the members: another member having
+    // it is asked about, as the members window asks when saving.
+    if (recupera
+        && NumeroSocioRepetido(CodComunidad, qryDatos.fieldByName(QStringLiteral("CODIGOSOCIO")).asString(),
+                               qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger())
+        && MuestraMensaje(QString::fromUtf8(kNumeroExiste), mtWarning, mbYesNo) != mrYes) {
+        MuestraMensaje(QString::fromUtf8(kProcesoCancelado), mtWarning, mbOK);
+        return;
+    }
     // A failure anywhere leaves the database as it was: the cleared leaving date too,
     // or a later delete for good would restore the member instead.
     PasoSeguro(kNoEliminar, [&] {

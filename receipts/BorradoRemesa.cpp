@@ -50,7 +50,6 @@ const char *const kRecibosEnOrden =
     "SELECT CODRECAUDACION FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS ORDER BY DESCOMUNIDAD, APEYNOM";
 const char *const kPagado = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION FOR UPDATE WITH LOCK";
 const char *const kBorraRecibo = "DELETE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
-const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 }  // namespace
 
@@ -122,11 +121,4 @@ void BorraRecibo(int codRecaudacion, int codRemesa)
 {
     Sentencia(kBorraRecibo, {{"CODRECAUDACION", codRecaudacion}});
     ActualizaRemesa(codRemesa);
-}
-
-QString TextoRechazoBorrado(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->isUserException())
-        return d->text();
-    return QString::fromUtf8(kNoEliminar);
 }

@@ -41,5 +41,3 @@ void ActualizaRemesa(int codRemesa);
 std::optional<db::Currency> PagadoRecibo(int codRecaudacion);
 // The unpaid receipt deleted and its remittance's count and total written again.
 void BorraRecibo(int codRecaudacion, int codRemesa);
-// The text a refused delete shows: a rule of the database says why in its own words.
-QString TextoRechazoBorrado(const std::exception &e);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/MotivoRechazo.h"
 #include "core/ListasClaves.h"
 #include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
@@ -674,7 +675,8 @@ QString TextoErrorRemesa(const std::exception &e)
     if (auto *d = dynamic_cast<const db::DbError *>(&e)) {
         if (d->isLockConflict())
             return QString::fromUtf8(kRemesaOcupada);
-        return d->text();
+        const QString propio = TextoExcepcionUsuario(*d);  // a rule of the database says why
+        return propio.isEmpty() ? d->text() : propio;
     }
     return QString::fromUtf8(e.what());
 }

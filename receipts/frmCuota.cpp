@@ -51,6 +51,10 @@ const char *const kAsigna =
     "AND CODSOCIO IN (SELECT CODIGO FROM CLIENTES WHERE CODTIPOSOCIO = :CODTIPOSOCIO)";
 
 const char *const kEliminarConcepto = "¿Está seguro de eliminar el concepto seleccionado?";
+// The members' fees (amounts other than 0) that go with a concept.
+const char *const kCuotasConcepto =
+    "SELECT COUNT(*), COALESCE(SUM(ROUND(EUROCONCEPTO * 100, 0)), 0) FROM COMUNIDAD_CONCEPTO_IMPORTES "
+    "WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND CODCONCEPTO = :CODCONCEPTO AND ROUND(COALESCE(EUROCONCEPTO, 0) * 100, 0) <> 0";
 const char *const kAsignarImporte = "¿Está seguro de asignar el importe al tipo de socio?";
 
 QString u8(const char *s)
@@ -304,13 +308,28 @@ void TfrmCuota::ModificaElConcepto()
     RellenaConceptos();
 }
 
+QString TfrmCuota::PreguntaEliminarConcepto()
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kCuotasConcepto));
+    q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(qryConceptos.fieldByName(QStringLiteral("CODCOMUNIDAD")).value());
+    q.paramByName(QStringLiteral("CODCONCEPTO")).setValue(qryConceptos.fieldByName(QStringLiteral("CODIGO")).value());
+    q.open();
+    const int cuotas = q.field(0).asInteger();
+    if (cuotas == 0)
+        return u8(kEliminarConcepto);
+    return QStringLiteral("El concepto tiene %1 (%2 €), que se eliminarán con él. %3")
+        .arg(cuotas == 1 ? QStringLiteral("1 cuota de socio") : QStringLiteral("%1 cuotas de socios").arg(cuotas),
+             ui::formatNumber(q.field(1).asDouble() / 100.0, 2), u8(kEliminarConcepto));
+}
+
 void TfrmCuota::EliminaElConcepto()
 {
     if (!qryConceptos.isOpen() || qryConceptos.isEmpty())
         return;
-    if (MuestraMensaje(u8(kEliminarConcepto), mtConfirmation, mbYesNo) != mrYes)
+    AplicaCuotas();  // what was typed is kept, and counted below
+    if (MuestraMensaje(PreguntaEliminarConcepto(), mtConfirmation, mbYesNo) != mrYes)
         return;
-    AplicaCuotas();  // what was typed for another concept is kept
     qryCuotas.close();  // its rows go with the concept
     AplicaConceptos();
     qryConceptos.deleteRecord();

@@ -64,6 +64,8 @@ private:
     void AltaNuevoConcepto();
     void ModificaElConcepto();
     void EliminaElConcepto();
+    // The delete question, saying how many members' fees go with the concept.
+    QString PreguntaEliminarConcepto();
     void ActivoCambiado();
     bool rellenando_ = false;
 };

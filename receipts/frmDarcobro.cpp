@@ -40,6 +40,7 @@ const char *const kFechaMal = "La fecha de cobro no es correcta";
 const char *const kImporteMal = "El importe a cobrar no es correcto";
 const char *const kSinImporte = "El importe del cobro debe ser mayor que cero";
 const char *const kExceso = "Está intentado dar un cobro de mas importe del pendiente";
+const char *const kSinCuentaCobro = "Debe indicar la cuenta bancaria en la que se cobra el recibo";
 
 class PuntoEsComa : public QObject {
 public:
@@ -263,6 +264,13 @@ void TfrmDarcobro::bDarCobroClick()
         if (importe.roundedToCents().value <= 0) {
             MuestraMensaje(QString::fromUtf8(kSinImporte), mtError, mbOK);
             edImporte->setFocus();
+            return;
+        }
+        // A payment goes into one of the association's accounts, with its movement: never
+        // into none (DARCOBRO refuses one that does not exist as well).
+        if (cuenta == 0) {
+            MuestraMensaje(QString::fromUtf8(kSinCuentaCobro), mtError, mbOK);
+            bCuenta->setFocus();
             return;
         }
         const bool hecho = PasoRecibo([&] {

@@ -20,12 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/MotivoRechazo.h"
 #include "core/ListasClaves.h"
 #include "receipts/frmImprimirRecibos.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
+#include "core/frmHijoM.h"
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
 #include "platform/db/Currency.h"
@@ -401,7 +403,7 @@ void TfrmRemesa::Borrar()
                 qryDatos.deleteRecord();
                 qryDatos.applyUpdates();
             } catch (const std::exception &e) {
-                const QString texto = TextoRechazoBorrado(e);
+                const QString texto = TextoRechazoBorrado(e, u8(kNoEliminarM));
                 qryDatos.cancelUpdates();
                 paso.rollback();
                 if (qryDatos.bookmarkValid(fila))

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "accounting/frmLiquidaciones.h"
+#include "core/MotivoRechazo.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmImprimir.h"
@@ -200,10 +201,11 @@ void TfrmRemesasBancarias::Borrar()
         qryDatos.deleteRecord();
         qryDatos.applyUpdates();
         paso.release();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        const QString texto = TextoRechazoBorrado(e, u8(kNoEliminar));
         qryDatos.cancelUpdates();
         Reabre(0);
-        MuestraMensaje(u8(kNoEliminar), mtInformation, mbOK);
+        MuestraMensaje(texto, mtInformation, mbOK);
         return;
     }
     dm->transacion.commitRetaining();

@@ -14,7 +14,9 @@ CREATE EXCEPTION E_REMESA_EN_CIERRE 'Este remesa no se puede eliminar porque tie
 CREATE EXCEPTION E_YA_DEVUELTO 'A este recibo ya se le ha aplicado la devolución';
 CREATE EXCEPTION E_ENTREGA_COMPENSADA 'Esta entrega a cuenta no se puede eliminar porque tiene recibos compensados';
 CREATE EXCEPTION E_GASTO_NO_EXISTE 'El gasto o ingreso no existe';
-CREATE EXCEPTION E_CUENTA_CON_MOVIMIENTOS 'Esta cuenta bancaria no se puede eliminar porque tiene movimientos';
+CREATE EXCEPTION E_CUENTA_NO_EXISTE 'La cuenta bancaria del cobro no existe';
+/* Raised by the delete rules with a text of their own that says what still uses the row. */
+CREATE EXCEPTION E_EN_USO 'No se puede eliminar porque otros registros lo usan';
 CREATE EXCEPTION E_CIERRE_SOLAPADO 'Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas';
 
 /* The keys of one run, for a statement that must see them all at once (joined),
@@ -63,6 +65,57 @@ BEGIN
   RETURN MOD(10 - MOD(SUMA, 10), 10);
 END^
 
+
+/* An amount of whole cents as a Spanish reader writes it: thousands point, decimal comma
+   ("1.234,56", "-0,50"). */
+CREATE FUNCTION IMPORTE_TEXTO (CENT DOUBLE PRECISION) RETURNS VARCHAR(40)
+AS
+  DECLARE C DOUBLE PRECISION;
+  DECLARE EUROS DOUBLE PRECISION;
+  DECLARE GRUPO DOUBLE PRECISION;
+  DECLARE TEXTO VARCHAR(40) = '';
+BEGIN
+  C = ABS(ROUND(COALESCE(CENT, 0), 0));
+  EUROS = FLOOR(C / 100);
+  WHILE (EUROS >= 1000) DO
+  BEGIN
+    GRUPO = EUROS - FLOOR(EUROS / 1000) * 1000;
+    TEXTO = '.' || LPAD(CAST(GRUPO AS INTEGER), 3, '0') || TEXTO;
+    EUROS = FLOOR(EUROS / 1000);
+  END
+  TEXTO = CAST(EUROS AS INTEGER) || TEXTO || ',' || LPAD(CAST(C - FLOOR(C / 100) * 100 AS INTEGER), 2, '0');
+  RETURN IIF(ROUND(COALESCE(CENT, 0), 0) < 0, CAST('-' AS VARCHAR(1)), CAST('' AS VARCHAR(1))) || TEXTO;
+END^
+
+/* "1 recibo", "3 recibos": a count with its noun. */
+CREATE FUNCTION CUENTA_TEXTO (N INTEGER, UNO VARCHAR(60), VARIOS VARCHAR(60)) RETURNS VARCHAR(80)
+AS
+BEGIN
+  RETURN CAST(N AS VARCHAR(12)) || ' ' || IIF(N = 1, UNO, VARIOS);
+END^
+
+/* The parts of a delete refusal, separated by '|', as Spanish lists them: "a", "a y b",
+   "a, b y c". */
+CREATE FUNCTION LISTA_TEXTO (LISTA VARCHAR(1000)) RETURNS VARCHAR(1000)
+AS
+  DECLARE P INTEGER;
+BEGIN
+  P = POSITION('|' IN REVERSE(LISTA));
+  IF (P = 0) THEN
+    RETURN LISTA;
+  P = CHAR_LENGTH(LISTA) - P + 1;
+  RETURN REPLACE(SUBSTRING(LISTA FROM 1 FOR P - 1), '|', ', ') || ' y ' || SUBSTRING(LISTA FROM P + 1);
+END^
+
+/* LISTA with one more part, "N uno|varios" (SUFIJO after it), when N is above zero. */
+CREATE FUNCTION CON_PARTE (LISTA VARCHAR(1000), N INTEGER, UNO VARCHAR(60), VARIOS VARCHAR(60),
+  SUFIJO VARCHAR(60) = '') RETURNS VARCHAR(1000)
+AS
+BEGIN
+  IF (N IS NULL OR N <= 0) THEN
+    RETURN LISTA;
+  RETURN LISTA || IIF(LISTA = '', CAST('' AS VARCHAR(1)), '|') || CUENTA_TEXTO(N, UNO, VARIOS) || SUFIJO;
+END^
 
 /* The day of a date-time, at midnight. */
 CREATE FUNCTION DIA_DE (FECHA DATE) RETURNS DATE

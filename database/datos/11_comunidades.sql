@@ -1,6 +1,6 @@
 /* Associations and their period lookups. Everything else hangs from COMUNIDAD by
    CODCOMUNIDAD; deleting an association removes what depends on it (ON DELETE CASCADE
-   on the tables that follow). */
+   on the tables that follow), unless it has money records (COMUNIDAD_BD refuses then). */
 
 CREATE TABLE TIPOFACTURACION (
   CODIGO SMALLINT NOT NULL,
@@ -17,7 +17,9 @@ CREATE TABLE TIPOLIQUIDACION (
 CREATE GENERATOR GEN_COMUNIDAD;
 
 /* CODCUENTACOBRO names one of the association's accounts (COMUN_CUENTASCLIENTE); 0 or
-   empty means none, so it carries no foreign key. */
+   empty means none, so it carries no foreign key: deleting the account clears it
+   (COMUN_CUENTASCLIENTE_BD). PRESIDENCIA is the member who presides; a member removed for
+   good stops being it (CLIENTES_BD). */
 CREATE TABLE COMUNIDAD (
   CODIGO INTEGER NOT NULL,
   NOMBRE VARCHAR(40) NOT NULL,

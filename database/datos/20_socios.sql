@@ -3,7 +3,9 @@
    A member who leaves is stamped with FECHABAJA and deleted: the delete trigger moves
    the row, unchanged, to CLIENTES_H. Deleting a CLIENTES_H row whose FECHABAJA has been
    cleared moves it back. The member's receipts (VOLUNTA) keep the member's key and stay
-   where they are, so neither table is referenced by a foreign key from the receipts. */
+   where they are, whichever table holds the member, so no foreign key can name it: a
+   member or former member with receipts or payments on account is never removed for
+   good (CLIENTES_BD and CLIENTES_H_BD, with the tables they read). */
 
 CREATE GENERATOR GEN_TIPO_CATEGORIA;
 CREATE GENERATOR GEN_SECCIONES;
@@ -23,9 +25,10 @@ CREATE TABLE SECCIONES (
   CONSTRAINT PK_SECCIONES PRIMARY KEY (CODIGO)
 );
 
-/* Member types are numbered within each association. A member may carry a type that
-   its association does not define (such members are left out of the type listings),
-   so CLIENTES.CODTIPOSOCIO has no foreign key. */
+/* Member types are numbered within each association. A type that members or former
+   members have cannot be deleted (TIPO_FINCA_BD, beside the budget groups it reads): a
+   member without a type drops out of every member listing. A member's type is checked
+   there and not by a foreign key, as former members keep theirs in CLIENTES_H. */
 CREATE TABLE TIPO_FINCA (
   CODCOMUNIDAD INTEGER NOT NULL,
   CODIGO INTEGER NOT NULL,
@@ -185,6 +188,29 @@ CREATE TABLE IMAGENES (
 CREATE INDEX IX_IMAGENES_INMUEBLE ON IMAGENES (CODINMUEBLE);
 
 SET TERM ^ ;
+
+/* A category or a section that members have stays, saying how many have it. (Former
+   members may lose a category: restoring one drops a category deleted meanwhile.) */
+CREATE TRIGGER TIPO_CATEGORIA_BD FOR TIPO_CATEGORIA
+ACTIVE BEFORE DELETE POSITION 0
+AS
+  DECLARE N INTEGER;
+BEGIN
+  SELECT COUNT(*) FROM CLIENTES WHERE CODTIPO_CATEGORIA = OLD.CODIGO INTO :N;
+  IF (N > 0) THEN
+    EXCEPTION E_EN_USO 'La categoría la tienen ' || CUENTA_TEXTO(N, 'socio', 'socios') || ': no se puede eliminar';
+END^
+
+CREATE TRIGGER SECCIONES_BD FOR SECCIONES
+ACTIVE BEFORE DELETE POSITION 0
+AS
+  DECLARE N INTEGER;
+BEGIN
+  SELECT COUNT(*) FROM CLIENTES_SECCIONES WHERE CODSECCION = OLD.CODIGO INTO :N;
+  IF (N > 0) THEN
+    EXCEPTION E_EN_USO 'La sección la tienen ' || CUENTA_TEXTO(N, 'socio o antiguo socio', 'socios o antiguos socios')
+              || ': no se puede eliminar';
+END^
 
 CREATE PROCEDURE CODCLIENTE RETURNS (CODIGO INTEGER)
 AS

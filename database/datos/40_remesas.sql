@@ -113,6 +113,8 @@ CREATE INDEX IX_VOLUNTA_REFRECIBO ON VOLUNTA (REFRECIBO);
    look-up by association alone too. */
 CREATE INDEX IX_VOLUNTA_COMUNIDAD_EMISION ON VOLUNTA (CODCOMUNIDAD, FECHAEMISION, CODRECAUDACION);
 CREATE INDEX IX_VOLUNTA_CLIENTE ON VOLUNTA (CODCLIENTE);
+/* Deleting an account counts what still uses it (COMUN_CUENTASCLIENTE_BD) by this key. */
+CREATE INDEX IX_VOLUNTA_CUENTA ON VOLUNTA (CODCUENTACOBRO);
 CREATE INDEX IX_VOLUNTA_APEYNOM ON VOLUNTA (APEYNOM);
 /* The receipt listings list by association and member name: an index on that order lets
    the server walk it instead of sorting every receipt's whole row first, and it serves
@@ -170,6 +172,8 @@ CREATE TABLE VOLUNTA_HISTORICO (
   CONSTRAINT PK_VOLUNTA_HISTORICO PRIMARY KEY (CODIGO),
   CONSTRAINT FK_HISTORICO_VOLUNTA FOREIGN KEY (CODRECAUDACION) REFERENCES VOLUNTA (CODRECAUDACION) ON DELETE CASCADE
 );
+/* Deleting an account counts what still uses it (COMUN_CUENTASCLIENTE_BD) by this key. */
+CREATE INDEX IX_VOLUNTA_HISTORICO_CUENTA ON VOLUNTA_HISTORICO (CODCUENTACLI);
 
 /* Budget lines charged by a remittance, and the detail lines of a liquidation. */
 CREATE TABLE REMESA_GASTOSCOMUNIDAD (

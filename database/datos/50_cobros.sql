@@ -30,6 +30,9 @@ CREATE TABLE COBRO_BASE (
   CONSTRAINT FK_COBRO_BASE_VOLUNTA FOREIGN KEY (CODRECAUDACION) REFERENCES VOLUNTA (CODRECAUDACION)
 );
 CREATE INDEX IX_COBRO_BASE_FECHA ON COBRO_BASE (FECHACOBRO);
+/* Deleting an account or a movement counts the payments booked to it
+   (COMUN_CUENTASCLIENTE_BD, COMUN_CUENTASCLIENTEMVTO_BD) by this key. */
+CREATE INDEX IX_COBRO_BASE_CUENTA ON COBRO_BASE (CODCUENTACLI);
 
 CREATE TABLE COBRO_BASE_MVTO (
   CODIGO INTEGER NOT NULL,
@@ -65,6 +68,8 @@ CREATE TABLE COMPENSACIONES (
   CONSTRAINT FK_COMPENSACIONES_COMUNIDAD FOREIGN KEY (CODCOMUNIDAD) REFERENCES COMUNIDAD (CODIGO) ON DELETE CASCADE
 );
 CREATE INDEX IX_COMPENSACIONES_PROPIETARIO ON COMPENSACIONES (CODPROPIETARIO);
+/* Deleting an account counts what still uses it (COMUN_CUENTASCLIENTE_BD) by this key. */
+CREATE INDEX IX_COMPENSACIONES_CUENTA ON COMPENSACIONES (CODCUENTACOBRO);
 
 /* What each payment on account paid of which receipt, through which payment. */
 CREATE TABLE COMPENSACIONES_DETALLE (
@@ -238,7 +243,8 @@ BEGIN
 END^
 
 /* A manual payment of EUROIMPORTE into the association's account CODCUENTACLI. Refused
-   for a cancelled receipt, an amount of zero or less, or more than what is pending. */
+   for a cancelled receipt, an amount of zero or less, more than what is pending, or an
+   account that does not exist (the payment would have no bank movement). */
 CREATE PROCEDURE DARCOBRO (
   CODRECAUDACION INTEGER,
   FECHACOBRO DATE,
@@ -267,10 +273,11 @@ BEGIN
   IF (CENTIMOS(EUROIMPORTE) > CENTIMOS(DEBIDO) - CENTIMOS(PAGADO)) THEN
     EXCEPTION E_COBRO_EXCESO;
 
-  IF (EXISTS (SELECT 1 FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODCUENTACLI)) THEN
-    EXECUTE PROCEDURE GRABA_MOVIMIENTO_CUENTA :CODCUENTACLI, 'COBRO RECIBO', :EUROIMPORTE,
-        :FECHACOBRO, :REFERENCIA, :NOMBRE, :REMESA, :CODRECAUDACION
-      RETURNING_VALUES :MVTO;
+  IF (NOT EXISTS (SELECT 1 FROM COMUN_CUENTASCLIENTE WHERE CODIGO = :CODCUENTACLI)) THEN
+    EXCEPTION E_CUENTA_NO_EXISTE;
+  EXECUTE PROCEDURE GRABA_MOVIMIENTO_CUENTA :CODCUENTACLI, 'COBRO RECIBO', :EUROIMPORTE,
+      :FECHACOBRO, :REFERENCIA, :NOMBRE, :REMESA, :CODRECAUDACION
+    RETURNING_VALUES :MVTO;
   EXECUTE PROCEDURE REGISTRA_COBRO :CODRECAUDACION, :FECHACOBRO, :EUROIMPORTE, 'N', :CODCUENTACLI, :MVTO
     RETURNING_VALUES :COBRO;
 END^
@@ -324,9 +331,11 @@ BEGIN
 END^
 
 /* Applies the collections of a remittance's direct debits: every receipt that the SEPA
-   file writes (domiciled, not cancelled, with an amount above zero still pending, whose
-   collection account exists) is paid what it owes on the charge date, and each
-   collection account gets one movement for its receipts. The remittance is marked
+   file writes (domiciled, not cancelled, with an amount above zero still pending) is
+   paid what it owes on the charge date, and each collection account gets one movement
+   for its receipts. A receipt whose collection account does not exist is left out, as
+   the file leaves it out; unless a written file holds it, or it is all there is to
+   collect: then nothing is applied. The remittance is marked
    applied first, and a second run is refused.
    DEVOLUCION 'S' collects instead the returned receipts marked for re-sending (DEVUELTO
    and MARCA 'S') of a remittance already applied; it leaves APLICADO_DOMI alone.
@@ -352,6 +361,13 @@ AS
   DECLARE BAJA DATE;
   DECLARE PENDIENTE DOUBLE PRECISION;
   DECLARE COBRO INTEGER;
+  DECLARE HUERFANO CHAR(1);
+  DECLARE EN_FICHERO CHAR(1);
+  DECLARE A_COBRAR INTEGER = 0;
+  DECLARE HUERFANOS INTEGER = 0;
+  DECLARE HUERFANOS_EN_FICHERO INTEGER = 0;
+  DECLARE DEBE_HUERFANOS DOUBLE PRECISION = 0;
+  DECLARE DEBE_EN_FICHERO DOUBLE PRECISION = 0;
 BEGIN
   DEVOLUCION = COALESCE(DEVOLUCION, 'N');
   SELECT COALESCE(FECHACARGO, CAST('TODAY' AS DATE)), TEXTOREMESA FROM REMESAS
@@ -367,10 +383,16 @@ BEGIN
     IF (ROW_COUNT = 0) THEN
       EXCEPTION E_REMESA_APLICADA;
   END
-
-  FOR SELECT V.CODRECAUDACION, V.CODCUENTACOBRO
+  /* A receipt whose collection account does not exist is counted, not collected: the
+     file leaves it out. But one a written file holds (the bank charges it), or a
+     collection that would take none but those, stops it all after the loop (the
+     statement's changes are undone): the remittance would be marked applied with that
+     money booked nowhere. */
+  FOR SELECT V.CODRECAUDACION, V.CODCUENTACOBRO, IIF(C.CODIGO IS NULL, 'S', 'N'),
+             IIF(EXISTS (SELECT 1 FROM RECIBOS_EN_FICHERO F WHERE F.CODRECAUDACION = V.CODRECAUDACION), 'S', 'N'),
+             CENTIMOS(V.EUROIMPORTE) - CENTIMOS(V.AEUROIMPORTE)
         FROM VOLUNTA V
-        JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO
+        LEFT JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = V.CODCUENTACOBRO
         JOIN COMUNIDAD CO ON CO.CODIGO = V.CODCOMUNIDAD
        WHERE V.CODREMESAS = :CODREMESA
          AND TRIM(COALESCE(V.BANCO, '')) <> ''
@@ -380,9 +402,21 @@ BEGIN
          AND (:DEVOLUCION <> 'S' OR (V.DEVUELTO = 'S' AND V.MARCA = 'S'))
          AND (:CODREMESA_BANCARIA IS NULL OR V.CODREMESA_BANCARIA = :CODREMESA_BANCARIA)
        ORDER BY V.CODCUENTACOBRO, V.CODRECAUDACION
-        INTO :RECIBO, :CUENTA
+        INTO :RECIBO, :CUENTA, :HUERFANO, :EN_FICHERO, :PENDIENTE
   DO
   BEGIN
+    A_COBRAR = A_COBRAR + 1;
+    IF (HUERFANO = 'S') THEN
+    BEGIN
+      HUERFANOS = HUERFANOS + 1;
+      DEBE_HUERFANOS = DEBE_HUERFANOS + PENDIENTE;
+      IF (EN_FICHERO = 'S') THEN
+      BEGIN
+        HUERFANOS_EN_FICHERO = HUERFANOS_EN_FICHERO + 1;
+        DEBE_EN_FICHERO = DEBE_EN_FICHERO + PENDIENTE;
+      END
+      CONTINUE;
+    END
     IF (CUENTA IS DISTINCT FROM CUENTA_MVTO) THEN
     BEGIN
       IF (MVTO IS NOT NULL) THEN
@@ -404,6 +438,19 @@ BEGIN
         RETURNING_VALUES :COBRO;
       TOTAL = TOTAL + PENDIENTE;
     END
+  END
+  /* Named in the message: those a written file holds, if any; else all of them. */
+  IF (HUERFANOS_EN_FICHERO > 0 OR (HUERFANOS > 0 AND HUERFANOS = A_COBRAR)) THEN
+  BEGIN
+    IF (HUERFANOS_EN_FICHERO > 0) THEN
+    BEGIN
+      HUERFANOS = HUERFANOS_EN_FICHERO;
+      DEBE_HUERFANOS = DEBE_EN_FICHERO;
+    END
+    EXCEPTION E_CUENTA_NO_EXISTE
+      CUENTA_TEXTO(HUERFANOS, 'recibo de la remesa', 'recibos de la remesa') || ' (' || IMPORTE_TEXTO(DEBE_HUERFANOS)
+      || ' €) ' || IIF(HUERFANOS = 1, CAST('se cobra' AS VARCHAR(9)), CAST('se cobran' AS VARCHAR(9)))
+      || ' en una cuenta bancaria que no existe: no se han aplicado los cobros';
   END
   IF (MVTO IS NOT NULL) THEN
     UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = :TOTAL / 100.0 WHERE CODIGO = :MVTO;

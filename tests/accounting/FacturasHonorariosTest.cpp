@@ -7,6 +7,7 @@
 #include "accounting/frmDiscoHonorarios.h"
 #include "accounting/frmHonorarioFactura.h"
 
+#include "core/MotivoRechazo.h"
 #include "core/Ajustes.h"
 #include "core/Tdm.h"
 #include "core/frmHijoM.h"
@@ -35,7 +36,6 @@ using prueba::Guion;
 
 namespace {
 
-const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 class FacturasHonorariosTest : public ::testing::Test {
 protected:
@@ -220,7 +220,7 @@ TEST_F(FacturasHonorariosTest, AnInvoiceDeleteTheDatabaseRefusesBringsTheInvoice
     w->qryDatos.open();
     ASSERT_TRUE(w->qryDatos2.locate("NUMEROFACTURA", QStringLiteral("00001")));
     guion.espera("¿Está seguro de eliminar el registro actual?", mrYes);
-    guion.espera(QString::fromUtf8(kNoEliminar), mtInformation, mbOK, mrOk);
+    guion.espera(QString::fromUtf8(kRegistroOcupado), mtInformation, mbOK, mrOk);
     w->bEliminaFactura->click();
     EXPECT_EQ(w.rejilla("grTabla2").filas(), 2);
     EXPECT_EQ(w->qryDatos2.fieldByName("NUMEROFACTURA").asString(), "00001");

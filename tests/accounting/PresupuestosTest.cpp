@@ -6,6 +6,7 @@
 #include "accounting/frmConceptoPresu.h"
 #include "accounting/frmPresupuestos.h"
 
+#include "core/MotivoRechazo.h"
 #include "core/Ajustes.h"
 #include "core/RutinasImporte.h"
 #include "core/Tdm.h"
@@ -34,7 +35,6 @@ using prueba::Guion;
 
 namespace {
 
-const char *const kNoEliminar = "Imposible eliminar el registro porque está incluido en otras tablas";
 
 constexpr int kComunidad = 9101;
 constexpr int kPresupuesto = 9101;
@@ -415,7 +415,7 @@ TEST_P(BorradoRehusadoPresupuesto, ADeleteTheDatabaseRefusesBringsTheRowBackAndD
     auto w = abre();
     ASSERT_TRUE(w->qryGastos.locate("CODIGO", 2));
     guion.espera(QString::fromUtf8(GetParam().pregunta), mtConfirmation, mbYesNo, mrYes);
-    guion.espera(QString::fromUtf8(kNoEliminar), mtInformation, mbOK, mrOk);
+    guion.espera(QString::fromUtf8(kRegistroOcupado), mtInformation, mbOK, mrOk);
     w.pulsa(GetParam().boton);
     EXPECT_EQ(w.rejilla(GetParam().rejilla).filas(), GetParam().filas);
     EXPECT_EQ(w->qryConceptos.fieldByName("CODIGO").asInteger(), 1);

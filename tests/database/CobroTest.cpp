@@ -97,6 +97,7 @@ TEST_F(CicloTest, SeRechazaElCobroQueNoCabeEnLoPendiente)
         int recibo;
         double importe;
         const char *mensaje;
+        int cuenta = 1;
     } casos[] = {
         {r, 2.51, "mas importe del pendiente"},
         {r, 0, "mayor que cero"},
@@ -104,11 +105,14 @@ TEST_F(CicloTest, SeRechazaElCobroQueNoCabeEnLoPendiente)
         {baja, 10, "dado de baja"},
         {casiPagado, 0.01, "mas importe del pendiente"},
         {999999, 1, "no existe"},
+        // A payment into no account, or one that does not exist, would have no movement.
+        {r, 1, "La cuenta bancaria del cobro no existe", 0},
+        {r, 1, "La cuenta bancaria del cobro no existe", 99},
     };
     for (const Caso &c : casos) {
         const QString error = errorDe([&] {
             ejecuta("DARCOBRO", {{"CODRECAUDACION", c.recibo}, {"FECHACOBRO", kEmision},
-                                 {"EUROIMPORTE", euros(c.importe)}, {"CODCUENTACLI", 1}});
+                                 {"EUROIMPORTE", euros(c.importe)}, {"CODCUENTACLI", c.cuenta}});
         });
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << c.recibo << " " << c.importe << ": "
                                                                   << qPrintable(error);

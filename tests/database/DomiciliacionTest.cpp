@@ -1,5 +1,7 @@
 // Direct debits: applying a remittance's collections, a bank return, and a change of a
 // receipt's debit account.
+#include <functional>
+
 #include "CicloTest.h"
 
 using prueba::CicloTest;
@@ -61,6 +63,43 @@ TEST_F(CicloTest, LosDomiciliadosSeCobranUnaSolaVez)
     EXPECT_TRUE(segunda.contains(QStringLiteral("ya ha sido aplicada"))) << qPrintable(segunda);
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE")), 3);
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'COBRO REMESA'")), 1);
+}
+
+// Receipts to collect into an account that no longer exists: when a written file holds one
+// (the bank charges it) or they are all there is to collect, nothing is applied and the
+// remittance can be applied once the account is mended.
+TEST_F(CicloTest, LosCobrosNoSeAplicanSiSuCuentaNoExisteYElBancoLosCobra)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void(int remesa)> prepara;
+        const char *mensaje;
+    } casos[] = {
+        {"todos en una cuenta borrada",
+         [&](int remesa) {
+             sql(QStringLiteral("UPDATE VOLUNTA SET CODCUENTACOBRO = 99 WHERE CODREMESAS = %1").arg(remesa));
+         },
+         "2 recibos de la remesa (85,00 €) se cobran en una cuenta bancaria que no existe: no se han aplicado los cobros"},
+        {"uno del fichero en una cuenta borrada",
+         [&](int remesa) {
+             reciboSuelto(bd(), remesa, 203, 20, 0, 99, "2100");
+             sql(QStringLiteral("INSERT INTO RECIBOS_EN_FICHERO (CODRECAUDACION, FICHERO) VALUES (%1, 'remesa.xml')")
+                     .arg(recibo(203, remesa)));
+         },
+         "1 recibo de la remesa (20,00 €) se cobra en una cuenta bancaria que no existe: no se han aplicado los cobros"},
+    };
+    for (const Caso &c : casos) {
+        const int remesa = generaRemesa();
+        c.prepara(remesa);
+        const QString error = errorDe([&] { ejecuta("DARCOBRODOMI", {{"CODREMESA", remesa}}); });
+        EXPECT_EQ(error.section(QLatin1Char('\n'), 2, 2), QString::fromUtf8(c.mensaje)) << c.nombre;
+        EXPECT_EQ(texto(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(remesa)), "N")
+            << c.nombre;
+        EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE C JOIN VOLUNTA V ON V.CODRECAUDACION = "
+                                        "C.CODRECAUDACION WHERE V.CODREMESAS = %1").arg(remesa)),
+                  0)
+            << c.nombre;
+    }
 }
 
 TEST_F(CicloTest, LaDevolucionAnadeSuGastoUnaVezYDejaElReciboPendiente)

@@ -37,9 +37,14 @@ TEST_F(CicloTest, ElSocioQueSeVaPasaAlHistoricoConSusRecibosYVuelve)
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM CLIENTES_H")), 0);
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM CLIENTES_SECCIONES WHERE CODCLIENTE = 101")), 1);
 
-    // Leaving again and deleting the former member for good takes the sections too.
+    // Leaving again: while the former member has a receipt, the delete for good is refused
+    // and says so; once the receipt is gone, it takes the sections too.
     sql(QStringLiteral("UPDATE CLIENTES SET FECHABAJA = '01.07.2025' WHERE CODIGO = 101"));
     sql(QStringLiteral("DELETE FROM CLIENTES WHERE CODIGO = 101"));
+    EXPECT_TRUE(errorDe([&] { sql(QStringLiteral("DELETE FROM CLIENTES_H WHERE CODIGO = 101")); })
+                    .contains(QStringLiteral("El antiguo socio tiene 1 recibo pendiente")));
+    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM CLIENTES_H WHERE CODIGO = 101")), 1);
+    sql(QStringLiteral("DELETE FROM VOLUNTA WHERE CODCLIENTE = 101"));
     sql(QStringLiteral("DELETE FROM CLIENTES_H WHERE CODIGO = 101"));
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 101")), 0);
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM CLIENTES_SECCIONES")), 0);
@@ -143,11 +148,11 @@ TEST_F(CicloTest, ElSaldoEnBancosDeLaAsociacionSigueASusCuentas)
     // An account that has carried a payment keeps its movements.
     cobraAMano(recibo(101, remesa), 10, kEmision);
     EXPECT_TRUE(errorDe([&] { sql(QStringLiteral("DELETE FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1")); })
-                    .contains(QStringLiteral("tiene movimientos")));
+                    .contains(QStringLiteral("La cuenta tiene 1 movimiento, ")));
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1")), 2);
 }
 
-TEST_F(CicloTest, BorrarLaAsociacionSeLlevaLoQueDependeDeElla)
+TEST_F(CicloTest, BorrarLaAsociacionConRecibosCobrosYEntregasSeRehusaYNoBorraNada)
 {
     const int remesa = generaRemesa();
     cobraAMano(recibo(101, remesa), 10, kEmision);
@@ -155,13 +160,32 @@ TEST_F(CicloTest, BorrarLaAsociacionSeLlevaLoQueDependeDeElla)
                        "VALUES (1, 102, '01.01.2025', 50, 'ENTREGA')"));
     ejecuta("EJECUTA_COMPENSACION2", {{"CCODRECAUDACION", recibo(102, remesa)}, {"CODCUENTACOBRO", 1},
                                       {"SALDO", prueba::ciclo::euros(50)}, {"IMPORTE", prueba::ciclo::euros(42.5)}});
-    // A member with a leaving date who has not been deleted yet goes with the association,
-    // not into its former members.
+    const QString tablas[] = {"CLIENTES", "REMESAS", "VOLUNTA", "COBRO_BASE", "COMPENSACIONES", "COMPENSACIONES_DETALLE",
+                              "COMUN_CUENTASCLIENTE", "COMUN_CUENTASCLIENTEMVTO", "COMUNIDAD_CONCEPTO_IMPORTES"};
+    QList<int> antes;
+    for (const QString &t : tablas)
+        antes << entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+    EXPECT_EQ(errorDe([&] { sql(QStringLiteral("DELETE FROM COMUNIDAD WHERE CODIGO = 1")); }).section(QLatin1Char('\n'), 2, 2),
+              QStringLiteral("La asociación tiene 3 recibos, 1 movimiento bancario y 1 entrega a cuenta: no se puede eliminar"));
+    for (int i = 0; i < antes.size(); ++i)
+        EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tablas[i])), antes[i]) << tablas[i].toStdString();
+}
+
+TEST_F(CicloTest, BorrarLaAsociacionSinDineroSeLlevaLoQueDependeDeElla)
+{
+    // A remittance without receipts, a section, an empty second account: all the
+    // association's own; a member with a leaving date who has not been deleted yet goes
+    // with it, not into its former members.
+    sql(QStringLiteral("INSERT INTO REMESAS (CODREMESAS, TEXTOREMESA, CODCOMUNIDAD, NUMERORECIBOS) VALUES (77, 'VACIA', 1, 0)"));
+    sql(QStringLiteral("INSERT INTO SECCIONES (CODIGO, CUENTA, DESCRIPCION) VALUES (1, '1', 'SENDERISMO')"));
+    sql(QStringLiteral("INSERT INTO CLIENTES_SECCIONES (CODCLIENTE, CODSECCION) VALUES (101, 1)"));
+    sql(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SALDO_INICIAL) "
+                       "VALUES (2, 1, 'CAJA', 'CAJA', 0)"));
     sql(QStringLiteral("UPDATE CLIENTES SET FECHABAJA = '31.03.2025' WHERE CODIGO = 103"));
     EXPECT_EQ(sql(QStringLiteral("DELETE FROM COMUNIDAD WHERE CODIGO = 1")), 1);
-    for (const char *tabla : {"CLIENTES", "CLIENTES_H", "REMESAS", "VOLUNTA", "COBRO_BASE", "COMPENSACIONES",
-                              "COMPENSACIONES_DETALLE", "COMUN_CUENTASCLIENTE", "COMUN_CUENTASCLIENTEMVTO",
-                              "COMUN_CUENTASCLIENTE_CAMBIOS", "COMUNIDAD_CONCEPTOS", "COMUNIDAD_CONCEPTO_IMPORTES",
-                              "CUENTAS_COMUNIDAD", "SALDO_PENDIENTE_MVTO"})
+    for (const char *tabla : {"CLIENTES", "CLIENTES_H", "CLIENTES_SECCIONES", "REMESAS", "COMUN_CUENTASCLIENTE",
+                              "COMUN_CUENTASCLIENTEMVTO", "COMUN_CUENTASCLIENTE_CAMBIOS", "CONTA_DIARIO",
+                              "COMUNIDAD_CONCEPTOS", "COMUNIDAD_CONCEPTO_IMPORTES", "CUENTAS_COMUNIDAD",
+                              "SALDO_PENDIENTE_MVTO"})
         EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), 0) << tabla;
 }

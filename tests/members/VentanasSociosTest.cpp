@@ -103,9 +103,9 @@ TEST_F(VentanasSociosTest, CategoriesTakeTheProceduresCodeAndOneInUseCannotBeDel
     w.pulsa("btnpost");
     EXPECT_EQ(valor("SELECT CODIGO FROM TIPO_CATEGORIA WHERE DESCRIPCION = 'BRONCE'"), 3);
 
-    ASSERT_TRUE(w->qryDatos.locate("CODIGO", 1));  // ORO, member 1's
+    ASSERT_TRUE(w->qryDatos.locate("CODIGO", 1));  // ORO, members 1's and 4's
     guion.espera(QString::fromUtf8(kEliminarRegistro), mrYes);
-    guion.espera(QString::fromUtf8(kNoEliminar), mtInformation, mbOK, mrOk);
+    guion.espera(QStringLiteral("La categoría la tienen 2 socios: no se puede eliminar"), mtInformation, mbOK, mrOk);
     w.pulsa("btnDelete");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TIPO_CATEGORIA WHERE CODIGO = 1"), 1);
     EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 1);

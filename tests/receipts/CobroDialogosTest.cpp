@@ -85,6 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "La fecha de pago no puede ser anterior a la fecha de emisión del recibo", 0}),
     [](const ::testing::TestParamInfo<CasoCobro> &i) { return std::string(i.param.nombre); });
 
+// An association left without any bank account: the dialog shows no account, and "Dar
+// Cobro" asks for one instead of recording a payment into none.
+TEST_F(FixturaRecibos, AReceiptIsNotPaidIntoNoAccount)
+{
+    m.ejecuta(QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (9, 'SIN CUENTAS')"));
+    const int r = recibo(102);
+    m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET CODCOMUNIDAD = 9, CODCUENTACOBRO = NULL WHERE CODRECAUDACION = %1").arg(r));
+    dm->transacion.commitRetaining();
+    guion.espera(QStringLiteral("Debe indicar la cuenta bancaria en la que se cobra el recibo"), mtError, mbOK, mrOk);
+    const bool aceptado = PagaConDialogo(guion, QStringLiteral("42,50"), QDate(2025, 3, 12), [r] {
+        bool acepta = false;
+        PideCobroRecibo(9, 0, r, acepta);
+        return acepta;
+    });
+    EXPECT_FALSE(aceptado);
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)), 0);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM COBRO_BASE WHERE CODRECAUDACION = %1").arg(r)).toInt(), 0);
+}
+
 TEST_F(FixturaRecibos, APaymentIsDurableWithItsHistoryAmountAndAccount)
 {
     const int r = recibo(102);

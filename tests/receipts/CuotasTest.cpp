@@ -156,12 +156,47 @@ TEST_F(CuotasTest, AFeeTypedInTheGridSurvivesDeletingAConcept)
     w.rejilla("grCuotas").escribe(w->qryCuotas.recNo(), 2, "33,75");
     w->PageControl1->setCurrentIndex(0);
     w.rejilla("grConceptos").selecciona(2);  // DERRAMA
-    guion.espera(QStringLiteral("¿Está seguro de eliminar el concepto seleccionado?"), mrYes);
+    guion.espera(QStringLiteral("El concepto tiene 3 cuotas de socios (300,00 €), que se eliminarán con él. "
+                                "¿Está seguro de eliminar el concepto seleccionado?"),
+                 mrYes);
     w.pulsa("bEliminaConcepto");
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3")), 0);
     EXPECT_EQ(cuota(103, 1), 3375);
     ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
     EXPECT_EQ(w.rejilla("grCuotas").celda(w->qryCuotas.recNo(), 2), "33,75");
+}
+
+// The delete question says how many members' fees go with the concept (what was just
+// typed counted); no keeps the concept and its fees.
+TEST_F(CuotasTest, DeletingAConceptSaysHowManyFeesGoWithItAndNoKeepsThem)
+{
+    const struct {
+        int fila;
+        int concepto;
+        const char *pregunta;
+    } casos[] = {
+        {1, 2, "El concepto tiene 3 cuotas de socios (37,50 €), que se eliminarán con él. "
+               "¿Está seguro de eliminar el concepto seleccionado?"},
+        {2, 3, "El concepto tiene 3 cuotas de socios (300,00 €), que se eliminarán con él. "
+               "¿Está seguro de eliminar el concepto seleccionado?"},
+    };
+    auto w = Abre();
+    // A fee typed for member 103 in ACTIVIDADES (which it did not pay), not yet applied.
+    w.control("cbConcepto").elige("2    - ACTIVIDADES");
+    ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
+    w.rejilla("grCuotas").escribe(w->qryCuotas.recNo(), 2, "12,50");
+    for (const auto &c : casos) {
+        w.rejilla("grConceptos").selecciona(c.fila);
+        guion.espera(QString::fromUtf8(c.pregunta), mtConfirmation, mbYesNo, mrNo);
+        w.pulsa("bEliminaConcepto");
+        EXPECT_EQ(guion.pendientes(), 0);
+        EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE CODCOMUNIDAD = 1 "
+                                        "AND CODCONCEPTO = %1 AND EUROCONCEPTO <> 0").arg(c.concepto)),
+                  3)
+            << c.concepto;
+    }
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1")).toInt(),
+              3);
 }
 
 class EdicionConceptosTest;

@@ -303,6 +303,30 @@ TEST_F(FicherosSepaTest, TheFileHoldsThePendingReceiptsAndPagosCollectsExactlyTh
 // by hand, cancelling its payment, deleting it or writing it in another file first asks,
 // naming the file. "Pagos"
 // frees the receipts of its remittance. The check reads what another workstation wrote.
+// The file was written; since then a receipt it holds names a collection account that no
+// longer exists (data of an older version): "Pagos" says so and applies nothing, so the
+// remittance can be applied once the account is mended.
+TEST_F(FicherosSepaTest, PagosAppliesNothingWhenAReceiptOfTheFileHasNoAccountToBookTo)
+{
+    const RemesaMixta x = remesaMixta();
+    auto w = abreFichero();
+    generaDesdeVentana(w, carpeta.fichero(QStringLiteral("marzo")));
+    sql(QStringLiteral("UPDATE VOLUNTA SET CODCUENTACOBRO = 77 WHERE CODRECAUDACION = %1").arg(x.ana));
+    dm->transacion.commitRetaining();
+    guion.esperaQueContenga(QStringLiteral("¿Está seguro de aplicar los cobros"), mrYes);
+    guion.espera(QStringLiteral("1 recibo de la remesa (42,50 €) se cobra en una cuenta bancaria que no existe: "
+                                "no se han aplicado los cobros"),
+                 mtError, mbOK, mrOk);
+    w.pulsa(QStringLiteral("dxBarLargeButton8"));
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(durable(QStringLiteral("SELECT APLICADO_DOMI FROM REMESAS WHERE CODREMESAS = %1").arg(x.remesa)).toString(),
+              QStringLiteral("N"));
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(x.luis)), 0);
+    EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM RECIBOS_EN_FICHERO WHERE CODRECAUDACION = %1").arg(x.ana)).toInt(),
+              1)
+        << "the file is still to be applied";
+}
+
 TEST_F(FicherosSepaTest, AReceiptInAWrittenFileIsPaidDeletedOrWrittenAgainOnlyAfterAQuestionNamingTheFile)
 {
     const RemesaMixta x = remesaMixta();
