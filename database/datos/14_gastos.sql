@@ -198,9 +198,9 @@ END^
 
 /* A payment of EUROIMPORTE of the entry CODGASTO through the association's account
    CODCUENTACLI on FECHACOBRO. The entry is locked first, so two workstations paying it
-   at once do not both read the same paid amount. An expense with an amount is paid at
-   most what it still owes, as a receipt is; an income, or an entry without an amount,
-   takes what is paid. */
+   at once do not both read the same paid amount. An expense or an income with an amount
+   is paid at most what it still owes, as a receipt is; an entry without an amount takes
+   what is paid. */
 CREATE PROCEDURE DARCOBROGASTO (
   CODGASTO INTEGER,
   FECHACOBRO DATE,
@@ -230,7 +230,7 @@ BEGIN
     EXCEPTION E_GASTO_NO_EXISTE;
 
   COBRADO = CENTIMOS(EUROIMPORTE);
-  IF (TIPO = 'GASTO' AND TOTAL > 0 AND COBRADO > TOTAL - PAGADO) THEN
+  IF (TOTAL > 0 AND COBRADO > TOTAL - PAGADO) THEN
     EXCEPTION E_COBRO_EXCESO;
   PAGADO = PAGADO + COBRADO;
   IF (TOTAL <> 0) THEN
