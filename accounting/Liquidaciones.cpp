@@ -161,6 +161,8 @@ QString TextoErrorLiquidacion(const db::DbError &e)
         return QString::fromUtf8(kLiquidacionOcupada);
     if (e.isUserException("E_CIERRE_SOLAPADO"))
         return QString::fromUtf8("Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas");
+    if (e.isUserException("E_CIERRE_FECHAS"))
+        return QString::fromUtf8("La fecha final del cierre es anterior a la fecha inicial");
     return e.text();
 }
 

@@ -113,7 +113,7 @@ CondicionSql SqlListadoMovimientosCuentas(const FiltroContable &f, const QDate &
     return Sentencia(kMovimientos)
         .nombres(QStringLiteral("CO.NOMBRE"), f)
         .fechas(QStringLiteral("M.FECHAMVTO"), f, hoy)
-        .fin("ORDER BY CO.NOMBRE, CC.CODIGO, M.CODIGOORDEN, M.FECHAMVTO, M.CODIGO");
+        .fin("ORDER BY CO.NOMBRE, CC.CODIGO, M.CODIGOORDEN, DIA_DE(M.FECHAMVTO), M.CODIGO");
 }
 
 CondicionSql SqlListado347(const FiltroContable &f, const QDate &hoy)

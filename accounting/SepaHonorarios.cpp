@@ -16,16 +16,22 @@ const char *const kGuardaEmpresa =
     "UPDATE EMPRESA SET PRESENTADOR_SUFIJO = :SUFIJO, IBAN_HONORARIOS = :IBAN "
     "WHERE CODIGO = (SELECT FIRST 1 CODIGO FROM EMPRESA ORDER BY CODIGO)";
 const char *const kCargo = "SELECT FECHACARGO FROM HONORARIO_REMESA WHERE REMESA = :REMESA";
-// The remittance's invoices with something to collect, each with its association's
-// collection account (none: no account row, or one without a bank).
+// The remittance's issued invoices with something to collect, each with its association's
+// collection account (none: no account row, or one without a bank). An invoice not yet
+// issued can still change, and the bank is never asked to charge it.
 const char *const kFacturas =
     "SELECT F.CODFACTURA, F.NUMEROFACTURA, F.FECHAFACTURA, F.DESCRIPCION, F.EUROIMPORTE, CO.CODIGO AS CODCOMUNIDAD, "
     "CO.NOMBRE, CO.FECHAINICIO, (SELECT MIN(H.FECHAFACTURA) FROM HONORARIO_FACTURAS H "
     "WHERE H.CODCOMUNIDAD = CO.CODIGO) AS PRIMERA, C.IBAN, C.BANCO, C.SUCURSAL, C.CUENTA1, C.CUENTA2, C.CUENTA3 "
     "FROM HONORARIO_FACTURAS F JOIN COMUNIDAD CO ON CO.CODIGO = F.CODCOMUNIDAD "
     "LEFT JOIN COMUN_CUENTASCLIENTE C ON C.CODIGO = CO.CODCUENTACOBRO AND C.CODCOMUNIDAD = CO.CODIGO "
-    "WHERE F.REMESA = :REMESA AND ROUND(COALESCE(F.EUROIMPORTE, 0) * 100, 0) > 0 "
+    "WHERE F.REMESA = :REMESA AND F.FECHAEMISION IS NOT NULL AND ROUND(COALESCE(F.EUROIMPORTE, 0) * 100, 0) > 0 "
     "ORDER BY F.NUMEROFACTURA, F.CODFACTURA";
+
+const char *const kFicheroEscrito =
+    "SELECT FICHERO, FECHAFICHERO FROM HONORARIO_REMESA WHERE REMESA = :REMESA AND FICHERO IS NOT NULL";
+const char *const kRegistraFichero =
+    "UPDATE HONORARIO_REMESA SET FICHERO = :FICHERO, FECHAFICHERO = :FECHA WHERE REMESA = :REMESA";
 
 using remesa_sql::Texto;
 
@@ -116,7 +122,9 @@ void OrigenSepaHonorarios::recorre(const std::function<void(const BloqueSepa &)>
         const QString numero = Texto(q, "NUMEROFACTURA");
         transaccion({QLatin1String("HON") + QString::number(Fecha(q, "FECHAFACTURA").year()) + numero,
                      db::toCurrency(q.fieldByName(QStringLiteral("EUROIMPORTE")).asDouble()),
-                     MandatoHonorarios(comunidad), firma, bic(Texto(q, "BANCO")), Texto(q, "NOMBRE"), CuentaDeFila(q),
+                     MandatoHonorarios(comunidad), firma,
+                     CuentaEspanola(Texto(q, "IBAN")) ? bic(Texto(q, "BANCO")) : QString(), Texto(q, "NOMBRE"),
+                     CuentaDeFila(q),
                      (QStringLiteral("FACTURA ") + numero + QLatin1Char(' ') + Texto(q, "DESCRIPCION")).left(140)});
     }
 }
@@ -126,20 +134,24 @@ CabeceraSepa OrigenSepaHonorarios::cabecera(const QDate &hoy) const
     return {DameMsgId(), hoy, acreedor_.nombre.left(70), IdentificadorAcreedor(acreedor_.sufijo, acreedor_.cif)};
 }
 
-std::optional<QString> OrigenSepaHonorarios::bancoSinSwift()
+QStringList OrigenSepaHonorarios::bancosSinSwift()
 {
+    QStringList faltan;
+    auto falta = [&](const QString &banco) {
+        if (bic(banco).isEmpty() && !faltan.contains(banco))
+            faltan << banco;
+    };
     const QString propio = BancoDeIban(acreedor_.iban);
-    if (!propio.isEmpty() && bic(propio).isEmpty())
-        return propio;
+    if (!propio.isEmpty())
+        falta(propio);
     db::Query q(&dm->datos, &dm->transacion);
     q.setSql(QLatin1String(kFacturas));
     q.paramByName(QStringLiteral("REMESA")).setValue(remesa_);
     q.open();
-    for (; !q.eof(); q.next()) {
-        if (TieneCuenta(q) && bic(Texto(q, "BANCO")).isEmpty())
-            return Texto(q, "BANCO");
-    }
-    return std::nullopt;
+    for (; !q.eof(); q.next())
+        if (TieneCuenta(q) && CuentaEspanola(Texto(q, "IBAN")))
+            falta(Texto(q, "BANCO"));
+    return faltan;
 }
 
 QStringList OrigenSepaHonorarios::facturasSinCuenta() const
@@ -153,4 +165,33 @@ QStringList OrigenSepaHonorarios::facturasSinCuenta() const
         if (!TieneCuenta(q))
             l << Texto(q, "NOMBRE") + QStringLiteral(" (factura ") + Texto(q, "NUMEROFACTURA") + QLatin1Char(')');
     return l;
+}
+
+std::optional<FicheroSinAplicar> FicheroDeRemesaHonorarios(int remesa)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kFicheroEscrito));
+    q.paramByName(QStringLiteral("REMESA")).setValue(remesa);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return FicheroSinAplicar{Texto(q, "FICHERO"), q.fieldByName(QStringLiteral("FECHAFICHERO")).asDateTime(), 0};
+}
+
+void RegistraFicheroHonorarios(int remesa, const QString &fichero, const QDateTime &cuando)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kRegistraFichero));
+    q.paramByName(QStringLiteral("FICHERO")).setValue(fichero.left(1000));
+    q.paramByName(QStringLiteral("FECHA")).setValue(cuando);
+    q.paramByName(QStringLiteral("REMESA")).setValue(remesa);
+    q.execSql();
+}
+
+QString TextoRemesaHonorariosEnFichero(const FicheroSinAplicar &f)
+{
+    return QStringLiteral("Esta remesa de honorarios ya se escribió en el fichero de domiciliaciones \"%1\", generado "
+                          "el %2: el banco cobrará sus facturas a las asociaciones. ¿Desea generar otro fichero con "
+                          "ellas?")
+        .arg(f.fichero, f.fecha.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "receipts/RemesasSepa.h"
 #include "receipts/SepaDomiciliaciones.h"
 
 // The firm as creditor: EMPRESA's NOMBRE, CIF, PRESENTADOR_SUFIJO and IBAN_HONORARIOS.
@@ -27,7 +28,14 @@ void GuardaAcreedorHonorarios(const AcreedorHonorarios &a);
 // characters and its CCC check digits too).
 QString NormalizaIban(const QString &texto);
 
-// The invoices of one fee remittance whose total is above zero, in number order.
+// The direct-debit file last written of a fee remittance (its name and when), or none;
+// `recibos` is unused. Recorded, in the shared transaction, once a file is written.
+std::optional<FicheroSinAplicar> FicheroDeRemesaHonorarios(int remesa);
+void RegistraFicheroHonorarios(int remesa, const QString &fichero, const QDateTime &cuando);
+// The question asked before a second file of the remittance.
+QString TextoRemesaHonorariosEnFichero(const FicheroSinAplicar &f);
+
+// The issued invoices of one fee remittance whose total is above zero, in number order.
 class OrigenSepaHonorarios : public OrigenSepa {
 public:
     using Swift = std::function<QString(const QString &banco)>;
@@ -41,8 +49,9 @@ public:
     // The group header: the firm presents its own file.
     CabeceraSepa cabecera(const QDate &hoy = QDate::currentDate()) const;
 
-    // The first bank code without a BIC: the firm's account's bank, then the associations'.
-    std::optional<QString> bancoSinSwift();
+    // Every Spanish bank code without a BIC, each once: the firm's account's bank, then
+    // the associations' (a foreign account goes without a BIC).
+    QStringList bancosSinSwift();
 
     // The invoices left out because their association has no collection account:
     // "ASOCIACION EPSILON (factura 00002)".

@@ -4,10 +4,11 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <algorithm>
@@ -31,9 +32,13 @@ const char *const kCuentas =
     "JOIN COMUNIDAD CO ON CO.CODIGO = C.CODCOMUNIDAD ORDER BY CO.NOMBRE, C.CODIGO";
 const char *const kMovimientos =
     "SELECT CODIGO, CODCUENTACLIENTE, TIPOMVTO, IMPORTE, FECHAMVTO, REFRECIBO, SALDO_MOVIMIENTO, REFERENCIA "
-    "FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO ORDER BY FECHAMVTO DESC, CODIGO DESC";
-constexpr int kPuntosConEtiqueta = 15;
+    "FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = :CODIGO "
+    "ORDER BY CODIGOORDEN DESC, DIA_DE(FECHAMVTO) DESC, CODIGO DESC";
+// At most this many balances are written on the chart, one a day at the most, and two are
+// never closer than this share of the dates' span, so that no label covers another.
+constexpr int kPuntosConEtiqueta = 6;
 constexpr int kMarcasEje = 6;
+constexpr qint64 kMsDia = 24LL * 3600 * 1000;
 
 // A round step (1, 2 or 5 times a power of ten) that cuts the span into about `cuantas`
 // marks.
@@ -101,12 +106,13 @@ TfrmCuentasMvto::TfrmCuentasMvto(QWidget *owner) : TwndMantenimiento2SQLN(owner)
     chart->setTitle(QStringLiteral("Evolución del saldo en la cuenta corriente"));
     chart->addSeries(Series1);
     chart->legend()->hide();
-    // The x axis counts movement codes (never grouped); the balances on the y axis and on
-    // the points are written by the program's one money format, as the grids write them
-    // (Qt's own number labels would group them after its locale data, "3005.604,77").
-    EjeX = new QValueAxis;
-    EjeX->setLabelFormat(QStringLiteral("%.0f"));
-    EjeX->setTickType(QValueAxis::TicksDynamic);
+    // The x axis is the movements' dates, in the order the running balance is summed; the
+    // balances on the y axis and on the points are written by the program's one money
+    // format, as the grids write them (Qt's own number labels would group them after its
+    // locale data, "3005.604,77").
+    EjeX = new QDateTimeAxis;
+    EjeX->setFormat(QStringLiteral("dd/MM/yyyy"));
+    EjeX->setTickCount(4);
     EjeSaldo = new QCategoryAxis;
     EjeSaldo->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(EjeX, Qt::AlignBottom);
@@ -171,11 +177,14 @@ QList<QPointF> TfrmCuentasMvto::Puntos() const
     if (!q.isOpen())
         return p;
     q.fetchAll();
-    const int codigo = q.fieldByName(QStringLiteral("CODIGO")).index();
+    const int fecha = q.fieldByName(QStringLiteral("FECHAMVTO")).index();
     const int saldo = q.fieldByName(QStringLiteral("SALDO_MOVIMIENTO")).index();
-    for (int r = q.fetchedCount() - 1; r >= 0; --r)  // oldest first
-        p << QPointF(q.value(r, codigo).toDouble(), q.value(r, saldo).toDouble());
-    std::sort(p.begin(), p.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    for (int r = q.fetchedCount() - 1; r >= 0; --r)  // the list is newest first
+        p << QPointF(double(QDateTime(q.value(r, fecha).toDateTime().date(), QTime()).toMSecsSinceEpoch()),
+                     q.value(r, saldo).toDouble());
+    // The opening movement comes first whatever its date: it stands on the first day shown.
+    for (qsizetype i = p.size() - 2; i >= 0; --i)
+        p[i].setX(std::min(p[i].x(), p[i + 1].x()));
     return p;
 }
 
@@ -203,33 +212,44 @@ void TfrmCuentasMvto::Dibuja()
         EjeSaldo->remove(c);
     if (p.isEmpty())
         return;
-    // Each point carries its balance while the labels have room; a long history shows
-    // its line alone. A label is a one-point series of its own whose label is the text.
-    if (p.size() <= kPuntosConEtiqueta)
-        for (const QPointF &q : p) {
-            auto *e = new QScatterSeries;
-            e->append(q);
-            e->setMarkerSize(1);
-            e->setColor(Qt::transparent);
-            e->setBorderColor(Qt::transparent);
-            e->setPointLabelsFormat(ui::formatNumber(q.y(), 2));
-            e->setPointLabelsVisible(true);
-            e->setPointLabelsClipping(false);
-            chart->addSeries(e);
-            e->attachAxis(EjeX);
-            e->attachAxis(EjeSaldo);
-            Etiquetas << e;
-        }
+    // The balance of a day is its last point's; a day's balance is written while it stands
+    // far enough from the one written before it, the latest always.
     double x0 = p.first().x(), x1 = p.last().x(), y0 = p.first().y(), y1 = y0;
+    const double separacion = (x1 - x0) / kPuntosConEtiqueta;
+    QList<QPointF> escritos;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const bool ultimoDelDia = i + 1 == p.size() || p[i + 1].x() != p[i].x();
+        if (!ultimoDelDia)
+            continue;
+        if (!escritos.isEmpty() && p[i].x() - escritos.last().x() < separacion) {
+            if (i + 1 != p.size())
+                continue;
+            escritos.removeLast();  // the latest balance takes the place of the one too close
+        }
+        escritos << p[i];
+    }
+    for (const QPointF &q : escritos) {
+        auto *e = new QScatterSeries;
+        e->append(q);
+        e->setMarkerSize(1);
+        e->setColor(Qt::transparent);
+        e->setBorderColor(Qt::transparent);
+        e->setPointLabelsFormat(ui::formatNumber(q.y(), 2));
+        e->setPointLabelsVisible(true);
+        e->setPointLabelsClipping(false);
+        chart->addSeries(e);
+        e->attachAxis(EjeX);
+        e->attachAxis(EjeSaldo);
+        Etiquetas << e;
+    }
     for (const QPointF &q : p) {
         y0 = std::min(y0, q.y());
         y1 = std::max(y1, q.y());
     }
     const double margen = std::max(1.0, (y1 - y0) * 0.1);
-    EjeX->setRange(x0 - 1, x1 + 1);
-    // Marks on whole movement codes only.
-    EjeX->setTickAnchor(0);
-    EjeX->setTickInterval(std::max(1.0, Paso(x1 - x0 + 2, kMarcasEje)));
+    // A day on either side, so that the first and last labels stay inside the chart.
+    const double lado = std::max(double(kMsDia), (x1 - x0) * 0.08);
+    EjeX->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x0 - lado)), QDateTime::fromMSecsSinceEpoch(qint64(x1 + lado)));
     EjeSaldo->setRange(y0 - margen, y1 + margen);
     for (double v : Marcas(y0 - margen, y1 + margen, kMarcasEje))
         EjeSaldo->append(ui::formatNumber(v, 2), v);

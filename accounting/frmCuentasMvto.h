@@ -14,7 +14,7 @@ class QChart;
 class QChartView;
 class QLineSeries;
 class QScatterSeries;
-class QValueAxis;
+class QDateTimeAxis;
 
 class TfrmCuentasMvto : public TwndMantenimiento2SQLN {
     Q_OBJECT
@@ -27,7 +27,8 @@ public:
     // Brings up to date the balances of every account not marked up to date, then
     // reopens the accounts.
     void RecalculaSaldos();
-    // The chart's points: the movement's CODIGO and its running balance.
+    // The chart's points, in the order the running balances are summed: the movement's
+    // day (milliseconds since the epoch, as the date axis takes it) and its balance.
     QList<QPointF> Puntos() const;
     // What the chart writes: the balance axis's marks and the points' balances.
     QStringList EtiquetasEje() const;
@@ -39,7 +40,7 @@ public:
     void grTabla2DblClick() override;
 
 private:
-    QValueAxis *EjeX;
+    QDateTimeAxis *EjeX;
     QCategoryAxis *EjeSaldo;
     QList<QScatterSeries *> Etiquetas;
     void Dibuja();

@@ -396,6 +396,11 @@ void TfrmHonorarioFactura::EmitirClick()
     if (!qryDatos.isOpen() || qryDatos.isEmpty())
         return;
     if (!Emitida()) {
+        // An issued invoice is locked: what it holds passes the invoice's checks first,
+        // and a refused edit stays on screen.
+        edFechaEmision->setFocus(Qt::OtherFocusReason);  // the field being typed is taken
+        if (!CompruebaFactura())
+            return;
         qryDatos.edit();
         qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).setValue(QDateTime(QDate::currentDate(), QTime()));
         qryDatos.post();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/Ajustes.h"
 #include "core/Tdm.h"
 #include "core/frmBuscaComunidad.h"
 #include "platform/ui/DataControls.h"
@@ -164,7 +165,8 @@ void TfrmSaldoComunidad::CambiaComunidad()
 void SaldoAsociacion()
 {
     QPointer<TfrmSaldoComunidad> w = new TfrmSaldoComunidad;
-    w->AbreComunidad();
+    // The association the clerk is working on: the one last chosen in the search.
+    w->AbreComunidad(UltimaComunidad.trimmed().toInt());
     ui::runModal(*w);
     delete w;
 }

@@ -129,10 +129,15 @@ bool GeneraFicheroHonorarios(QWidget *parent, int remesa)
     dm->transacion.commitRetaining();
 
     OrigenSepaHonorarios origen(remesa, acreedor);
-    if (const std::optional<QString> banco = origen.bancoSinSwift()) {
-        PideSwiftBanco(*banco);
+    if (const QStringList bancos = origen.bancosSinSwift(); !bancos.isEmpty()) {
+        PideSwiftBanco(bancos);
         return false;
     }
+    // The bank charges what a written file holds: a second file would charge every
+    // association again.
+    if (const std::optional<FicheroSinAplicar> f = FicheroDeRemesaHonorarios(remesa))
+        if (MuestraMensaje(TextoRemesaHonorariosEnFichero(*f), mtConfirmation, mbYesNo) != mrYes)
+            return false;
     const QStringList sinCuenta = origen.facturasSinCuenta();
     if (!sinCuenta.isEmpty() &&
         MuestraMensaje(u8(kSinCuenta).arg(sinCuenta.join(QStringLiteral(", "))), mtConfirmation, mbYesNo) != mrYes)
@@ -145,5 +150,8 @@ bool GeneraFicheroHonorarios(QWidget *parent, int remesa)
     // The writer always adds ".xml": a name chosen with it keeps just the one.
     if (elegido.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
         elegido.chop(4);
-    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen);
+    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen, [remesa](const QString &fichero) {
+        RegistraFicheroHonorarios(remesa, fichero, QDateTime::currentDateTime());
+        dm->transacion.commitRetaining();
+    });
 }

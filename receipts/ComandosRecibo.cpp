@@ -27,6 +27,8 @@ const char *const kReciboBloqueado =
     "SELECT CODRECAUDACION, CODCOMUNIDAD, CODCLIENTE, CODCUENTACOBRO, CODREMESAS, EUROIMPORTE, AEUROIMPORTE, "
     "FECHABAJA, FECHAEMISION, DEVUELTO, BANCO FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION WITH LOCK";
 const char *const kPagado = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
+// The payment a bank return would take back (COBRO_DEL_BANCO), or null.
+const char *const kCobroDelBanco = "SELECT COBRO_DEL_BANCO(:CODRECAUDACION) FROM RDB$DATABASE";
 const char *const kSaldoEntregas =
     "SELECT COALESCE(SUM(CENTIMOS(SALDO)), 0) / 100.0 FROM COMPENSACIONES WHERE CODPROPIETARIO = :CODCLIENTE";
 // The return writes its own columns only: the amounts SPGASTO_DEVOLUCION has just raised stay.
@@ -38,6 +40,9 @@ const char *const kBorra = "DELETE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAU
 const char *const kYaDevuelto = "A este recibo ya se le ha aplicado la devolución";
 const char *const kNoDomiciliado = "Este recibo no está domiciliado";
 const char *const kDevolucionSinCobro = "No se puede aplicar la devolución porque no está cobrado";
+const char *const kDevolucionSinCobroBanco =
+    "No se puede aplicar la devolución porque el banco no ha cobrado este recibo: está pagado de otra forma "
+    "(en la oficina o con entregas a cuenta)";
 const char *const kNoCobrado = "Este registro no está cobrado";
 const char *const kAnular = "¿Desea eliminar el cobro al recibo seleccionado?";
 const char *const kBorrarCobrado =
@@ -194,9 +199,11 @@ ResultadoRecibo DevuelveRecibo(int codigo, bool eliminaConHoy)
         ReciboActual r;
         if (!LeeReciboBloqueado(codigo, r))
             return false;
-        const char *rechazo = r.devuelto ? kYaDevuelto : !r.domiciliado ? kNoDomiciliado
-                                                     : !r.cobrado()     ? kDevolucionSinCobro
-                                                                        : nullptr;
+        const char *rechazo = r.devuelto        ? kYaDevuelto
+                              : !r.domiciliado  ? kNoDomiciliado
+                              : !r.cobrado()    ? kDevolucionSinCobro
+                              : Valor(kCobroDelBanco, "CODRECAUDACION", codigo) == 0 ? kDevolucionSinCobroBanco
+                                                : nullptr;
         if (rechazo) {
             Mensaje(rechazo, mtInformation, mbOK);
             resultado = ResultadoRecibo::Rechazado;

@@ -63,16 +63,22 @@ public:
         return PuedeSerRecibo(referencia) && p_.valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0;
     }
 
-    // Marks the receipt returned, removes what the direct debit collected and writes the
-    // history row with the amount taken back.
-    void devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
+    // Removes what the direct debit collected (ELIMINACOBRO as a return); when that took
+    // something back, marks the receipt returned and writes the history row with the
+    // amount. False when the bank had collected nothing of it: the receipt was paid
+    // another way and stays as it was.
+    bool devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
     {
-        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
         p_.procedimiento("ELIMINACOBRO",
                          {{"ICODRECAUDACION", recibo.codigo}, {"IFECHA", hoy}, {"DEVOLUCION", QStringLiteral("S")}});
         const db::Currency ahora =
             db::toCurrency(p_.valor(kPagadoRecibo, {{"CODRECAUDACION", recibo.codigo}}).toDouble());
-        EscribeHistorico(p_, recibo.codigo, hoy, QStringLiteral("Devolución recibo "), recibo.pagado - ahora, 0);
+        const db::Currency devuelto = (recibo.pagado - ahora).roundedToCents();
+        if (devuelto.value == 0)
+            return false;
+        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
+        EscribeHistorico(p_, recibo.codigo, hoy, QStringLiteral("Devolución recibo "), devuelto, 0);
+        return true;
     }
 
 private:
@@ -124,8 +130,12 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
                 return;
             }
             db::Savepoint paso(dm->datos, dm->transacion);
-            s.devuelve(*recibo, hoy);
+            const bool devuelto = s.devuelve(*recibo, hoy);
             paso.release();
+            if (!devuelto) {
+                r.pagadosDeOtraForma.append(referencia);
+                return;
+            }
             devueltos.insert(recibo->codigo);
             ++r.aplicadas;
         });
@@ -153,10 +163,13 @@ QString MensajeDevoluciones(const ResultadoDevoluciones &r)
                               QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
                               QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
                               QLatin1Char('.');
-    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty()))
+    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty() || !r.pagadosDeOtraForma.isEmpty()))
         texto += QLatin1Char('.');
     if (r.yaDevueltas > 0)
         texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
+    if (!r.pagadosDeOtraForma.isEmpty())
+        texto += QStringLiteral(" Pagados de otra forma, sin cobro del banco que devolver (su pago se mantiene): ") +
+                 r.pagadosDeOtraForma.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (!r.repetidas.isEmpty())
         texto += QStringLiteral(" Repetidas en el fichero (aplicadas una vez): ") +
                  r.repetidas.join(QStringLiteral(", ")) + QLatin1Char('.');

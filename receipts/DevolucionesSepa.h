@@ -22,6 +22,7 @@ struct ResultadoDevoluciones {
     QString error;          // empty when the whole file was applied
     int yaDevueltas = 0;    // references whose receipt had been returned before
     QStringList repetidas;  // references the file holds more than once, in file order
+    QStringList pagadosDeOtraForma;  // references of receipts the bank had not collected, left paid
 };
 
 // Applies the returns of a file: for each reference whose paid receipt is found (and not
@@ -29,7 +30,8 @@ struct ResultadoDevoluciones {
 // returned, removes the direct debit's payment and writes its history row; the receipt
 // joins `devueltos`. A reference met again in the file is applied once and named; one
 // whose receipt was returned before (in this window or earlier) is counted apart from
-// those not found. An error undoes that receipt's step and ends the run; what was applied
+// those not found; one whose receipt the bank never collected (paid another way) keeps
+// its payments, is not marked and is named. An error undoes that receipt's step and ends the run; what was applied
 // before it is committed either way. `avance`, when given, is told how many references
 // have been read so far, before each is applied.
 ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devueltos,

@@ -112,15 +112,18 @@ const char *const kImportes =
 // remittance's check takes its blocks from the same pass: the receipts are grouped by bank
 // code and by association and account, with their class (0 outside the list, 1 listed,
 // 2 listed and pending, what the file takes), the bank's test evaluated once a row.
+// Its last column is the IBAN's country: only a Spanish bank code is looked up.
 const char *const kBancosYPares =
-    "SELECT D.BANCO, MIN(D.CODRECAUDACION), D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE FROM "
-    "(SELECT V.BANCO, V.CODRECAUDACION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, %2 AS CLASE FROM VOLUNTA V "
-    "WHERE %1 = :CODIGO) D GROUP BY D.BANCO, D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE";
+    "SELECT D.BANCO, MIN(D.CODRECAUDACION), D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE, D.PAIS FROM "
+    "(SELECT V.BANCO, V.CODRECAUDACION, V.CODCOMUNIDAD, V.CODCUENTACOBRO, %2 AS CLASE, "
+    "CAST(UPPER(SUBSTRING(TRIM(COALESCE(V.IBAN, '')) FROM 1 FOR 2)) AS VARCHAR(2)) AS PAIS FROM VOLUNTA V "
+    "WHERE %1 = :CODIGO) D GROUP BY D.BANCO, D.CODCOMUNIDAD, D.CODCUENTACOBRO, D.CLASE, D.PAIS";
 const char *const kClase = "IIF(TRIM(COALESCE(V.BANCO, '')) <> '', IIF(1 = 1%1, 2, 1), %2)";
 const char *const kListadoSinBanco = "IIF(TRIM(COALESCE(V.CUENTA_AMERICA, '')) <> '', 1, 0)";
 const char *const kBancosReenvio =
     "SELECT V.BANCO, MIN(V.CODRECAUDACION) FROM VOLUNTA V WHERE V.CODREMESAS = :CODIGO "
-    "AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL GROUP BY V.BANCO ORDER BY 2";
+    "AND TRIM(COALESCE(V.BANCO, '')) <> '' AND V.DEVUELTO = 'S' AND V.FECHABAJA IS NULL "
+    "AND (TRIM(COALESCE(V.IBAN, '')) = '' OR UPPER(V.IBAN) STARTING WITH 'ES') GROUP BY V.BANCO ORDER BY 2";
 
 const char *const kPresentadorAsociacion =
     "SELECT CO.PRESENTADOR_NOMBRE, CO.PRESENTADOR_NIF, CO.PRESENTADOR_SUFIJO FROM REMESAS R "
@@ -164,6 +167,12 @@ OrigenSepaRemesas::OrigenSepaRemesas(SeleccionSepa seleccion, int codigo, const 
 }
 
 QString OrigenSepaRemesas::bic(const QString &banco) { return swift_(banco); }
+
+bool CuentaEspanola(const QString &iban)
+{
+    const QString pais = iban.trimmed().left(2).toUpper();
+    return pais.isEmpty() || pais == QLatin1String("ES");
+}
 
 std::function<QString(const QString &banco)> BicsDeFichero(std::function<QString(const QString &banco)> swift)
 {
@@ -262,7 +271,8 @@ struct OrigenSepaRemesas::BloqueLeido {
 BloqueSepa OrigenSepaRemesas::bloqueDe(db::Query &b)
 {
     return {Texto(b, "CUENTA"), b.fieldByName(QStringLiteral("FECHACARGO")).asDate(), Texto(b, "NOMBRE"), CuentaDeFila(b),
-            bic(Texto(b, "BANCO")), IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
+            CuentaEspanola(Texto(b, "IBAN")) ? bic(Texto(b, "BANCO")) : QString(),
+            IdentificadorAcreedor(Texto(b, "SUFIJO"), Texto(b, "NIF"))};
 }
 
 // The receipt columns a transaction takes, looked up once per statement rather than by
@@ -290,7 +300,8 @@ TransaccionSepa OrigenSepaRemesas::transaccionDe(const CamposRecibo &c, const QD
     return {TextoDe(c.referencia),
             db::toCurrency(c.importe.asDouble()) - db::toCurrency(c.cobrado.asDouble()),
             TextoDe(c.refdomici) + TextoDe(c.dcrefdomi),
-            FechaFirmaMandato(c.mandato.isNull() ? QDate() : c.mandato.asDate(), hoy), bic(TextoDe(c.banco)),
+            FechaFirmaMandato(c.mandato.isNull() ? QDate() : c.mandato.asDate(), hoy),
+            CuentaEspanola(TextoDe(*c.cuenta[0])) ? bic(TextoDe(c.banco)) : QString(),
             c.nombre.asString().left(50).trimmed(), iban, concepto_};
 }
 
@@ -386,10 +397,10 @@ void OrigenSepaRemesas::recorreImportes(const std::function<void()> &bloque,
     }
 }
 
-std::optional<QString> OrigenSepaRemesas::bancoSinSwift()
+QStringList OrigenSepaRemesas::bancosSinSwift()
 {
     if (seleccion_ == SeleccionSepa::Reenvio)
-        return bancoSinSwiftReenvio();
+        return bancosSinSwiftReenvio();
     struct Grupo {
         QString banco;
         int primero;
@@ -401,21 +412,25 @@ std::optional<QString> OrigenSepaRemesas::bancoSinSwift()
         Prepara(q, SqlBancosYPares(seleccion_), {{"CODIGO", codigo_}});
         q.open();
         const db::Field &banco = q.field(0), &primero = q.field(1), &asociacion = q.field(2), &cuenta = q.field(3),
-                        &clase = q.field(4);
+                        &clase = q.field(4), &pais = q.field(5);
         for (; !q.eof(); q.next()) {
             if (clase.asInteger() == 0)
                 continue;
-            listados.push_back({TextoDe(banco), primero.asInteger()});
+            if (CuentaEspanola(TextoDe(pais)))
+                listados.push_back({TextoDe(banco), primero.asInteger()});
             if (clase.asInteger() == 2 && !asociacion.isNull() && !cuenta.isNull())
                 pares.insert({asociacion.asInteger(), cuenta.asInteger()});
         }
     }
-    // Each bank code in the order of its first receipt: the first without a BIC is the
-    // one a walk of every listed receipt in key order meets first.
+    // Each bank code in the order of its first receipt, each named once.
     std::sort(listados.begin(), listados.end(), [](const Grupo &a, const Grupo &b) { return a.primero < b.primero; });
+    QStringList faltan;
+    auto falta = [&](const QString &banco) {
+        if (bic(banco).isEmpty() && !faltan.contains(banco))
+            faltan << banco;
+    };
     for (const Grupo &g : listados)
-        if (bic(g.banco).isEmpty())
-            return g.banco;
+        falta(g.banco);
     // The creditor's bank of every block: an empty BIC there is refused as well.
     db::Query b(&dm->datos, &dm->transacion);
     b.setSql(SqlBloqueDePar(seleccion_));
@@ -425,35 +440,32 @@ std::optional<QString> OrigenSepaRemesas::bancoSinSwift()
         b.paramByName(QStringLiteral("ASOCIACION")).setValue(asociacion);
         b.paramByName(QStringLiteral("CUENTA")).setValue(cuenta);
         b.open();
-        if (b.isEmpty())
-            continue;
-        const QString banco = Texto(b, "BANCO");
-        if (bic(banco).isEmpty())
-            return banco;
+        if (!b.isEmpty() && CuentaEspanola(Texto(b, "IBAN")))
+            falta(Texto(b, "BANCO"));
     }
-    return std::nullopt;
+    return faltan;
 }
 
-std::optional<QString> OrigenSepaRemesas::bancoSinSwiftReenvio()
+QStringList OrigenSepaRemesas::bancosSinSwiftReenvio()
 {
+    QStringList faltan;
+    auto falta = [&](const QString &banco) {
+        if (bic(banco).isEmpty() && !faltan.contains(banco))
+            faltan << banco;
+    };
     db::Query q(&dm->datos, &dm->transacion);
     Prepara(q, QLatin1String(kBancosReenvio), {{"CODIGO", codigo_}});
     q.open();
-    for (; !q.eof(); q.next()) {
-        const QString banco = Texto(q, "BANCO");
-        if (bic(banco).isEmpty())
-            return banco;
-    }
+    for (; !q.eof(); q.next())
+        falta(Texto(q, "BANCO"));
     // The creditor's bank: an empty BIC there is refused as well.
     db::Query b(&dm->datos, &dm->transacion);
     Prepara(b, SqlBloques(seleccion_), {{"CODIGO", codigo_}});
     b.open();
-    for (; !b.eof(); b.next()) {
-        const QString banco = Texto(b, "BANCO");
-        if (bic(banco).isEmpty())
-            return banco;
-    }
-    return std::nullopt;
+    for (; !b.eof(); b.next())
+        if (CuentaEspanola(Texto(b, "IBAN")))
+            falta(Texto(b, "BANCO"));
+    return faltan;
 }
 
 CabeceraSepa OrigenSepaRemesas::cabecera(const QDate &hoy) const
@@ -473,6 +485,16 @@ QString AvisoSinSwift(const QString &banco)
     return QStringLiteral("No ha definido el Swift/Bic del banco ") + banco + QStringLiteral(" \r\n") +
            QStringLiteral("deberá acceder a la pantalla de bancos e indicar \r\n") +
            QStringLiteral("el Swift/Bic del banco ") + banco;
+}
+
+QString AvisoSinSwift(const QStringList &bancos)
+{
+    if (bancos.size() == 1)
+        return AvisoSinSwift(bancos.first());
+    const QString lista = bancos.join(QStringLiteral(", "));
+    return QStringLiteral("No ha definido el Swift/Bic de los bancos ") + lista + QStringLiteral(" \r\n") +
+           QStringLiteral("deberá acceder a la pantalla de bancos e indicar \r\n") +
+           QStringLiteral("el Swift/Bic de cada uno de ellos");
 }
 
 QDate FechaFirmaMandato(const QDate &fechaMandato, const QDate &hoy)

@@ -48,10 +48,12 @@ public:
     void recorreImportes(const std::function<void()> &bloque,
                          const std::function<void(db::Currency importe)> &importe) override;
 
-    // The first bank code (of a domiciled receipt of the selection, paid or not, then of a
-    // block's collection account) whose BIC is unknown; a receipt domiciled only outside
-    // the Spanish scheme gives an empty code. Nothing when every bank has its BIC.
-    std::optional<QString> bancoSinSwift();
+    // Every bank code whose BIC is unknown, each once: of the domiciled receipts of the
+    // selection (paid or not) in the order of their first receipt, then of the blocks'
+    // collection accounts. Only Spanish accounts are looked up in the banks table: a
+    // foreign IBAN goes without a BIC. A receipt domiciled only outside the Spanish scheme
+    // gives an empty code. Empty when every bank has its BIC.
+    QStringList bancosSinSwift();
 
     // The group header: the presenter of the association (or of the grouped remittance).
     CabeceraSepa cabecera(const QDate &hoy = QDate::currentDate()) const;
@@ -67,7 +69,7 @@ private:
     struct BloqueLeido;
     struct CamposRecibo;
     QString bic(const QString &banco);
-    std::optional<QString> bancoSinSwiftReenvio();
+    QStringList bancosSinSwiftReenvio();
     BloqueSepa bloqueDe(db::Query &bloques);
     TransaccionSepa transaccionDe(const CamposRecibo &recibo, const QDate &hoy);
     // The blocks with their receipts, read in one statement.
@@ -85,8 +87,14 @@ private:
 // collects.
 QString CondicionPendienteSepa();
 
-// The notice of a bank whose BIC is missing.
+// The notice of a bank whose BIC is missing, or of several, all named at once.
 QString AvisoSinSwift(const QString &banco);
+QString AvisoSinSwift(const QStringList &bancos);
+
+// Whether an account's IBAN (its first characters, the country) is Spanish, or not given
+// (an account kept by its Spanish parts alone): only such a bank code has its BIC in the
+// banks table.
+bool CuentaEspanola(const QString &iban);
 
 // The BIC of a bank code, trimmed, each code looked up once per file: `swift` (the banks
 // table's, by default) asked only the first time a code comes.

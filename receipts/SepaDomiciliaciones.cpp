@@ -315,6 +315,21 @@ bool importeEscrito(const TransaccionSepa &t, db::Currency &importe)
     return importe.value > 0;
 }
 
+// A bank's identification: its BIC, or, for an account whose bank's BIC is not known
+// (a foreign IBAN), "NOTPROVIDED", as the scheme allows for an IBAN alone.
+void agente(Escritor &e, int nivel, const QString &bic)
+{
+    e.abre(nivel, "FinInstnId");
+    if (bic.trimmed().isEmpty()) {
+        e.abre(nivel + 1, "Othr");
+        e.fija(nivel + 2, "Id", "NOTPROVIDED");
+        e.cierra(nivel + 1, "Othr");
+    } else {
+        e.texto(nivel + 1, "BIC", bic);
+    }
+    e.cierra(nivel, "FinInstnId");
+}
+
 void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency importe)
 {
     e.abre(3, "DrctDbtTxInf");
@@ -330,9 +345,7 @@ void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency impo
     e.cierra(5, "MndtRltdInf");
     e.cierra(4, "DrctDbtTx");
     e.abre(4, "DbtrAgt");
-    e.abre(5, "FinInstnId");
-    e.texto(6, "BIC", t.bic);
-    e.cierra(5, "FinInstnId");
+    agente(e, 5, t.bic);
     e.cierra(4, "DbtrAgt");
     e.abre(4, "Dbtr");
     e.texto(5, "Nm", QStringView(t.deudorNombre).first(std::min<qsizetype>(50, t.deudorNombre.size())));
@@ -389,9 +402,7 @@ void escribeBloque(Escritor &e, const CabeceraSepa &c, const BloqueSepa &b, cons
     e.cierra(4, "Id");
     e.cierra(3, "CdtrAcct");
     e.abre(3, "CdtrAgt");
-    e.abre(4, "FinInstnId");
-    e.texto(5, "BIC", b.acreedorBic);
-    e.cierra(4, "FinInstnId");
+    agente(e, 4, b.acreedorBic);
     e.cierra(3, "CdtrAgt");
     e.abre(3, "CdtrSchmeId");
     e.abre(4, "Id");

@@ -202,6 +202,41 @@ CargaCsb43 CargaFicheroCsb43(db::Database &bd, db::Transaction &tr, const QStrin
     return carga;
 }
 
+QStringList CobrosYaAnotadosCsb43(int codCuentaCobro, const std::vector<MovimientoContaCsb43> &movimientos)
+{
+    return CobrosYaAnotadosCsb43(dm->datos, dm->transacion, codCuentaCobro, movimientos);
+}
+
+QStringList CobrosYaAnotadosCsb43(db::Database &bd, db::Transaction &tr, int codCuentaCobro,
+                                  const std::vector<MovimientoContaCsb43> &movimientos)
+{
+    QStringList l;
+    db::StoredProc sp(&bd, QStringLiteral("CSB43_COBRO_ANOTADO"));
+    sp.setTransaction(&tr);
+    sp.prepare();
+    for (const MovimientoContaCsb43 &m : movimientos) {
+        if (m.importeHaber.roundedToCents().value <= 0)
+            continue;
+        const QString texto = QStringList{m.desConcepto.trimmed(), m.numDoc.trimmed(), m.referencia1.trimmed(),
+                                          m.referencia2.trimmed()}
+                                  .join(QLatin1Char(' '))
+                                  .left(100);
+        sp.paramByName(QStringLiteral("CODCUENTACLI")).setValue(codCuentaCobro);
+        sp.paramByName(QStringLiteral("IMPORTE")).setValue(m.importeHaber);
+        sp.paramByName(QStringLiteral("FECHAVALOR")).setValue(m.fechaValor);
+        sp.paramByName(QStringLiteral("TEXTO")).setValue(texto);
+        sp.execProc();
+        if (sp.paramByName(QStringLiteral("CODMVTO")).isNull())
+            continue;
+        const QDate fecha = sp.paramByName(QStringLiteral("FECHA")).asDateTime().date();
+        l << QStringLiteral("%1 %2: %3 %4 del %5")
+                 .arg(ui::formatDate(m.fechaValor), ui::formatNumber(m.importeHaber.toDouble(), 2),
+                      sp.paramByName(QStringLiteral("TIPO")).asString().trimmed(),
+                      sp.paramByName(QStringLiteral("REFERENCIA")).asString().trimmed(), ui::formatDate(fecha));
+    }
+    return l;
+}
+
 void ContabilizaSoporteCsb43(int codCabecera, int codComunidad, int codCuentaCobro,
                              const std::vector<MovimientoContaCsb43> &movimientos, const std::function<void(int)> &avance)
 {

@@ -48,7 +48,17 @@ struct MovimientoContaCsb43 {
     QString cuentaConta;
     db::Currency importeDebe;
     db::Currency importeHaber;
+    QString referencia1;
+    QString referencia2;
 };
+
+// The credit lines among `movimientos` that match a collection the account
+// `codCuentaCobro` already holds (CSB43_COBRO_ANOTADO), each as the clerk reads it:
+// "05/01/2025 240,75: COBRO REMESA CUOTAS ENERO del 05/01/2025". Posted as incomes they
+// would count that money twice.
+QStringList CobrosYaAnotadosCsb43(int codCuentaCobro, const std::vector<MovimientoContaCsb43> &movimientos);
+QStringList CobrosYaAnotadosCsb43(db::Database &bd, db::Transaction &tr, int codCuentaCobro,
+                                  const std::vector<MovimientoContaCsb43> &movimientos);
 
 // Said to the workstation that meets another one posting the same header.
 inline constexpr const char *kSoporteOcupado = "El soporte está siendo modificado en otro puesto; inténtelo de nuevo";

@@ -158,6 +158,8 @@ void TfrmCsb43Conta::bContabilizarClick()
         mv.numDoc = Texto(qryDetalle, i, "NUMDOC").trimmed();
         mv.importeDebe = db::toCurrency(valor("IMPORTE_DEBE").toDouble());
         mv.importeHaber = db::toCurrency(valor("IMPORTE_HABER").toDouble());
+        mv.referencia1 = Texto(qryDetalle, i, "REFERENCIA1").trimmed();
+        mv.referencia2 = Texto(qryDetalle, i, "REFERENCIA2").trimmed();
         movimientos.push_back(mv);
     }
     if (sinCuenta > 0) {
@@ -175,6 +177,17 @@ void TfrmCsb43Conta::bContabilizarClick()
                            mtWarning, mbOK);
             return;
         }
+    // A credit the program already booked as a collection (a remittance's "Pagos", a
+    // receipt paid into the account) would count twice as an income: posted only when the
+    // clerk says so; otherwise the line can be unticked.
+    const QStringList anotados = CobrosYaAnotadosCsb43(CodCuentaCobro, movimientos);
+    if (!anotados.isEmpty() &&
+        MuestraMensaje(QStringLiteral("Estos movimientos del extracto coinciden con cobros ya anotados en la cuenta: "
+                                      "%1. Si se contabilizan como ingresos, la cuenta y el cierre contarán ese dinero "
+                                      "dos veces. ¿Desea contabilizarlos igualmente?")
+                           .arg(anotados.join(QStringLiteral("; "))),
+                       mtWarning, mbYesNo) != mrYes)
+        return;
     if (MuestraMensaje(QStringLiteral("¿Esta seguro de continuar?"), mtConfirmation, mbYesNo) != mrYes)
         return;
     TfrmProgreso espera;

@@ -28,11 +28,11 @@ const char *const kCuentas =
     "WHERE CODCOMUNIDAD = :CODCOMUNIDAD ORDER BY CODIGO";
 const char *const kFechaGasto = "SELECT FECHAALTA FROM GASTOSINGRESOS WHERE CODIGO = :CODIGO";
 const char *const kFechaRecibo = "SELECT FECHAEMISION FROM VOLUNTA WHERE CODRECAUDACION = :CODIGO";
-// What an expense still owes, as the database holds it now; null for an income or an
-// expense entered without an amount, which take any payment.
+// What an expense or income still owes, as the database holds it now; null for an entry
+// without an amount, which takes any payment.
 const char *const kPendienteGasto =
     "SELECT (CENTIMOS(EUROIMPORTE) - CENTIMOS(AEUROIMPORTE)) / 100.0 FROM GASTOSINGRESOS "
-    "WHERE CODIGO = :CODIGO AND TRIM(TIPO) = 'GASTO' AND CENTIMOS(EUROIMPORTE) > 0";
+    "WHERE CODIGO = :CODIGO AND CENTIMOS(EUROIMPORTE) > 0";
 
 const char *const kAntesEmision = "La fecha de pago no puede ser anterior a la fecha de emisión \r\ndel recibo";
 const char *const kAntesAlta = "La fecha de pago no puede ser anterior a la fecha de alta \r\nde la factura";
@@ -244,7 +244,7 @@ void TfrmDarcobro::bDarCobroClick()
     const QDate fecha = FechaDe(edFecha);
     const int cuenta = CuentaActual();
     if (cCodGasto) {
-        // An expense is paid up to what it owes, as a receipt is; DARCOBROGASTO checks again under its lock.
+        // An expense or income is paid up to what it owes, as a receipt is; DARCOBROGASTO checks again under its lock.
         const std::optional<db::Currency> pendiente = PendienteGasto(cCodGasto);
         if (pendiente && CobroExcedePendiente(importe, *pendiente)) {
             MuestraMensaje(QString::fromUtf8(kExceso), mtError, mbOK);

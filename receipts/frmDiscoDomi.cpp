@@ -66,8 +66,8 @@ QString u8(const char *s) { return QString::fromUtf8(s); }
 bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, const QString &concepto)
 {
     OrigenSepaRemesas origen(seleccion, codigo, concepto);
-    if (const std::optional<QString> banco = origen.bancoSinSwift()) {
-        PideSwiftBanco(*banco);
+    if (const QStringList bancos = origen.bancosSinSwift(); !bancos.isEmpty()) {
+        PideSwiftBanco(bancos);
         return false;
     }
     // The bank charges what a written file holds until "Pagos" collects it: a second file
@@ -86,10 +86,10 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
                                     [&origen](const QString &fichero) { RegistraFicheroSepa(fichero, origen.recibos()); });
 }
 
-void PideSwiftBanco(const QString &banco)
+void PideSwiftBanco(const QStringList &bancos)
 {
-    MuestraMensaje(AvisoSinSwift(banco), mtWarning, mbOK);
-    QString b = banco, sucursal;
+    MuestraMensaje(AvisoSinSwift(bancos), mtWarning, mbOK);
+    QString b = bancos.value(0), sucursal;  // the banks window opens on the first
     SeleccionaBancoSucursal(b, sucursal);
 }
 
@@ -153,11 +153,11 @@ bool TfrmDiscoDomi::CompruebaSwift()
     if (!HayRemesa())
         return false;
     OrigenSepaRemesas origen(SeleccionSepa::Remesa, qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(), {});
-    const std::optional<QString> banco = origen.bancoSinSwift();
-    if (banco)
-        PideSwiftBanco(*banco);
+    const QStringList bancos = origen.bancosSinSwift();
+    if (!bancos.isEmpty())
+        PideSwiftBanco(bancos);
     RefrescaQuery(qryRecibos);
-    return !banco;
+    return bancos.isEmpty();
 }
 
 void TfrmDiscoDomi::generadomiciliados_sepa_XML(const QString &textoconcepto)

@@ -83,6 +83,6 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
 // banks window to give it one; and writing the chosen file, then saying where it went or
 // why not ("No existen registros para esta consulta.", the error's text), true when written.
 // `escrito` runs with the file's name once it is written, before the notice.
-void PideSwiftBanco(const QString &banco);
+void PideSwiftBanco(const QStringList &bancos);
 bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen,
                               const std::function<void(const QString &fichero)> &escrito = {});

@@ -15,6 +15,7 @@
 namespace {
 
 const char *const kPorNombre = "SELECT CODIGO FROM COMUNIDAD WHERE UPPER(NOMBRE) = :NOMBRE ORDER BY CODIGO";
+const char *const kNombre = "SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = :CODIGO";
 const char *const kSocios = "SELECT * FROM CLIENTES WHERE CODCOMUNIDAD = :CODCOMUNIDAD";
 const char *const kDomiciliados =
     "SELECT * FROM CLIENTES WHERE CODCOMUNIDAD = :CODCOMUNIDAD AND BANCO IS NOT NULL AND BANCO <> ''";
@@ -61,6 +62,8 @@ TfrmDomiciliados::TfrmDomiciliados(QWidget *owner) : ui::Window(owner, Qt::Dialo
     pie->addWidget(bCerrar);
     raiz->addLayout(pie);
 
+    // A name typed by hand is looked up by name again; a chosen one is kept by its key.
+    connect(edAsociacion, &QLineEdit::textEdited, this, [this] { cCodComunidad = 0; });
     ui::onClick(busca, [this] { BuscaAsociacion(); });
     ui::onClick(bImprimir, [this] { bImprimirClick(); });
     ui::onClick(bCerrar, [this] { close(); });
@@ -74,11 +77,19 @@ void TfrmDomiciliados::showEvent(QShowEvent *e)
 
 void TfrmDomiciliados::BuscaAsociacion()
 {
-    QString campo = QStringLiteral("NOMBRE");
+    QString campo = QStringLiteral("CODIGO");
     bool acepta = false;
     BuscaComunidad(campo, acepta);
-    if (acepta)
-        edAsociacion->setText(campo);
+    if (!acepta)
+        return;
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kNombre));
+    q.paramByName(QStringLiteral("CODIGO")).setValue(campo.toInt());
+    q.open();
+    if (q.isEmpty())
+        return;
+    edAsociacion->setText(q.field(0).asString().trimmed());
+    cCodComunidad = campo.toInt();
 }
 
 void TfrmDomiciliados::bImprimirClick()
@@ -89,12 +100,20 @@ void TfrmDomiciliados::bImprimirClick()
         edAsociacion->setFocus();
         return;
     }
-    int codigo = 0;
-    if (nombre.size() <= kLargoNombre) {
+    int codigo = cCodComunidad;
+    if (codigo == 0 && nombre.size() <= kLargoNombre) {
         db::Query q(&dm->datos, &dm->transacion);
         q.setSql(QLatin1String(kPorNombre));
         q.paramByName(QStringLiteral("NOMBRE")).setValue(nombre.toUpper());
         q.open();
+        q.fetchAll();
+        if (q.recordCount() > 1) {
+            MuestraMensaje(QStringLiteral("Hay varias asociaciones con ese nombre: elija la que desea con el botón de "
+                                          "búsqueda"),
+                           mtError, mbOK);
+            edAsociacion->setFocus();
+            return;
+        }
         if (!q.isEmpty())
             codigo = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
     }

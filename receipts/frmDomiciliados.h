@@ -1,6 +1,6 @@
 #pragma once
 // The report of an association's members who pay by direct debit (those with a bank):
-// the window asks for the association by name; the report itself is run by a window that
+// the window asks for the association (chosen through the search, or typed by its name); the report itself is run by a window that
 // is never shown and holds the report datasets fsDatos (the members), fsEmpresa (the firm)
 // and fsComunidad (the association), read by informes/aso_domiciliados.fr3.
 #include <QLineEdit>
@@ -19,6 +19,7 @@ public:
     QLineEdit *edAsociacion;  // its button opens the association search
     QPushButton *bImprimir;
     QPushButton *bCerrar;
+    int cCodComunidad = 0;  // the association chosen through the search; 0 when typed
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -203,7 +203,8 @@ BEGIN
 END^
 
 /* Brings the running balance of each movement of an account up to date, in date order
-   (the opening one first), and clears the account's marks of change. The marks go
+   (the opening one first), movements of one day in the order they were written (their
+   code, not their time of day), and clears the account's marks of change. The marks go
    first: a movement another workstation commits meanwhile keeps its mark, so the
    account never looks up to date while one of its movements is not. */
 CREATE PROCEDURE ACTUALIZA_CUENTAS2 (CODCUENTACLIENTE INTEGER)
@@ -217,7 +218,7 @@ BEGIN
   FOR SELECT CODIGO, IMPORTE, SALDO_MOVIMIENTO
         FROM COMUN_CUENTASCLIENTEMVTO
        WHERE CODCUENTACLIENTE = :CODCUENTACLIENTE
-       ORDER BY CODIGOORDEN, FECHAMVTO, CODIGO
+       ORDER BY CODIGOORDEN, DIA_DE(FECHAMVTO), CODIGO
         INTO :CODIGO, :IMPORTE, :SALDO_ANTERIOR
   DO
   BEGIN

@@ -161,6 +161,34 @@ BEGIN
   CODIGO = GEN_ID(GEN_CSB43CABECERA, 1);
 END^
 
+/* The collection the account CODCUENTACLI already holds that a statement's credit line
+   of IMPORTE on FECHAVALOR would count again if it were posted as an income: a
+   remittance's or a receipt's collection on the account of that amount and value day,
+   or else a remittance's collection whose reference (the remittance's text) the line's
+   TEXTO (its concept and references) holds. CODMVTO is null when there is none. */
+CREATE PROCEDURE CSB43_COBRO_ANOTADO (
+  CODCUENTACLI INTEGER,
+  IMPORTE DOUBLE PRECISION,
+  FECHAVALOR DATE,
+  TEXTO VARCHAR(100))
+RETURNS (CODMVTO INTEGER, TIPO VARCHAR(20), FECHA DATE, IMPORTE_MVTO DOUBLE PRECISION, REFERENCIA VARCHAR(40))
+AS
+BEGIN
+  IF (CODCUENTACLI IS NULL OR CENTIMOS(IMPORTE) <= 0) THEN
+    EXIT;
+  SELECT FIRST 1 M.CODIGO, M.TIPOMVTO, M.FECHAMVTO, M.IMPORTE, M.REFRECIBO FROM COMUN_CUENTASCLIENTEMVTO M
+   WHERE M.CODCUENTACLIENTE = :CODCUENTACLI AND M.TIPOMVTO IN ('COBRO REMESA', 'COBRO RECIBO')
+     AND CENTIMOS(M.IMPORTE) = CENTIMOS(:IMPORTE) AND DIA_DE(M.FECHAMVTO) = DIA_DE(:FECHAVALOR)
+   ORDER BY M.CODIGO
+    INTO :CODMVTO, :TIPO, :FECHA, :IMPORTE_MVTO, :REFERENCIA;
+  IF (CODMVTO IS NULL AND TRIM(COALESCE(TEXTO, '')) <> '') THEN
+    SELECT FIRST 1 M.CODIGO, M.TIPOMVTO, M.FECHAMVTO, M.IMPORTE, M.REFRECIBO FROM COMUN_CUENTASCLIENTEMVTO M
+     WHERE M.CODCUENTACLIENTE = :CODCUENTACLI AND M.TIPOMVTO = 'COBRO REMESA'
+       AND CHAR_LENGTH(TRIM(COALESCE(M.REFRECIBO, ''))) >= 4 AND :TEXTO CONTAINING TRIM(M.REFRECIBO)
+     ORDER BY M.CODIGO DESC
+      INTO :CODMVTO, :TIPO, :FECHA, :IMPORTE_MVTO, :REFERENCIA;
+END^
+
 CREATE PROCEDURE COD_CSB43DETALLE RETURNS (CODIGO INTEGER)
 AS
 BEGIN
@@ -202,9 +230,9 @@ END^
 
 /* A payment of EUROIMPORTE of the entry CODGASTO through the association's account
    CODCUENTACLI on FECHACOBRO. The entry is locked first, so two workstations paying it
-   at once do not both read the same paid amount. An expense with an amount is paid at
-   most what it still owes, as a receipt is; an income, or an entry without an amount,
-   takes what is paid. */
+   at once do not both read the same paid amount. An expense or an income with an amount
+   is paid at most what it still owes, as a receipt is; an entry without an amount takes
+   what is paid. */
 CREATE PROCEDURE DARCOBROGASTO (
   CODGASTO INTEGER,
   FECHACOBRO DATE,
@@ -234,7 +262,7 @@ BEGIN
     EXCEPTION E_GASTO_NO_EXISTE;
 
   COBRADO = CENTIMOS(EUROIMPORTE);
-  IF (TIPO = 'GASTO' AND TOTAL > 0 AND COBRADO > TOTAL - PAGADO) THEN
+  IF (TOTAL > 0 AND COBRADO > TOTAL - PAGADO) THEN
     EXCEPTION E_COBRO_EXCESO;
   PAGADO = PAGADO + COBRADO;
   IF (TOTAL <> 0) THEN

@@ -282,22 +282,39 @@ BEGIN
     RETURNING_VALUES :COBRO;
 END^
 
+/* The receipt's latest payment that a direct debit's collection made (carried by a
+   'COBRO REMESA' movement), or null: what a bank return can take back. */
+CREATE FUNCTION COBRO_DEL_BANCO (CODRECAUDACION INTEGER) RETURNS INTEGER
+AS
+  DECLARE COBRO INTEGER;
+BEGIN
+  SELECT FIRST 1 C.CODCOBROBASE FROM COBRO_BASE C
+    JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO
+   WHERE C.CODRECAUDACION = :CODRECAUDACION AND CENTIMOS(C.EUROIMPORTE) > 0
+     AND COALESCE(C.COMPENSACION, 'N') <> 'S' AND M.TIPOMVTO = 'COBRO REMESA'
+   ORDER BY C.CODCOBROBASE DESC
+    INTO :COBRO;
+  RETURN COBRO;
+END^
+
 /* Removes one payment of the receipt, so that what is paid always goes down; raises when
-   nothing is paid. A cancellation removes the latest payment. A bank return
-   (DEVOLUCION 'S') removes what the bank collected: the latest payment a direct-debit
-   application made (carried by a 'COBRO REMESA' movement); office payments and
-   compensations stay. Where no payment was made by a direct debit, the latest payment
-   goes. A paid amount with no payment rows behind it (written outside these procedures)
-   is cleared in one step. */
+   nothing is paid. A cancellation removes the latest payment; a paid amount with no
+   payment rows behind it (written outside these procedures) is cleared in one step.
+   A bank return (DEVOLUCION 'S') removes only what the bank collected, the payment of
+   COBRO_DEL_BANCO: office payments and compensations stay, and a receipt the bank never
+   collected is left as it is. IMPORTE is what was taken back, in euros (0 when
+   nothing). */
 CREATE PROCEDURE ELIMINACOBRO (
   ICODRECAUDACION INTEGER,
   IFECHA DATE,
   DEVOLUCION CHAR(1) = 'N')
+RETURNS (IMPORTE DOUBLE PRECISION)
 AS
   DECLARE PAGADO DOUBLE PRECISION;
   DECLARE ASOCIACION INTEGER;
   DECLARE COBRO INTEGER;
 BEGIN
+  IMPORTE = 0;
   SELECT AEUROIMPORTE, CODCOMUNIDAD FROM VOLUNTA
    WHERE CODRECAUDACION = :ICODRECAUDACION
     WITH LOCK
@@ -308,25 +325,28 @@ BEGIN
     EXCEPTION E_RECIBO_SIN_COBROS;
 
   IF (DEVOLUCION = 'S') THEN
-    SELECT FIRST 1 C.CODCOBROBASE FROM COBRO_BASE C
-      JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO
-     WHERE C.CODRECAUDACION = :ICODRECAUDACION AND CENTIMOS(C.EUROIMPORTE) > 0
-       AND COALESCE(C.COMPENSACION, 'N') <> 'S' AND M.TIPOMVTO = 'COBRO REMESA'
-     ORDER BY C.CODCOBROBASE DESC
-      INTO :COBRO;
-  IF (COBRO IS NULL) THEN
+  BEGIN
+    COBRO = COBRO_DEL_BANCO(:ICODRECAUDACION);
+    IF (COBRO IS NULL) THEN
+      EXIT;
+  END
+  ELSE
     SELECT FIRST 1 CODCOBROBASE FROM COBRO_BASE
      WHERE CODRECAUDACION = :ICODRECAUDACION AND CENTIMOS(EUROIMPORTE) > 0
      ORDER BY CODCOBROBASE DESC
       INTO :COBRO;
   IF (COBRO IS NOT NULL) THEN
+  BEGIN
+    SELECT EUROIMPORTE FROM COBRO_BASE WHERE CODCOBROBASE = :COBRO INTO :IMPORTE;
     EXECUTE PROCEDURE ANULA_COBRO :COBRO, COALESCE(:IFECHA, CAST('TODAY' AS DATE)),
         COALESCE(:DEVOLUCION, 'N'), 'S';
+  END
   ELSE
   BEGIN
     UPDATE VOLUNTA SET AEUROIMPORTE = 0, AEUROPRINCIPAL = 0, AEUROIVA = 0
      WHERE CODRECAUDACION = :ICODRECAUDACION;
     EXECUTE PROCEDURE SUMA_SALDO_PENDIENTE :ASOCIACION, :PAGADO;
+    IMPORTE = PAGADO;
   END
 END^
 

@@ -16,6 +16,7 @@
    the "+ 0" on its date keeps the date index (which would walk every payment of the
    period) out of the plan. */
 
+CREATE EXCEPTION E_CIERRE_FECHAS 'La fecha final del cierre es anterior a la fecha inicial';
 CREATE GENERATOR GEN_LIQUIDACIONES_ID;
 
 CREATE TABLE LIQUIDACIONES (
@@ -499,7 +500,8 @@ END^
    every closing of that association before it writes its closing, so two closings of one
    association never check at the same time: the second waits for nothing (no-wait
    transactions) and is refused with a lock conflict while the first is uncommitted, or
-   with E_CIERRE_SOLAPADO once it has committed. */
+   with E_CIERRE_SOLAPADO once it has committed. A period that ends before it starts
+   overlaps nothing by that test and is refused first. */
 CREATE TRIGGER LIQUIDACIONES_SOLAPE FOR LIQUIDACIONES
 ACTIVE BEFORE INSERT POSITION 0
 AS
@@ -507,6 +509,8 @@ AS
 BEGIN
   IF (NEW.CODCOMUNIDAD IS NULL OR NEW.FECHAINICIO IS NULL OR NEW.FECHAFIN IS NULL) THEN
     EXIT;
+  IF (DIA_DE(NEW.FECHAFIN) < DIA_DE(NEW.FECHAINICIO)) THEN
+    EXCEPTION E_CIERRE_FECHAS;
   SELECT CODIGO FROM COMUNIDAD WHERE CODIGO = NEW.CODCOMUNIDAD WITH LOCK INTO :CODIGO;
   IF (EXISTS (SELECT 1 FROM LIQUIDACIONES L
                WHERE L.CODCOMUNIDAD = NEW.CODCOMUNIDAD

@@ -6,12 +6,16 @@
    the same number (the second meets the first's row and fails), and the next number is
    read through that index instead of a scan of the year. Numbers go past 99999. */
 
+/* FICHERO and FECHAFICHERO: the latest direct-debit file written of the remittance and
+   when; the bank charges the associations what it holds. */
 CREATE TABLE HONORARIO_REMESA (
   REMESA INTEGER NOT NULL,
   TEXTOREMESA VARCHAR(50),
   FECHAFACTURA DATE,
   FECHAEMISION DATE,
   FECHACARGO DATE,
+  FICHERO VARCHAR(1000),
+  FECHAFICHERO DATE,
   CONSTRAINT PK_HONORARIO_REMESA PRIMARY KEY (REMESA)
 );
 

@@ -465,7 +465,8 @@ END^
 /* Payments, as the payment dialog makes them (DARCOBRO into the association's collection
    account): receipts paid in full on their debit date, except those members who pay at
    the office and still owe some; the latest remittance of each association is partly
-   unpaid. */
+   unpaid. El Olivar's third quarter was charged by the bank: its direct debits are
+   collected by the remittance's "Pagos" below, so that the bank can return them. */
 EXECUTE BLOCK AS
   DECLARE RECIBO INTEGER;
   DECLARE FECHA DATE;
@@ -479,12 +480,16 @@ BEGIN
          AND NOT (V.CODCLIENTE = 9 AND R.FECHAEMISION >= '01.10.2026')
          AND NOT (TRIM(COALESCE(V.BANCO, '')) = '' AND R.FECHAEMISION >= '01.10.2026')
          AND R.FECHAEMISION < '01.12.2026'
+         AND NOT (R.CODCOMUNIDAD = 1 AND R.FECHAEMISION = '01.07.2026' AND TRIM(COALESCE(V.BANCO, '')) <> '')
        ORDER BY V.CODRECAUDACION
         INTO :RECIBO, :FECHA, :IMPORTE, :CUENTA
   DO
     EXECUTE PROCEDURE DARCOBRO :RECIBO, :FECHA, :IMPORTE, :CUENTA;
 END^
 SET TERM ; ^
+
+EXECUTE PROCEDURE DARCOBRODOMI
+  (SELECT CODREMESAS FROM REMESAS WHERE CODCOMUNIDAD = 1 AND FECHAEMISION = '01.07.2026'), 'N', NULL;
 
 /* A member pays part of the autumn quarter at the office. */
 EXECUTE PROCEDURE DARCOBRO

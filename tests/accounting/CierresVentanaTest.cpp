@@ -439,6 +439,23 @@ TEST_P(CierresSolapados, APeriodOverlappingAnotherClosingIsRefusedByTheDatabase)
     EXPECT_EQ(foto(m), antes);
 }
 
+class CierresAlReves : public CierresVentana, public ::testing::WithParamInterface<Solape> {};
+
+TEST_P(CierresAlReves, APeriodThatEndsBeforeItStartsIsRefusedByTheDatabase)
+{
+    CreaLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const QStringList antes = foto(m);
+    try {
+        CreaLiquidacion(kAsociacion, GetParam().inicio, GetParam().fin);
+        ADD_FAILURE() << "a closing ending before it starts was written";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(TextoErrorLiquidacion(e), QString::fromUtf8("La fecha final del cierre es anterior a la fecha inicial"))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM LIQUIDACIONES").toInt(), 1);
+    EXPECT_EQ(foto(m), antes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Periodos, CierresSolapados,
     ::testing::Values(Solape{"el_mismo_ejercicio", QDate(2024, 1, 1), QDate(2024, 12, 31)},
@@ -446,6 +463,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Solape{"empieza_el_ultimo_dia", QDate(2024, 12, 31), QDate(2025, 12, 31)},
                       Solape{"dentro_del_ejercicio", QDate(2024, 6, 1), QDate(2024, 6, 30)},
                       Solape{"lo_abarca", QDate(2020, 1, 1), QDate(2030, 12, 31)}),
+    [](const ::testing::TestParamInfo<Solape> &i) { return std::string(i.param.nombre); });
+
+// A period typed the wrong way round overlaps nothing by the overlap test, even one that
+// spans another closing: the database refuses it by its dates.
+INSTANTIATE_TEST_SUITE_P(
+    PeriodosAlReves, CierresAlReves,
+    ::testing::Values(Solape{"despues_de_otro_cierre", QDate(2025, 12, 31), QDate(2025, 1, 1)},
+                      Solape{"abarcando_otro_cierre", QDate(2025, 6, 30), QDate(2023, 6, 1)}),
     [](const ::testing::TestParamInfo<Solape> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -38,13 +38,14 @@ protected:
     {
         return db::toCurrency(m.valorSinConfirmar(sql).toDouble()).roundedToCents().value / 100;
     }
-    int Movimiento(int cuenta, const char *tipo, double importe, const char *referencia)
+    int Movimiento(int cuenta, const char *tipo, double importe, const char *referencia,
+                   const QDateTime &fecha = QDateTime(QDate(2026, 10, 1), QTime()))
     {
         db::StoredProc sp(&dm->datos, QStringLiteral("GRABA_MOVIMIENTO_CUENTA"));
         sp.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(cuenta);
         sp.paramByName(QStringLiteral("TIPOMVTO")).setValue(QLatin1String(tipo));
         sp.paramByName(QStringLiteral("IMPORTE")).setValue(importe);
-        sp.paramByName(QStringLiteral("FECHAMVTO")).setValue(QDate(2026, 10, 1));
+        sp.paramByName(QStringLiteral("FECHAMVTO")).setValue(fecha);
         sp.paramByName(QStringLiteral("REFRECIBO")).setValue(QLatin1String(referencia));
         sp.execProc();
         return sp.paramByName(QStringLiteral("CODIGO")).value().toInt();
@@ -63,20 +64,42 @@ protected:
     {
         ASSERT_TRUE(w->qryDatos2.locate("TIPOMVTO", QStringLiteral("SALDO INICIAL")));
     }
-    // The chart's points as they should be: the account's movements by CODIGO.
+    // The chart's balances as they should be: the account's movements by day, then as
+    // they were written, the opening one first.
     QString PuntosEsperados(int cuenta)
     {
-        return valor(QStringLiteral("SELECT LIST(CODIGO || ':' || CAST(SALDO_MOVIMIENTO * 100 AS INTEGER), ' ') FROM "
-                                    "(SELECT CODIGO, SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE "
-                                    "CODCUENTACLIENTE = %1 ORDER BY CODIGO)")
+        return valor(QStringLiteral("SELECT LIST(CAST(SALDO_MOVIMIENTO * 100 AS INTEGER), ' ') FROM "
+                                    "(SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO WHERE "
+                                    "CODCUENTACLIENTE = %1 ORDER BY CODIGOORDEN, DIA_DE(FECHAMVTO), CODIGO)")
                          .arg(cuenta));
     }
+    // The balances drawn, left to right; the dates under them never go back.
     static QString PuntosDibujados(const TfrmCuentasMvto &w)
     {
         QStringList l;
-        for (const QPointF &p : w.Series1->points())
-            l << QStringLiteral("%1:%2").arg(qint64(p.x())).arg(qRound64(p.y() * 100));
+        double antes = -1e300;
+        for (const QPointF &p : w.Series1->points()) {
+            EXPECT_GE(p.x(), antes) << "the chart's dates go back";
+            antes = p.x();
+            l << QString::number(qRound64(p.y() * 100));
+        }
         return l.join(' ');
+    }
+    static QDate Dia(double x) { return QDateTime::fromMSecsSinceEpoch(qint64(x)).date(); }
+    // A new account 90 of association 1, its opening movement of `apertura` on 30/09/2026.
+    void CuentaNueva(double apertura)
+    {
+        m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA) "
+                  "VALUES (90, 1, 'ES91', '2100', '0418', '45', '0200051332')");
+        m.ejecuta(QStringLiteral("UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = %1, FECHAMVTO = '30.09.2026' "
+                                 "WHERE CODCUENTACLIENTE = 90 AND REFRECIBO = 'INICIO'")
+                      .arg(apertura, 0, 'f', 2));
+    }
+    void Recalcula(int cuenta)
+    {
+        db::StoredProc sp(&dm->datos, QStringLiteral("ACTUALIZA_CUENTAS2"));
+        sp.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(cuenta);
+        sp.execProc();
     }
 
     ModuloDatosPrueba m{true};
@@ -298,17 +321,12 @@ class GraficoSaldoTest : public CuentasMvtoTest, public ::testing::WithParamInte
 TEST_P(GraficoSaldoTest, TheChartWritesTheBalancesAsTheGridsDo)
 {
     const CasoGrafico &c = GetParam();
-    m.ejecuta("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, IBAN, BANCO, SUCURSAL, DC, CUENTA) "
-              "VALUES (90, 1, 'ES91', '2100', '0418', '45', '0200051332')");
-    // A new account starts with its opening movement; it takes the first amount.
-    m.ejecuta(QStringLiteral("UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = %1 WHERE CODCUENTACLIENTE = 90 AND "
-                             "REFRECIBO = 'INICIO'")
-                  .arg(c.movimientos.front(), 0, 'f', 2));
+    // A new account starts with its opening movement; it takes the first amount. One
+    // movement a day after it.
+    CuentaNueva(c.movimientos.front());
     for (size_t i = 1; i < c.movimientos.size(); ++i)
-        Movimiento(90, "INGRESO", c.movimientos[i], "X");
-    db::StoredProc sp(&dm->datos, QStringLiteral("ACTUALIZA_CUENTAS2"));
-    sp.paramByName(QStringLiteral("CODCUENTACLIENTE")).setValue(90);
-    sp.execProc();
+        Movimiento(90, "INGRESO", c.movimientos[i], "X", QDateTime(QDate(2026, 9, 30).addDays(qint64(i)), QTime()));
+    Recalcula(90);
     auto w = Ventana(90);
     EXPECT_EQ(w->EtiquetasPuntos().join(" | ").toStdString(), c.etiquetas.join(" | ").toStdString());
     // The balance axis: round marks, each written with thousands points and two decimals.
@@ -327,6 +345,80 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoGrafico{"OnlyTheOpeningBalance", {3005604.77}, {"3.005.604,77"}},
                       CasoGrafico{"SmallAmounts", {12.5, 0.05, -0.1}, {"12,50", "12,55", "12,45"}}),
     [](const ::testing::TestParamInfo<CasoGrafico> &i) { return std::string(i.param.nombre); });
+
+// Movements written out of date order: a collection dated 05/10 written first, a bank
+// charge dated 03/10 written after it, and two of 04/10 whose later one carries an earlier
+// time of day. The running balance, the list and the chart follow the day, then the order
+// they were written in.
+TEST_F(CuentasMvtoTest, TheRunningBalanceAndTheChartFollowTheDateThenTheOrderWritten)
+{
+    CuentaNueva(0);
+    const int cobro = Movimiento(90, "COBRO REMESA", 240.75, "CUOTAS", QDateTime(QDate(2026, 10, 5), QTime()));
+    const int comision = Movimiento(90, "GASTO", -40.75, "COMISION", QDateTime(QDate(2026, 10, 3), QTime()));
+    const int tarde = Movimiento(90, "INGRESO", 10, "TARDE", QDateTime(QDate(2026, 10, 4), QTime(18, 0)));
+    const int manana = Movimiento(90, "GASTO", -5, "MANANA", QDateTime(QDate(2026, 10, 4), QTime(9, 0)));
+    Recalcula(90);
+    dm->transacion.commitRetaining();
+    auto saldo = [&](int codigo) {
+        return db::toCurrency(m.valorDeOtroPuesto(QStringLiteral("SELECT SALDO_MOVIMIENTO FROM COMUN_CUENTASCLIENTEMVTO "
+                                                                 "WHERE CODIGO = %1").arg(codigo)).toDouble())
+            .roundedToCents()
+            .value / 100;
+    };
+    EXPECT_EQ(saldo(comision), -4075);
+    EXPECT_EQ(saldo(tarde), -3075);
+    EXPECT_EQ(saldo(manana), -3575);
+    EXPECT_EQ(saldo(cobro), 20500);
+
+    auto w = Ventana(90);
+    QStringList lista;  // newest first
+    for (w->qryDatos2.first(); !w->qryDatos2.eof(); w->qryDatos2.next())
+        lista << w->qryDatos2.fieldByName("REFRECIBO").asString().trimmed();
+    EXPECT_EQ(lista.join(' ').toStdString(), "CUOTAS MANANA TARDE COMISION INICIO");
+    EXPECT_EQ(PuntosDibujados(*w), "0 -4075 -3075 -3575 20500");
+    QStringList dias;
+    for (const QPointF &p : w->Series1->points())
+        dias << Dia(p.x()).toString(Qt::ISODate);
+    EXPECT_EQ(dias.join(' ').toStdString(), "2026-09-30 2026-10-03 2026-10-04 2026-10-04 2026-10-05");
+    // One balance written a day: the day's last.
+    EXPECT_EQ(w->EtiquetasPuntos().join(" | ").toStdString(), "0,00 | -40,75 | -35,75 | 205,00");
+}
+
+// A month of daily movements: a few balances are written, spread over the dates, the
+// latest among them, so that no label covers another.
+TEST_F(CuentasMvtoTest, AMonthOfMovementsWritesAFewBalancesFarApart)
+{
+    CuentaNueva(1000);
+    for (int dia = 1; dia <= 31; ++dia)
+        Movimiento(90, dia % 2 ? "INGRESO" : "GASTO", dia % 2 ? 125.5 : -80.25, "X",
+                   QDateTime(QDate(2026, 10, dia), QTime()));
+    Recalcula(90);
+    auto w = Ventana(90);
+    w->resize(1280, 800);
+    const QStringList etiquetas = w->EtiquetasPuntos();
+    EXPECT_GE(etiquetas.size(), 3);
+    EXPECT_LE(etiquetas.size(), 7);
+    EXPECT_EQ(etiquetas.last(), ui::formatNumber(1000 + 16 * 125.5 - 15 * 80.25, 2));
+    EXPECT_EQ(PuntosDibujados(*w), PuntosEsperados(90));
+}
+
+// "CONTABILIDAD → Saldo" opens on the association last chosen, not on the first by name;
+// with none chosen yet, on the first.
+TEST_F(CuentasMvtoTest, TheBalanceFiguresOpenOnTheAssociationTheClerkIsWorkingOn)
+{
+    for (const auto &[ultima, titulo] : {std::pair{"2", "CLUB DEPORTIVO LA RIBERA"},
+                                        std::pair{"", "ASOCIACION CULTURAL EL OLIVAR"}}) {
+        UltimaComunidad = QString::fromLatin1(ultima);
+        QString visto;
+        guion.alAbrir("frmSaldoComunidad", [&](QDialog &d) {
+            visto = d.windowTitle();
+            d.reject();
+        });
+        SaldoAsociacion();
+        EXPECT_EQ(visto.toStdString(), std::string("Saldo cuentas asociación ") + titulo);
+    }
+    EXPECT_EQ(guion.pendientes(), 0);
+}
 
 TEST_F(CuentasMvtoTest, TheFiguresShowNoTotalWithoutTheirRowAndSavingCreatesIt)
 {

@@ -145,6 +145,23 @@ TEST_P(ComprobacionFactura, AnInvoiceIsNotSavedWithoutItsData)
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
+// "Emitir Factura" on the same edit: the checks come first, nothing is issued or printed,
+// and what the clerk typed stays to be mended.
+TEST_P(ComprobacionFactura, AnInvoiceIsNotIssuedWithoutItsData)
+{
+    auto w = abre();
+    w->PageControl1->setCurrentIndex(1);
+    w.campo(QLatin1String(GetParam().campo)).reemplaza(QLatin1String(GetParam().valor));
+    guion.espera(QString::fromUtf8(GetParam().mensaje), mtError, mbOK, mrOk);
+    w.pulsa("bEmitir");
+    EXPECT_NE(w->qryDatos.state(), db::DatasetState::Browse);
+    EXPECT_TRUE(m.valorDeOtroPuesto(emision()).isNull());
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM HONORARIO_FACTURAS WHERE TRIM(COALESCE(DESCRIPCION, '')) = '' "
+                                  "OR FECHAFACTURA IS NULL").toInt(), 0);
+    EXPECT_TRUE(w->edDescripcion->isEnabled());
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Comprobaciones, ComprobacionFactura,
     ::testing::Values(CasoFactura{"SinFecha", "FECHAFACTURA", "", "Debe indicar la fecha de facturación"},

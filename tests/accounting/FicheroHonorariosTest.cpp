@@ -73,7 +73,8 @@ protected:
         remesa = genera(QDate(2031, 2, 10), QDate(2031, 2, 15), "FEBRERO");
     }
 
-    // A fee remittance of the three associations (VAT 21 %, withholding 15 %).
+    // A fee remittance of the three associations (VAT 21 %, withholding 15 %), its invoices
+    // issued on their date.
     int genera(const QDate &factura, const QDate &cargo, const char *nombre)
     {
         GeneracionHonorarios g;
@@ -86,6 +87,7 @@ protected:
         g.comunidades = {9401, 9402, 9403};
         int r = 0;
         GeneraHonorarios(g, &r);
+        m.ejecuta(QStringLiteral("UPDATE HONORARIO_FACTURAS SET FECHAEMISION = FECHAFACTURA WHERE REMESA = %1").arg(r));
         dm->transacion.commitRetaining();
         return r;
     }
@@ -167,6 +169,42 @@ TEST_F(FicheroHonorariosTest, ElSiguienteFicheroProponeLaCuentaYFirmaLosMandatos
     EXPECT_EQ(Valores(h, "ReqdColltnDt"), QStringList{"2031-03-15"});
     EXPECT_EQ(Valores(h, "MndtId"), (QStringList{"HON00009401", "HON00009402"}));
     EXPECT_EQ(Valores(h, "DtOfSgntr"), (QStringList{"2019-05-01", "2031-02-10"}));
+}
+
+// DELTA's invoice is not issued yet, and the clerk presses "Generar fichero" a second time:
+// the file holds only EPSILON's issued invoice, and the second file is asked about first.
+TEST_F(FicheroHonorariosTest, AFileTakesOnlyIssuedInvoices_AndASecondFileOfTheRemittanceIsAskedAboutFirst)
+{
+    m.ejecuta(QStringLiteral("UPDATE HONORARIO_FACTURAS SET FECHAEMISION = NULL WHERE CODCOMUNIDAD = 9401"));
+    dm->transacion.commitRetaining();
+    const QString primero = carpeta.fichero(QStringLiteral("primero"));
+    generaFichero(QStringLiteral("001"), QStringLiteral("ES9121000418450200051332"), primero);
+    const auto h = Hojas(primero + QStringLiteral(".xml"));
+    EXPECT_EQ(Valores(h, "InstdAmt"), QStringList{"95.40"});
+    EXPECT_EQ(Valores(h, "MndtId"), QStringList{"HON00009402"});
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT FICHERO FROM HONORARIO_REMESA WHERE REMESA = %1").arg(remesa))
+                  .toString(), primero + QStringLiteral(".xml"));
+
+    const QString pregunta = QStringLiteral("Esta remesa de honorarios ya se escribió en el fichero de domiciliaciones "
+                                            "\"%1.xml\", generado el ").arg(primero);
+    const QString segundo = carpeta.fichero(QStringLiteral("segundo"));
+    for (const int respuesta : {mrNo, mrYes}) {
+        auto w = prueba::abre<TfrmDiscoHonorarios>();
+        w->qryDatos.open();
+        guion.alAbrir(QStringLiteral("frmSepaHonorarios"),
+                      [](QDialog &d) { prueba::conduce<TfrmSepaHonorarios>(d).pulsa(QStringLiteral("bAceptar")); });
+        guion.esperaQueContenga(pregunta, respuesta);
+        if (respuesta == mrYes) {
+            guion.esperaQueContenga(QStringLiteral("ASOCIACION ZETA"), mrYes);
+            guion.fichero(segundo + QStringLiteral(".xml"));
+            guion.espera(QStringLiteral("El fichero se ha generado en ") + segundo + QStringLiteral(".xml"));
+        }
+        w.pulsa(QStringLiteral("bGenerarFichero"));
+        EXPECT_EQ(guion.pendientes(), 0);
+        EXPECT_EQ(QFile::exists(segundo + QStringLiteral(".xml")), respuesta == mrYes);
+    }
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT FICHERO FROM HONORARIO_REMESA WHERE REMESA = %1").arg(remesa))
+                  .toString(), segundo + QStringLiteral(".xml"));
 }
 
 // What a clerk may get wrong in the creditor's data: the dialog says so and stays open;

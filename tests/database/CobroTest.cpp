@@ -214,10 +214,10 @@ TEST_F(CicloTest, LosImportesDeMasDeVeintiunMillonesCuadranAlCentimo)
     EXPECT_EQ(saldoPendiente(), 3000000000 + 4250 + 3000);
     EXPECT_EQ(centimos(QStringLiteral("SELECT EUROTOTAL FROM REMESAS")), 3000000000 + 4250 + 3000);
 
-    // Paid into that account in two parts.
-    for (double parte : {10000000.01, 19999999.99})
-        ejecuta("DARCOBRO", {{"CODRECAUDACION", r}, {"FECHACOBRO", kEmision}, {"EUROIMPORTE", euros(parte)},
-                             {"CODCUENTACLI", 2}});
+    // Paid into that account in two parts: one at the office, the rest by the bank's direct debit.
+    ejecuta("DARCOBRO", {{"CODRECAUDACION", r}, {"FECHACOBRO", kEmision}, {"EUROIMPORTE", euros(10000000.01)},
+                         {"CODCUENTACLI", 2}});
+    prueba::ciclo::cobraPorElBanco(bd(), r, 19999999.99, kCargo, 2);
     EXPECT_EQ(pagado(r), 3000000000);
     const QString linea = QStringLiteral("SELECT SUM(EUROPRINCIPAL) FROM COBRO_BASE_MVTO WHERE CUENTACONTABLE = '%1'");
     EXPECT_EQ(centimos(linea.arg(QStringLiteral("7210001"))), 2999998750);
@@ -229,16 +229,17 @@ TEST_F(CicloTest, LosImportesDeMasDeVeintiunMillonesCuadranAlCentimo)
                                       "WHERE CODCUENTACLIENTE = 2 ORDER BY CODIGO DESC")),
               5600000037);
 
-    // Returned by the bank with a fee of 2.50: both payments reversed, the receipt owes all again.
+    // Returned by the bank with a fee of 2.50: what the bank collected is reversed, the office
+    // payment stays, and the receipt owes the rest and the fee.
     prueba::ciclo::devuelve(bd(), r, kCargo.addDays(5), 2.5);
-    EXPECT_EQ(pagado(r), 0);
+    EXPECT_EQ(pagado(r), 1000000001);
     EXPECT_EQ(centimos(QStringLiteral("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(r)), 3000000250);
-    EXPECT_EQ(saldoPendiente(), 3000000250 + 4250 + 3000);
+    EXPECT_EQ(saldoPendiente(), 3000000250 - 1000000001 + 4250 + 3000);
     EXPECT_EQ(centimos(QStringLiteral("SELECT SUM(IMPORTE) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'DEVOLUCION'")),
-              -3000000000);
-    EXPECT_EQ(saldo(), 2600000037);
+              -1999999999);
+    EXPECT_EQ(saldo(), 3600000038);
     EXPECT_EQ(centimos(QStringLiteral("SELECT SALDOCUENTA FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1")),
-              2600000037 + 10000);
+              3600000038 + 10000);
 }
 
 TEST_F(CicloTest, LaAnulacionYLaDevolucionGuardanSuTipoDeMovimientoExacto)
@@ -250,7 +251,10 @@ TEST_F(CicloTest, LaAnulacionYLaDevolucionGuardanSuTipoDeMovimientoExacto)
         const char *tipo;
     } casos[] = {{recibo(101, remesa), "N", "ANULACION"}, {recibo(102, remesa), "S", "DEVOLUCION"}};
     for (const auto &c : casos) {
-        cobraAMano(c.recibo, 42.5, kEmision);
+        if (*c.devolucion == 'S')  // the bank takes back what it collected
+            prueba::ciclo::cobraPorElBanco(bd(), c.recibo, 42.5, kCargo, asociacion.cuenta);
+        else
+            cobraAMano(c.recibo, 42.5, kEmision);
         ejecuta("ELIMINACOBRO", {{"ICODRECAUDACION", c.recibo}, {"IFECHA", kCargo},
                                  {"DEVOLUCION", QString::fromLatin1(c.devolucion)}});
         // Read untrimmed: the windows compare the type as text.

@@ -79,7 +79,7 @@ TEST_F(CicloTest, DosPuestosTrabajanConRecibosDistintosDeUnaAsociacionALaVez)
 {
     const int remesa = generaRemesa();
     const int a = recibo(101, remesa), b = recibo(102, remesa), c = recibo(103, remesa);
-    cobraAMano(c, 30, kEmision);
+    prueba::ciclo::cobraPorElBanco(bd(), c, 30, kCargo, asociacion.cuenta);  // the bank returns it below
     ejecuta("ACTUALIZA_CUENTAS2", {{"CODCUENTACLIENTE", 1}});  // up to date: the next movement changes that
     con->transaccion().commitRetaining();
     OtroPuesto otro(con->bases().ficheroDatos());

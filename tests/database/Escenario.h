@@ -205,9 +205,24 @@ inline int generaRemesa(db::Database &bd, int asociacion, const QDate &emision, 
     return remesa;
 }
 
+// What a remittance's "Pagos" records for one receipt the bank collected: a 'COBRO REMESA'
+// movement on the account and the payment it carries.
+inline void cobraPorElBanco(db::Database &bd, int recibo, double importe, const QDate &fecha, int cuenta)
+{
+    const int mvto = ejecuta(bd, "GRABA_MOVIMIENTO_CUENTA",
+                             {{"CODCUENTACLIENTE", cuenta}, {"TIPOMVTO", QStringLiteral("COBRO REMESA")},
+                              {"IMPORTE", euros(importe)}, {"FECHAMVTO", fecha}, {"REFRECIBO", QString()},
+                              {"REFERENCIA", QStringLiteral("REMESA")}, {"CODREMESAS", QVariant()},
+                              {"CODRECAUDACION", QVariant()}})
+                         ->paramByName(QStringLiteral("CODIGO"))
+                         .asInteger();
+    ejecuta(bd, "REGISTRA_COBRO", {{"CODRECAUDACION", recibo}, {"FECHACOBRO", fecha}, {"IMPORTE", euros(importe)},
+                                   {"COMPENSACION", QStringLiteral("N")}, {"CODCUENTACLI", cuenta},
+                                   {"CODMVTO", mvto}});
+}
+
 // A bank return as the return dialog and the receipts control record it: the bank's fee
-// added to the receipt, the receipt marked returned, and its payments reversed, latest
-// first, until nothing is paid.
+// added to the receipt, the receipt marked returned, and what the bank collected reversed.
 inline void devuelve(db::Database &bd, int recibo, const QDate &fecha, double gasto)
 {
     ejecuta(bd, "SPGASTO_DEVOLUCION", {{"ICODRECAUDACION", recibo}, {"IMPORTE_GASTO", euros(gasto)},
@@ -218,9 +233,7 @@ inline void devuelve(db::Database &bd, int recibo, const QDate &fecha, double ga
     q.paramByName(QStringLiteral("F")).setValue(fecha);
     q.paramByName(QStringLiteral("R")).setValue(recibo);
     q.execSql();
-    const QString pagado = QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo);
-    for (int vuelta = 0; vuelta < 10 && centimos(bd, pagado) > 0; ++vuelta)
-        ejecuta(bd, "ELIMINACOBRO", {{"ICODRECAUDACION", recibo}, {"IFECHA", fecha}, {"DEVOLUCION", QStringLiteral("S")}});
+    ejecuta(bd, "ELIMINACOBRO", {{"ICODRECAUDACION", recibo}, {"IFECHA", fecha}, {"DEVOLUCION", QStringLiteral("S")}});
 }
 
 }  // namespace prueba::ciclo

@@ -26,6 +26,7 @@ struct CasoCobro {
     QDate fecha;
     const char *mensaje;  // nullptr: accepted
     qint64 pagado;        // cents paid afterwards
+    int gasto = 1;        // the expense of 106.00, or the income of 80.00
 };
 
 void PrintTo(const CasoCobro &c, std::ostream *os) { *os << c.nombre; }
@@ -191,22 +192,29 @@ struct CasoCobroGasto {
     const char *importe;  // then typed
     bool aceptado;
     qint64 pagado;        // cents paid afterwards
+    int gasto = 1;        // the expense of 106.00, or the income of 80.00
 };
 
 void PrintTo(const CasoCobroGasto &c, std::ostream *os) { *os << c.nombre; }
 
 class CobroGastoExcesoTest : public CobroGastoTest, public ::testing::WithParamInterface<CasoCobroGasto> {};
 
-TEST_P(CobroGastoExcesoTest, AnExpenseIsPaidAtMostWhatItStillOwes)
+TEST_P(CobroGastoExcesoTest, AnExpenseOrIncomeIsPaidAtMostWhatItStillOwes)
 {
     const CasoCobroGasto &c = GetParam();
     if (c.antes) {
-        ASSERT_TRUE(paga(1, QString::fromUtf8(c.antes), QDate(2025, 3, 2)));
+        ASSERT_TRUE(paga(c.gasto, QString::fromUtf8(c.antes), QDate(2025, 3, 2)));
     }
     if (!c.aceptado)
         guion.espera(QString::fromUtf8(kExceso), mtError, mbOK, mrOk);
-    EXPECT_EQ(paga(1, QString::fromUtf8(c.importe), QDate(2025, 3, 3)), c.aceptado);
-    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 1"), c.pagado);
+    EXPECT_EQ(paga(c.gasto, QString::fromUtf8(c.importe), QDate(2025, 3, 3)), c.aceptado);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = %1").arg(c.gasto)),
+              c.pagado);
+    // The bank account took only what was accepted.
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT COALESCE(SUM(IMPORTE), 0) FROM COMUN_CUENTASCLIENTEMVTO "
+                                              "WHERE TIPOMVTO = '%1'")
+                                   .arg(c.gasto == 1 ? "GASTO" : "INGRESO")),
+              c.gasto == 1 ? -c.pagado : c.pagado);
     EXPECT_EQ(guion.pendientes(), 0);
 }
 
@@ -216,7 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCobroGasto{"OneCentMore", nullptr, "106,01", false, 0},
                       CasoCobroGasto{"ATypoWithAThousandTimesTheAmount", nullptr, "106000", false, 0},
                       CasoCobroGasto{"TheRestAfterAPartialPayment", "50", "56", true, 10600},
-                      CasoCobroGasto{"MoreThanTheRestAfterAPartialPayment", "50", "56,50", false, 5000}),
+                      CasoCobroGasto{"MoreThanTheRestAfterAPartialPayment", "50", "56,50", false, 5000},
+                      CasoCobroGasto{"AnIncomeExactlyItsAmount", nullptr, "80", true, 8000, 2},
+                      CasoCobroGasto{"AnIncomeMoreThanItsAmount", nullptr, "100", false, 0, 2},
+                      CasoCobroGasto{"AnIncomeTenTimesItsAmount", nullptr, "800", false, 0, 2},
+                      CasoCobroGasto{"AnIncomePaidInFullPaidAgain", "80", "80", false, 8000, 2},
+                      CasoCobroGasto{"AnIncomeItsRestAfterAPartialPayment", "30", "50", true, 8000, 2}),
     [](const ::testing::TestParamInfo<CasoCobroGasto> &i) { return std::string(i.param.nombre); });
 
 TEST_F(CobroGastoTest, ThePaymentOfAnotherWorkstationMeanwhileMakesTheDatabaseRefuseTheExcess)
@@ -229,12 +242,23 @@ TEST_F(CobroGastoTest, ThePaymentOfAnotherWorkstationMeanwhileMakesTheDatabaseRe
     EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 1"), 10000);
 }
 
-TEST_F(CobroGastoTest, AnIncomeIsNotComparedWithWhatIsPendingAndGoesIntoTheAccount)
+TEST_F(CobroGastoTest, AnIncomePaidInFullGoesIntoTheAccount)
 {
-    EXPECT_TRUE(paga(2, QStringLiteral("100"), QDate(2025, 3, 3)));
-    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 2"), 10000);
-    EXPECT_EQ(centimosDurables("SELECT AEUROPRINCIPAL FROM GASTOSINGRESOS WHERE CODIGO = 2"), 10000);
-    EXPECT_EQ(centimosDurables("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'INGRESO'"), 10000);
+    EXPECT_TRUE(paga(2, QStringLiteral("80"), QDate(2025, 3, 3)));
+    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 2"), 8000);
+    EXPECT_EQ(centimosDurables("SELECT AEUROPRINCIPAL FROM GASTOSINGRESOS WHERE CODIGO = 2"), 8000);
+    EXPECT_EQ(centimosDurables("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'INGRESO'"), 8000);
+}
+
+TEST_F(CobroGastoTest, TheDatabaseRefusesAnIncomePaidAboveItsAmountWhateverTheDialogChecked)
+{
+    EXPECT_TRUE(paga(2, QStringLiteral("80"), QDate(2025, 3, 2)));
+    EXPECT_THROW(prueba::ciclo::ejecuta(bd(), "DARCOBROGASTO", {{"CODGASTO", 2}, {"FECHACOBRO", QDate(2025, 3, 3)},
+                                                                {"EUROIMPORTE", prueba::ciclo::euros(80)},
+                                                                {"CODCUENTACLI", 1}}),
+                 db::DbError);
+    EXPECT_EQ(centimosDurables("SELECT AEUROIMPORTE FROM GASTOSINGRESOS WHERE CODIGO = 2"), 8000);
+    EXPECT_EQ(centimosDurables("SELECT SUM(IMPORTE) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'INGRESO'"), 8000);
 }
 
 TEST_F(CobroGastoTest, AnEntryWhoseTotalIsZeroPutsThePaymentOnThePrincipal)

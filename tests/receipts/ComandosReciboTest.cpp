@@ -127,7 +127,9 @@ class DevolucionTest : public ComandosReciboTest {
 protected:
     DevolucionTest()
     {
-        cobra(r, 42.5);
+        // Collected by the remittance's direct debit: what a bank return takes back.
+        prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+        dm->transacion.commitRetaining();
         // Fails the return's marks while the session says so.
         db::Transaction ddl;
         ddl.addDatabase(&dm->datos);
@@ -251,14 +253,31 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDevolucion{"PaidAtTheOfficeAndOnAccount", 10, 5, 1500, 2750}),
     [](const ::testing::TestParamInfo<CasoDevolucion> &i) { return std::string(i.param.nombre); });
 
-TEST_F(ComandosReciboTest, AReturnNeedsADomiciledPaidReceipt_AndAFeeItsAccount)
+TEST_F(ComandosReciboTest, AReturnNeedsADomiciledReceiptTheBankCollected_AndAFeeItsAccount)
 {
     guion.espera(Q("No se puede aplicar la devolución porque no está cobrado"), mtInformation, mbOK, mrOk);
     EXPECT_EQ(DevuelveRecibo(recibo(101), false), ResultadoRecibo::Rechazado);
     guion.espera(Q("Este recibo no está domiciliado"), mtInformation, mbOK, mrOk);
     EXPECT_EQ(DevuelveRecibo(recibo(103), false), ResultadoRecibo::Rechazado);
 
+    // Paid only at the office: the bank collected nothing it could take back.
     cobra(recibo(101), 42.5);
+    guion.espera(Q("No se puede aplicar la devolución porque el banco no ha cobrado este recibo: está pagado de otra "
+                   "forma (en la oficina o con entregas a cuenta)"),
+                 mtInformation, mbOK, mrOk);
+    EXPECT_EQ(DevuelveRecibo(recibo(101), false), ResultadoRecibo::Rechazado);
+    EXPECT_EQ(pagado(recibo(101)), 4250);
+    EXPECT_EQ(textoDurable(QStringLiteral("SELECT COALESCE(DEVUELTO, 'N') FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                               .arg(recibo(101))),
+              "N");
+    EXPECT_EQ(durable("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'DEVOLUCION'").toInt(), 0);
+
+    // Receipt 102 collected by the direct debit: the return's dialog opens.
+    const int banco = recibo(102);
+    prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    const qint64 cobradoBanco = pagado(banco);
+    ASSERT_GT(cobradoBanco, 0);
     guion.espera(Q("Debe indicar la cuenta contable"), mtError, mbOK, mrOk);
     m.ejecuta("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (90, '6260001', 'GASTOS BANCARIOS')");
     guion.alAbrir("frmDevolucion", [this](QDialog &d) {
@@ -273,8 +292,8 @@ TEST_F(ComandosReciboTest, AReturnNeedsADomiciledPaidReceipt_AndAFeeItsAccount)
         ASSERT_TRUE(w.abierta());
         w.pulsa("bCancelar");
     });
-    EXPECT_EQ(DevuelveRecibo(recibo(101), false), ResultadoRecibo::Nada);
-    EXPECT_EQ(pagado(recibo(101)), 4250);
+    EXPECT_EQ(DevuelveRecibo(banco, false), ResultadoRecibo::Nada);
+    EXPECT_EQ(pagado(banco), cobradoBanco);
 }
 
 TEST_F(ComandosReciboTest, DeleteRefusesAReceiptPaidElsewhere_AndAnUnpaidOneGoesWithTheTotals)

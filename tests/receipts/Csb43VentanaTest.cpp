@@ -82,6 +82,18 @@ protected:
         otro.tr.commit();
     }
 
+    // The clerk gives each movement of the posting window its account.
+    static void PonCuentas(db::Query &q)
+    {
+        const char *const cuentas[] = {"6280001", "7590001", "7590001"};
+        for (int fila = 0; fila < q.recordCount(); ++fila) {
+            q.setRecNo(fila);
+            q.edit();
+            q.fieldByName("CUENTACONTA").setValue(QString::fromLatin1(cuentas[fila]));
+            q.post();
+        }
+    }
+
     prueba::CarpetaTemporal carpeta;
     int ficheros_ = 0;
 };
@@ -347,14 +359,7 @@ TEST_F(Csb43VentanaTest, ElSegundoPuestoQueContabilizaUnSoporteOcupadoLoLeeEnCas
     ASSERT_TRUE(w->qryCabecera.locate("CODIGO", a));
     guion.alAbrir("frmCsb43Conta", [&](QDialog &d) {
         auto c = prueba::conduce<TfrmCsb43Conta>(d);
-        db::Query &q = c->qryDetalle;
-        const char *const cuentas[] = {"6280001", "7590001", "7590001"};
-        for (int fila = 0; fila < q.recordCount(); ++fila) {
-            q.setRecNo(fila);
-            q.edit();
-            q.fieldByName("CUENTACONTA").setValue(QString::fromLatin1(cuentas[fila]));
-            q.post();
-        }
+        PonCuentas(c->qryDetalle);
         guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera(QString::fromUtf8(kSoporteOcupado), mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
@@ -393,6 +398,86 @@ TEST_F(Csb43VentanaTest, DosPuestosContabilizanUnSoporteUnaSolaVez)
     }
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM GASTOSINGRESOS"), 3);  // the first one's alone
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO IN ('GASTO', 'INGRESO')"), 3);
+}
+
+// The remittance's "Pagos" booked its collection on account 1 on the charge date; the bank's
+// statement then brings that credit. Which statement lines match a collection already booked.
+struct CasoYaAnotado {
+    const char *nombre;
+    bool mismoImporte, mismaFecha;
+    const char *concepto;
+    bool coincide;
+};
+
+class Csb43YaAnotadoTest : public Csb43VentanaTest, public ::testing::WithParamInterface<CasoYaAnotado> {};
+
+TEST_P(Csb43YaAnotadoTest, ALineMatchingACollectionAlreadyBookedIsNamedBeforePosting)
+{
+    const CasoYaAnotado &c = GetParam();
+    prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+    const db::Currency cobrado = db::toCurrency(
+        prueba::ciclo::valor(bd(), "SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'COBRO REMESA'").toDouble());
+    MovimientoContaCsb43 linea{kCargo, c.mismaFecha ? kCargo : kCargo.addDays(3), QString::fromUtf8(c.concepto),
+                               QString(), QStringLiteral("7590001"), db::Currency{},
+                               c.mismoImporte ? cobrado : cobrado + db::toCurrency(1)};
+    MovimientoContaCsb43 gasto{kCargo, kCargo, QStringLiteral("COMISION"), QString(), QStringLiteral("6280001"),
+                               cobrado, db::Currency{}};  // a debit of the same amount and day is no collection
+    const QStringList anotados = CobrosYaAnotadosCsb43(1, {gasto, linea});
+    if (c.coincide)
+        EXPECT_EQ(anotados, QStringList{QStringLiteral("%1 %2: COBRO REMESA CUOTAS DE PRUEBA del 10/03/2025")
+                                            .arg(ui::formatDate(linea.fechaValor),
+                                                 ui::formatNumber(linea.importeHaber.toDouble(), 2))});
+    else
+        EXPECT_TRUE(anotados.isEmpty()) << anotados.join(" | ").toStdString();
+    EXPECT_TRUE(CobrosYaAnotadosCsb43(9, {linea}).isEmpty()) << "another account of the association holds no collection";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lineas, Csb43YaAnotadoTest,
+    ::testing::Values(CasoYaAnotado{"mismo_importe_y_fecha_valor", true, true, "ABONO ADEUDOS SEPA", true},
+                      CasoYaAnotado{"la_referencia_de_la_remesa", false, false, "REMESA cuotas de prueba 2025", true},
+                      CasoYaAnotado{"mismo_importe_otro_dia", true, false, "TRANSFERENCIA", false},
+                      CasoYaAnotado{"misma_fecha_otro_importe", false, true, "TRANSFERENCIA", false}),
+    [](const ::testing::TestParamInfo<CasoYaAnotado> &i) { return std::string(i.param.nombre); });
+
+// The clerk posting the statement is told, and answers: "No" posts nothing; "Sí" posts it.
+TEST_F(Csb43VentanaTest, AStatementLineAlreadyBookedIsPostedOnlyOnTheClerksWord)
+{
+    prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    const qint64 cobrado = centimosDurables("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO = 'COBRO REMESA'");
+    CargaFicheroCsb43(kDosCuentas, 1);
+    const int a = primeraCabecera();
+    // The statement's credit of 75,00 becomes the bank's credit of the remittance.
+    sql(bd(), QStringLiteral("UPDATE CSB43_DETALLE SET IMPORTE_HABER = %1, FECHAVALOR = '10.03.2025' "
+                             "WHERE CODCABECERA = %2 AND IMPORTE_HABER = 75").arg(cobrado / 100.0, 0, 'f', 2).arg(a));
+    sql(bd(), QStringLiteral("UPDATE CSB43_DETALLE SET CONTABILIZAR = 'N' WHERE CODCABECERA = %1 AND IMPORTE_HABER < 1").arg(a));
+    dm->transacion.commitRetaining();
+    Tmainform principal;
+    mainform = &principal;
+    UltimaComunidad = "1";
+    const QString aviso = QStringLiteral("Estos movimientos del extracto coinciden con cobros ya anotados en la cuenta: "
+                                         "10/03/2025 %1: COBRO REMESA CUOTAS DE PRUEBA del 10/03/2025. Si se contabilizan "
+                                         "como ingresos, la cuenta y el cierre contarán ese dinero dos veces. ¿Desea "
+                                         "contabilizarlos igualmente?")
+                              .arg(ui::formatNumber(cobrado / 100.0, 2));
+    auto w = Ventana();
+    ASSERT_TRUE(w->qryCabecera.locate("CODIGO", a));
+    guion.alAbrir("frmCsb43Conta", [&](QDialog &d) {
+        auto c = prueba::conduce<TfrmCsb43Conta>(d);
+        PonCuentas(c->qryDetalle);
+        guion.espera(aviso, mtWarning, mbYesNo, mrNo);
+        c.pulsa("bContabilizar");
+        EXPECT_EQ(m.valorSinConfirmar("SELECT COUNT(*) FROM GASTOSINGRESOS").toInt(), 0);
+        guion.espera(aviso, mtWarning, mbYesNo, mrYes);
+        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("El soporte ha sido contabilizado correctamente", mtInformation, mbOK, mrOk);
+        c.pulsa("bContabilizar");
+    });
+    w.pulsa("bContabilizar");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(centimosDurables("SELECT SUM(EUROIMPORTE) FROM GASTOSINGRESOS WHERE TIPO = 'INGRESO'"), cobrado);
+    mainform = nullptr;
 }
 
 }  // namespace

@@ -102,6 +102,36 @@ TEST_F(DomiciliadosTest, ReportListsOnlyTheMembersWithABank)
     EXPECT_EQ(VentanasImprimir(), 0);
 }
 
+// A second association under the first one's name, with a domiciled member of its own: a
+// typed name that two associations share is asked to be chosen, and the one chosen is
+// listed by its key, not by its name.
+TEST_F(DomiciliadosTest, TwoAssociationsOfOneNameAreToldApartByTheOneChosen)
+{
+    m.ejecuta("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (7, 'ASOCIACION CULTURAL EL OLIVAR')");
+    m.ejecuta("UPDATE CLIENTES SET CODCOMUNIDAD = 7 WHERE APEYNOM STARTING WITH 'ROMERO VEGA'");
+    auto w = prueba::abre<TfrmDomiciliados>();
+    w.control("edAsociacion").teclea("ASOCIACION CULTURAL EL OLIVAR");
+    guion.espera(QString::fromUtf8("Hay varias asociaciones con ese nombre: elija la que desea con el botón de búsqueda"),
+                 mtError, mbOK, mrOk);
+    w.pulsa("bImprimir");
+
+    UltimaComunidad = "7";
+    guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
+    w.pulsa("bBuscaAsociacion");
+    EXPECT_EQ(w.control("edAsociacion").texto(), "ASOCIACION CULTURAL EL OLIVAR");
+    const QString t = guion.textoDelPrevio([&] { w.pulsa("bImprimir"); });
+    EXPECT_TRUE(t.contains("ROMERO VEGA")) << t.toStdString();
+    EXPECT_FALSE(t.contains("GARCIA LOPEZ, ANTONIO")) << "the first association's member";
+    EXPECT_TRUE(t.contains("Total socios domiciliados: 1"));
+
+    // A name typed over the chosen one is looked up again.
+    w.control("edAsociacion").reemplaza("club deportivo la ribera");
+    const QString otra = guion.textoDelPrevio([&] { w.pulsa("bImprimir"); });
+    EXPECT_TRUE(otra.contains("CLUB DEPORTIVO LA RIBERA")) << otra.toStdString();
+    EXPECT_FALSE(otra.contains("ROMERO VEGA"));
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
 TEST_F(DomiciliadosTest, AssociationWithoutBanksGivesAnEmptyReport)
 {
     m.ejecuta("UPDATE CLIENTES SET BANCO = NULL WHERE CODCOMUNIDAD = 2 AND CODIGO <> 6");

@@ -739,6 +739,50 @@ TEST_F(RemesasAgrupadasTest, OpeningThePurgeSparesARemittanceStillBeingFilled)
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = %1").arg(vacia)).toInt(), 0);
 }
 
+// A German member's debit beside two Spanish ones whose banks lack their BIC: the clerk is
+// told both Spanish banks at once, never the German bank's digits; once they are defined,
+// the file goes with the German debit under no BIC ("NOTPROVIDED"), as the scheme allows.
+TEST_F(FicherosSepaTest, AForeignDebtorGoesWithoutABic_AndTheSpanishBanksLackingOneAreNamedAtOnce)
+{
+    const int r = remesa(1, QStringLiteral("CUOTAS MAYO"));
+    recibo(r, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
+    recibo(r, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 30, 1, QStringLiteral("0182")});
+    const int hans = recibo(r, {103, QStringLiteral("MÜLLER, HANS"), 25});
+    sql(QStringLiteral("UPDATE VOLUNTA SET IBAN = 'DE89', BANCO = '3704', SUCURSAL = '0044', CUENTA1 = '0532', "
+                       "CUENTA2 = '0130', CUENTA3 = '00' WHERE CODRECAUDACION = %1").arg(hans));
+    sql("UPDATE COMUN_BANCOS SET SWIFT = NULL WHERE CODBANCO IN ('2100', '0182')");
+    sql("UPDATE COMUNIDAD SET PRESENTADOR_NOMBRE = 'ADMINISTRACIONES DEL SUR SL', PRESENTADOR_NIF = 'B12345674', "
+        "PRESENTADOR_SUFIJO = '000' WHERE CODIGO = 1");  // as the presenter's dialog leaves it
+    dm->transacion.commitRetaining();
+
+    guion.espera(QStringLiteral("No ha definido el Swift/Bic de los bancos 2100, 0182 deberá acceder a la pantalla de "
+                                "bancos e indicar el Swift/Bic de cada uno de ellos"),
+                 mtWarning, mbOK, mrOk);
+    guion.alAbrir(QStringLiteral("frmBancos"), [](QDialog &d) { d.reject(); });
+    EXPECT_FALSE(GeneraFicheroSepa(nullptr, SeleccionSepa::Remesa, r, QStringLiteral("CUOTA")));
+    EXPECT_EQ(guion.pendientes(), 0);
+
+    sql("UPDATE COMUN_BANCOS SET SWIFT = 'CAIXESBBXXX' WHERE CODBANCO = '2100'");
+    sql("UPDATE COMUN_BANCOS SET SWIFT = 'BBVAESMMXXX' WHERE CODBANCO = '0182'");
+    dm->transacion.commitRetaining();
+    const QString fichero = carpeta.fichero(QStringLiteral("mayo"));
+    guion.fichero(fichero);
+    guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
+    EXPECT_TRUE(GeneraFicheroSepa(nullptr, SeleccionSepa::Remesa, r, QStringLiteral("CUOTA")));
+    const QString xml = fichero + QStringLiteral(".xml");
+    validaEsquema(xml);
+    EXPECT_EQ(compruebaTotales(xml).transacciones, 3);
+    const QString texto = QString::fromUtf8(lee(xml));
+    const qsizetype deHans = texto.indexOf(QStringLiteral("DE89370400440532013000"));
+    ASSERT_GT(deHans, 0);
+    const qsizetype agente = texto.lastIndexOf(QStringLiteral("<DbtrAgt>"), deHans);
+    EXPECT_TRUE(texto.mid(agente, deHans - agente).contains(QStringLiteral("<Othr>")))
+        << texto.mid(agente, deHans - agente).toStdString();
+    EXPECT_TRUE(texto.mid(agente, deHans - agente).contains(QStringLiteral("<Id>NOTPROVIDED</Id>")));
+    EXPECT_EQ(texto.count(QStringLiteral("<BIC>")), 3);  // the creditor's and the two Spanish debtors'
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
 class DevolucionesFicheroTest : public FicherosSepaTest {
 protected:
     DevolucionesFicheroTest()
@@ -746,8 +790,8 @@ protected:
         r = remesa(1, QStringLiteral("CUOTAS MARZO"));
         ana = recibo(r, {101, QStringLiteral("ALONSO PEREZ, ANA"), 42.5});
         luis = recibo(r, {102, QStringLiteral("BENITEZ RUIZ, LUIS"), 30, 1, QStringLiteral("0182")});
-        cobra(ana, 42.5);
-        cobra(luis, 30);
+        // Both collected by the remittance's direct debit.
+        ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", r}, {"DEVOLUCION", QStringLiteral("N")}});
         dm->transacion.commitRetaining();
         fichero = carpeta.fichero(QStringLiteral("devoluciones.xml"));
         QFile f(fichero);
@@ -901,6 +945,49 @@ TEST_F(DevolucionesFicheroTest, TheBankTakesBackOnlyWhatItCollected_AndTheOffice
                                        .arg(marta)),
                   2250);
     }
+}
+
+// The file was written with Marta's 28,75; she then paid it at the office (the clerk answered
+// "Sí" to the question about the file), "Pagos" skipped her, and the bank returns the charge
+// it made with Ana's. Ana's collection goes back; Marta's office payment stays, she is not
+// marked returned (so no re-sending charges her again) and the summary names her.
+TEST_F(DevolucionesFicheroTest, AReceiptPaidAtTheOfficeAfterTheFileKeepsItsPaymentWhenTheBankReturnsItsCharge)
+{
+    const int otra = remesa(1, QStringLiteral("CUOTAS ABRIL"));
+    const int marta = recibo(otra, {103, QStringLiteral("CASTRO GIL, MARTA"), 28.75});
+    RegistraFicheroSepa(carpeta.fichero(QStringLiteral("abril.xml")), {marta});
+    cobra(marta, 28.75);
+    ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", otra}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n<OrgnlEndToEndId>%2</OrgnlEndToEndId>\n"
+                           "</Document>\n").arg(referencia(marta), referencia(ana)).toUtf8());
+    f.close();
+
+    for (const QString &mensaje :
+         {QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 0. Pagados de "
+                         "otra forma, sin cobro del banco que devolver (su pago se mantiene): ") + referencia(marta) +
+              QLatin1Char('.'),
+          QStringLiteral("No se ha aplicado ninguna devolución. Ya devueltas antes: 1. Pagados de otra forma, sin "
+                         "cobro del banco que devolver (su pago se mantiene): ") + referencia(marta) + QLatin1Char('.')}) {
+        auto w = abre<TfrmDevoluciones>();
+        w->Fichero = fichero;
+        guion.espera(mensaje);
+        w.pulsa(QStringLiteral("btnAplica"));
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(marta)),
+                  2875);
+        EXPECT_EQ(durable(QStringLiteral("SELECT COALESCE(DEVUELTO, 'N') FROM VOLUNTA WHERE CODRECAUDACION = %1")
+                              .arg(marta)).toString(), QStringLiteral("N"));
+        EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(ana)), 0);
+        // The account gives back only the charge the bank made: Ana's.
+        EXPECT_EQ(durable(QStringLiteral("SELECT LIST(CODRECAUDACION || ':' || CAST(CENTIMOS(IMPORTE) AS INTEGER)) FROM "
+                                         "COMUN_CUENTASCLIENTEMVTO WHERE TIPOMVTO IN ('DEVOLUCION', 'ANULACION')"))
+                      .toString(), QStringLiteral("%1:-4250").arg(ana));
+        EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1 "
+                                         "AND MOVIMIENTO STARTING WITH 'Devol'").arg(marta)).toInt(), 0);
+    }
+    EXPECT_EQ(guion.pendientes(), 0);
 }
 
 // A file of a thousand returns takes seconds: the wait window says what runs and counts the

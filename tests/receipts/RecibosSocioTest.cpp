@@ -147,7 +147,9 @@ TEST_F(RecibosSocioTest, APaidReceiptIsNotDeleted_AnUnpaidOneIsAndLowersThePendi
 TEST_F(RecibosSocioTest, AReturnRemovesThePaymentWithTodayWhileTheHistoryKeepsTheReturnDate)
 {
     const int r = recibo(101);
-    cobra(r, 42.5);
+    // Collected by the remittance's direct debit: what the bank can return.
+    prueba::ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", remesa}, {"DEVOLUCION", QStringLiteral("N")}});
+    dm->transacion.commitRetaining();
     auto w = abre();
     w.rejilla("grTabla").selecciona(1);
     guion.alAbrir("frmDevolucion", [](QDialog &d) {
