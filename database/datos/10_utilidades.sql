@@ -16,6 +16,7 @@ CREATE EXCEPTION E_ENTREGA_COMPENSADA 'Esta entrega a cuenta no se puede elimina
 CREATE EXCEPTION E_GASTO_NO_EXISTE 'El gasto o ingreso no existe';
 CREATE EXCEPTION E_CUENTA_CON_MOVIMIENTOS 'Esta cuenta bancaria no se puede eliminar porque tiene movimientos';
 CREATE EXCEPTION E_CIERRE_SOLAPADO 'Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas';
+CREATE EXCEPTION E_CIERRE_POSTERIOR 'Ya existe un cierre de ejercicio posterior de esta asociación, del @1 al @2: un periodo anterior a un cierre ya hecho no se puede cerrar';
 
 /* The keys of one run, for a statement that must see them all at once (joined),
    private to each attachment; its filler empties it after the run. */
