@@ -22,6 +22,11 @@ struct ResultadoDevoluciones {
     QString error;          // empty when the whole file was applied
     int yaDevueltas = 0;    // references whose receipt had been returned before
     QStringList repetidas;  // references the file holds more than once, in file order
+    // References whose receipt has nothing paid, its payment cancelled at the office
+    // ("Anula el cobro") before the file was applied: the bank's return has nothing left
+    // to take back, so the receipt stays pending as the cancellation left it and is not
+    // marked returned. In file order.
+    QStringList sinCobro;
 };
 
 // Applies the returns of a file: for each reference whose paid receipt is found (and not
