@@ -618,6 +618,12 @@ void OrigenSepaRemesas::bloquea()
 
 ResultadoSepa EscribeYRegistraFicheroSepa(const QString &elegido, OrigenSepaRemesas &origen, const QDate &hoy)
 {
+    // Nothing but the lock was taken when no file is registered: its commit frees it, unless
+    // the caller has a step open, whose end then frees it.
+    const auto sueltaBloqueo = [] {
+        if (!dm->transacion.inSavepoint())
+            dm->transacion.commitRetaining();
+    };
     origen.bloquea();
     ResultadoSepa r;
     try {
@@ -625,11 +631,11 @@ ResultadoSepa EscribeYRegistraFicheroSepa(const QString &elegido, OrigenSepaReme
         if (!r.fichero.isEmpty())
             RegistraFicheroSepa(r.fichero, origen.recibos());  // its commit frees the lock
     } catch (...) {
-        dm->transacion.commitRetaining();  // nothing but the lock was taken
+        sueltaBloqueo();
         throw;
     }
     if (r.fichero.isEmpty())
-        dm->transacion.commitRetaining();
+        sueltaBloqueo();
     return r;
 }
 

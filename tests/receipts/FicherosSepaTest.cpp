@@ -930,7 +930,7 @@ TEST_F(DevolucionesFicheroTest, ApplyingShowsTheWaitWindowCountingTheReferencesR
 TEST_F(FicherosSepaTest, EveryStatementRunPerReturnedReferenceReachesItsReceiptByAnIndexWithoutWalkingTheOthers)
 {
     const QStringList sentencias = SentenciasPorReferencia();
-    ASSERT_EQ(sentencias.size(), 4);
+    ASSERT_EQ(sentencias.size(), 5);
     for (QString sql : sentencias) {
         sql.replace(QRegularExpression(QStringLiteral(":[A-Z_]+")), QStringLiteral("?"));
         const QString plan = db::planOf(bd(), dm->transacion, sql);
