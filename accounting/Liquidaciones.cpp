@@ -163,6 +163,14 @@ QString TextoErrorLiquidacion(const db::DbError &e)
         return QString::fromUtf8("Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas");
     if (e.isUserException("E_CIERRE_FECHAS"))
         return QString::fromUtf8("La fecha final del cierre es anterior a la fecha inicial");
+    if (e.isUserException("E_CIERRE_POSTERIOR")) {
+        // The server's lines: the exception's number, its name, its text with the later
+        // closing's dates, where it was raised.
+        const QStringList lineas = e.text().split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
+            if (lineas[i].trimmed() == QLatin1String("E_CIERRE_POSTERIOR"))
+                return lineas[i + 1].trimmed();
+    }
     return e.text();
 }
 

@@ -20,7 +20,8 @@ inline constexpr const char *kLiquidacionOcupada =
 
 // Runs SPLIQUIDACION for the association and period: a closed closing in the new format,
 // created now on this computer; returns its code. Not committed. The database refuses a
-// period that overlaps another closing of the association (E_CIERRE_SOLAPADO).
+// period that overlaps another closing of the association (E_CIERRE_SOLAPADO) or ends
+// before one (E_CIERRE_POSTERIOR).
 int GeneraLiquidacion(int codComunidad, const QDate &inicio, const QDate &fin);
 
 // The whole closing of "Nuevo" in one committed step: SPLIQUIDACION, both lists of the
@@ -34,7 +35,8 @@ int CreaLiquidacion(Tdm &modulo, int codComunidad, const QDate &inicio, const QD
 bool LiquidacionSolapada(int codComunidad, const QDate &inicio, const QDate &fin, QDate *desde, QDate *hasta);
 
 // The Spanish text a refused closing shows: another workstation holding the association,
-// the database's overlap rule, or the server's own text.
+// the database's overlap rule, its refusal of a period before a closing already made
+// (naming that closing's dates), or the server's own text.
 QString TextoErrorLiquidacion(const db::DbError &e);
 
 // SP_RELLENA_DEUDORES: rewrites the closing's per-receipt figures for its own dates.

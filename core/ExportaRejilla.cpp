@@ -17,7 +17,7 @@ bool ExportaYAbre(ui::DbGrid &grid, bool conColumnasOcultas, const QString &exte
 {
     const QString fichero = DameFicheroTemporal(extension);
     if (fichero.isEmpty()) {
-        MuestraMensaje(QStringLiteral("No se ha podido crear un fichero temporal"), mtError, mbOK);
+        MuestraMensaje(TextoSinFicheroTemporal(), mtError, mbOK);
         return false;
     }
     try {

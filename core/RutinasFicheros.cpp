@@ -57,6 +57,12 @@ QString DameFicheroTemporal(const QString &extension)
     return info.path() + QLatin1Char('/') + propio;
 }
 
+QString TextoSinFicheroTemporal()
+{
+    const QString motivo = os::tempFolderProblem();
+    return QStringLiteral("No se ha podido crear un fichero temporal") + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
+}
+
 bool AbreFicheroGenerado(const QString &fichero, const QString &sinPrograma)
 {
     if (ui::openWithDesktop(fichero))

@@ -19,6 +19,9 @@ QString DameCarpetaTemporal();
 // and stays; the name returned has "tmp" replaced by the extension in the file's own name
 // only. Empty when no temporary folder or name is available.
 QString DameFicheroTemporal(const QString &extension);
+// "No se ha podido crear un fichero temporal", with why when the program's temporary
+// folder could not be made its own.
+QString TextoSinFicheroTemporal();
 
 // Opens a file the program wrote (an export, a merged document) with the desktop's program
 // for its kind. When none opens it, `sinPrograma` is shown (with a final point) followed by

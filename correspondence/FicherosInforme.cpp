@@ -18,7 +18,7 @@ QString FicheroTemporalInforme(const QString &extension)
 {
     const QString n = DameFicheroTemporal(extension);
     if (n.isEmpty())
-        throw ErrorInforme(QStringLiteral("No se puede crear un fichero temporal para el documento"));
+        throw ErrorInforme(TextoSinFicheroTemporal());
     return n;
 }
 

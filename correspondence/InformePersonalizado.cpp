@@ -2,6 +2,7 @@
 
 #include "core/RutinasFicheros.h"
 #include "correspondence/FicherosInforme.h"
+#include "correspondence/FuenteDatos.h"
 #include "correspondence/ImporteEnLetra.h"
 #include "correspondence/InformePersonalizadoUi.h"
 #include "correspondence/Marcadores.h"
@@ -149,7 +150,15 @@ QString TInformePersonalizado::ejecutarInforme()
     if (db::Transaction *t = conexiones_.datos->defaultTransaction(); t && t->isActive() && !t->inSavepoint())
         t->commitRetaining();
     const bool maestro = !Sql_Maestra.trimmed().isEmpty();
+    // Nothing runs that is not one plain query: the read-only transaction stops writes, not
+    // a generator moved.
+    auto compruebaFuente = [&](const QString &consulta) {
+        const QString rechazo = RechazoFuenteDatos(consulta, *conexiones_.datos, lectura_.get());
+        if (!rechazo.isEmpty())
+            throw ErrorInforme(QStringLiteral("El informe %1 no se ha generado. ").arg(FNombreCorto) + rechazo);
+    };
     if (maestro) {
+        compruebaFuente(Sql_Maestra);
         qrMaestra.setSql(Sql_Maestra);
         qrMaestra.open();
         if (qrMaestra.isEmpty()) {
@@ -170,6 +179,7 @@ QString TInformePersonalizado::ejecutarInforme()
                       QStringLiteral("i.renta_nueva_revision <> i.renta and i.renta_nueva_revision > 0"));
         sql = texto + where;
     }
+    compruebaFuente(sql);
     try {
         qrDatos.setSql(sql);
         if (maestro)

@@ -404,7 +404,10 @@ void TfrmEtiquetas::ImprimirClick()
         plantilla = QDir(informes).filePath(formato.documento);
     // The filled labels are a document of their own: the desktop's program reads it after
     // the hand-off, so it stays.
-    QTemporaryFile salida(QDir(DameCarpetaTemporal()).filePath(QStringLiteral("EtiquetasXXXXXX.docx")));
+    const QString temporal = DameCarpetaTemporal();
+    if (temporal.isEmpty())
+        throw std::runtime_error(TextoSinFicheroTemporal().toStdString());
+    QTemporaryFile salida(QDir(temporal).filePath(QStringLiteral("EtiquetasXXXXXX.docx")));
     salida.setAutoRemove(false);
     if (!salida.open())
         NoSePuedeEscribir(salida.fileName());

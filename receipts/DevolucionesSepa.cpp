@@ -22,6 +22,11 @@ const char *const kReciboDevuelto =
     "JOIN COMUN_CUENTASCLIENTEMVTO M ON M.CODIGO = C.CODMVTO WHERE C.CODRECAUDACION = V.CODRECAUDACION "
     "AND M.TIPOMVTO = 'COBRO REMESA')) ORDER BY CODRECAUDACION + 0";
 const char *const kYaDevuelto = "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND DEVUELTO = 'S'";
+// A receipt of the reference with nothing paid: its payment cancelled at the office before
+// the bank's return came.
+const char *const kSinCobro =
+    "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND COALESCE(AEUROPRINCIPAL, 0) <= 0 "
+    "AND COALESCE(DEVUELTO, 'N') <> 'S'";
 const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kMarcaDevuelto =
     "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
@@ -61,6 +66,11 @@ public:
     bool devueltoAntes(const QString &referencia)
     {
         return PuedeSerRecibo(referencia) && p_.valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0;
+    }
+
+    bool sinCobro(const QString &referencia)
+    {
+        return PuedeSerRecibo(referencia) && p_.valor(kSinCobro, {{"REFRECIBO", referencia}}).toInt() > 0;
     }
 
     // Removes what the direct debit collected (ELIMINACOBRO as a return); when that took
@@ -125,6 +135,8 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
             if (!recibo || devueltos.contains(recibo->codigo)) {
                 if (recibo || s.devueltoAntes(referencia))
                     ++r.yaDevueltas;
+                else if (s.sinCobro(referencia))
+                    r.sinCobro.append(referencia);
                 else
                     ++r.noEncontradas;
                 return;
@@ -150,7 +162,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
 QStringList SentenciasPorReferencia()
 {
     QStringList r;
-    for (const char *sql : {kReciboDevuelto, kYaDevuelto, kPagadoRecibo, kMarcaDevuelto})
+    for (const char *sql : {kReciboDevuelto, kYaDevuelto, kSinCobro, kPagadoRecibo, kMarcaDevuelto})
         r << QString::fromLatin1(sql);
     return r;
 }
@@ -163,10 +175,15 @@ QString MensajeDevoluciones(const ResultadoDevoluciones &r)
                               QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
                               QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
                               QLatin1Char('.');
-    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty() || !r.pagadosDeOtraForma.isEmpty()))
+    if (r.aplicadas == 0 &&
+        (r.yaDevueltas > 0 || !r.repetidas.isEmpty() || !r.pagadosDeOtraForma.isEmpty() || !r.sinCobro.isEmpty()))
         texto += QLatin1Char('.');
     if (r.yaDevueltas > 0)
         texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
+    if (!r.sinCobro.isEmpty())
+        texto += QStringLiteral(" Sin cobro que devolver, porque se anuló en la oficina antes de aplicar el fichero "
+                                "(quedan pendientes y no se marcan como devueltos): ") +
+                 r.sinCobro.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (!r.pagadosDeOtraForma.isEmpty())
         texto += QStringLiteral(" Pagados de otra forma, sin cobro del banco que devolver (su pago se mantiene): ") +
                  r.pagadosDeOtraForma.join(QStringLiteral(", ")) + QLatin1Char('.');

@@ -23,6 +23,11 @@ struct ResultadoDevoluciones {
     int yaDevueltas = 0;    // references whose receipt had been returned before
     QStringList repetidas;  // references the file holds more than once, in file order
     QStringList pagadosDeOtraForma;  // references of receipts the bank had not collected, left paid
+    // References whose receipt has nothing paid, its payment cancelled at the office
+    // ("Anula el cobro") before the file was applied: the bank's return has nothing left
+    // to take back, so the receipt stays pending as the cancellation left it and is not
+    // marked returned. In file order.
+    QStringList sinCobro;
 };
 
 // Applies the returns of a file: for each reference whose paid receipt is found (and not

@@ -140,6 +140,13 @@ const char *const kAgrupaRecibos =
     "AND V.CODREMESA_BANCARIA IS NULL";
 const char *const kCuantosAgrupados = "SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESA_BANCARIA = :CODIGO";
 
+// The rows a file and a payment by hand of one of its receipts both lock: the selection's
+// remittance (a re-sending's too), the grouped remittance; the receipt's remittance and
+// grouped remittance.
+const char *const kBloqueaRemesa = "SELECT CODREMESAS FROM REMESAS WHERE CODREMESAS = :CODIGO WITH LOCK";
+const char *const kBloqueaAgrupada = "SELECT CODIGO FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO WITH LOCK";
+const char *const kRemesasDeRecibo =
+    "SELECT CODREMESAS, CODREMESA_BANCARIA FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kAgrupadaBloqueada =
     "SELECT APLICADO_DOMI FROM REMESAS_BANCARIAS WHERE CODIGO = :CODIGO WITH LOCK";
 const char *const kRemesasDeAgrupada =
@@ -590,14 +597,69 @@ bool PagaRemesaAgrupada(int codigoAgrupada)
 
 // --- Receipts in a written file ----------------------------------------------------------
 
+namespace {
+
+void Bloquea(db::Database &datos, db::Transaction &tr, const char *sql, const QVariant &codigo)
+{
+    db::Query q(&datos, &tr);
+    Prepara(q, QLatin1String(sql), {{"CODIGO", codigo}});
+    q.open();
+}
+
+}  // namespace
+
 std::optional<FicheroSinAplicar> FicheroDeRecibo(int codRecaudacion)
 {
-    db::Query q(&dm->datos, &dm->transacion);
+    return FicheroDeReciboBloqueado(dm->datos, dm->transacion, codRecaudacion);
+}
+
+std::optional<FicheroSinAplicar> FicheroDeReciboBloqueado(db::Database &datos, db::Transaction &tr, int codRecaudacion)
+{
+    {
+        db::Query r(&datos, &tr);
+        Prepara(r, QLatin1String(kRemesasDeRecibo), {{"CODRECAUDACION", codRecaudacion}});
+        r.open();
+        if (!r.isEmpty()) {
+            if (!r.field(0).isNull())
+                Bloquea(datos, tr, kBloqueaRemesa, r.field(0).value());
+            if (!r.field(1).isNull())
+                Bloquea(datos, tr, kBloqueaAgrupada, r.field(1).value());
+        }
+    }
+    db::Query q(&datos, &tr);
     Prepara(q, QLatin1String(kFicheroDeRecibo), {{"CODRECAUDACION", codRecaudacion}});
     q.open();
     if (q.isEmpty())
         return std::nullopt;
     return FicheroSinAplicar{q.field(0).asString().trimmed(), q.field(1).asDateTime(), 1};
+}
+
+void OrigenSepaRemesas::bloquea()
+{
+    Bloquea(dm->datos, dm->transacion, seleccion_ == SeleccionSepa::Agrupada ? kBloqueaAgrupada : kBloqueaRemesa, codigo_);
+}
+
+ResultadoSepa EscribeYRegistraFicheroSepa(const QString &elegido, OrigenSepaRemesas &origen, const QDate &hoy)
+{
+    // Nothing but the lock was taken when no file is registered: its commit frees it, unless
+    // the caller has a step open, whose end then frees it.
+    const auto sueltaBloqueo = [] {
+        if (!dm->transacion.inSavepoint())
+            dm->transacion.commitRetaining();
+    };
+    origen.bloquea();
+    ResultadoSepa r;
+    try {
+        r = EscribeFicheroSepa(elegido, origen.cabecera(hoy), origen);
+        if (!r.fichero.isEmpty())
+            RegistraFicheroSepa(r.fichero, origen.recibos());  // its commit frees the lock
+    } catch (...) {
+        sueltaBloqueo();
+        throw;
+    }
+    if (r.fichero.isEmpty())
+        sueltaBloqueo();
+    return r;
 }
 
 std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos)

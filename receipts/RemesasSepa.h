@@ -26,7 +26,9 @@ enum class SeleccionSepa {
 };
 
 namespace db {
+class Database;
 class Query;
+class Transaction;
 }
 
 // The pending receipts of a selection in file order, as the writer takes them. Every
@@ -64,6 +66,10 @@ public:
     QList<int> recibosDelFichero();
     // What FicheroDeRecibos says of those receipts, read in one statement.
     std::optional<FicheroSinAplicar> ficheroSinAplicar();
+    // Locks the selection's remittance (a grouped one's row for a grouped remittance) until
+    // the shared transaction's next commit; another workstation holding it raises the
+    // lock conflict.
+    void bloquea();
 
 private:
     struct BloqueLeido;
@@ -160,8 +166,20 @@ struct FicheroSinAplicar {
     int recibos = 0;  // how many of the receipts asked about it holds
 };
 
-// The written file, not yet collected, that holds the receipt (nothing when none).
+// The written file, not yet collected, that holds the receipt (nothing when none). It is
+// read under a lock on the receipt's remittance and grouped remittance, kept until the
+// caller's commit: a file of them being written on another workstation holds that lock
+// until its receipts are recorded, so the caller meets the lock conflict (and tries again)
+// instead of missing the file; and no file of them starts before the caller is done.
 std::optional<FicheroSinAplicar> FicheroDeRecibo(int codRecaudacion);
+std::optional<FicheroSinAplicar> FicheroDeReciboBloqueado(db::Database &datos, db::Transaction &tr, int codRecaudacion);
+// Writes the selection's file and records the receipts it holds, committed, with the
+// selection's remittance locked (OrigenSepaRemesas::bloquea) from before its receipts are
+// read until they are recorded. On failure, or when nothing was written, the lock is let
+// go and the error raised; another workstation holding the remittance raises the lock
+// conflict before anything is read.
+ResultadoSepa EscribeYRegistraFicheroSepa(const QString &elegido, OrigenSepaRemesas &origen,
+                                          const QDate &hoy = QDate::currentDate());
 // The latest such file among the receipts', with how many of them are in such files.
 std::optional<FicheroSinAplicar> FicheroDeRecibos(const QList<int> &recibos);
 // Records that the file holds these receipts (a receipt in an earlier file moves to this

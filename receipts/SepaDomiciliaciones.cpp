@@ -36,6 +36,9 @@ QChar sustituto(QChar c)
     }
 }
 
+// The schema's longest name and remittance text (Max140Text).
+constexpr qsizetype kMaximoTexto = 140;
+
 // Whether the ANSI code page holds c; what it lacks is written "?".
 bool enAnsi(char16_t c)
 {
@@ -171,6 +174,19 @@ public:
     void texto(int nivel, const char *etiqueta, QStringView valor)
     {
         hoja(nivel, etiqueta, [&] { ponTexto(valor.trimmed()); });
+    }
+    // The same held to the schema's length: at most `maximo` characters as written (a
+    // character outside the basic plane, or "°_", is one), then trimmed again.
+    void texto(int nivel, const char *etiqueta, QStringView valor, qsizetype maximo)
+    {
+        valor = valor.trimmed();
+        qsizetype i = 0;
+        for (qsizetype escritos = 0; i < valor.size() && escritos < maximo; ++escritos) {
+            const bool doble = (valor[i].isHighSurrogate() && i + 1 < valor.size() && valor[i + 1].isLowSurrogate())
+                               || (valor[i] == u'°' && i + 1 < valor.size() && valor[i + 1] == u'_');
+            i += doble ? 2 : 1;
+        }
+        texto(nivel, etiqueta, valor.first(i));
     }
     void importe(int nivel, const char *etiqueta, db::Currency valor, const char *atributos = "")
     {
@@ -363,7 +379,7 @@ void escribeTransaccion(Escritor &e, const TransaccionSepa &t, db::Currency impo
     e.cierra(5, "Id");
     e.cierra(4, "DbtrAcct");
     e.abre(4, "RmtInf");
-    e.texto(5, "Ustrd", t.concepto);
+    e.texto(5, "Ustrd", t.concepto, kMaximoTexto);
     e.cierra(4, "RmtInf");
     e.cierra(3, "DrctDbtTxInf");
 }
@@ -390,7 +406,7 @@ void escribeBloque(Escritor &e, const CabeceraSepa &c, const BloqueSepa &b, cons
     e.cierra(3, "PmtTpInf");
     e.fecha(3, "ReqdColltnDt", b.fechaCargo);
     e.abre(3, "Cdtr");
-    e.texto(4, "Nm", b.acreedorNombre);
+    e.texto(4, "Nm", b.acreedorNombre, kMaximoTexto);
     e.abre(4, "PstlAdr");
     e.fija(5, "Ctry", "ES");
     e.fija(5, "AdrLine", "....");
@@ -433,7 +449,7 @@ void escribeCabecera(Escritor &e, const CabeceraSepa &c, const Totales &t)
     e.entero(3, "NbOfTxs", t.transacciones);
     e.importe(3, "CtrlSum", t.suma);
     e.abre(3, "InitgPty");
-    e.texto(4, "Nm", c.presentadorNombre);
+    e.texto(4, "Nm", c.presentadorNombre, kMaximoTexto);
     e.abre(4, "Id");
     e.abre(5, "PrvtId");
     e.abre(6, "Othr");

@@ -81,9 +81,9 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
                                              QStringLiteral("Fichero XML (*.xml)"));
     if (elegido.isEmpty())
         return false;
-    // The receipts written stay tied to the file until its "Pagos".
-    return EscribeFicheroSepaYAvisa(elegido, origen.cabecera(), origen,
-                                    [&origen](const QString &fichero) { RegistraFicheroSepa(fichero, origen.recibos()); });
+    // The receipts written stay tied to the file until its "Pagos"; no payment by hand of
+    // one of them goes through while it is written.
+    return EscribeFicheroSepaYAvisa([&] { return EscribeYRegistraFicheroSepa(elegido, origen); });
 }
 
 void PideSwiftBanco(const QStringList &bancos)
@@ -96,9 +96,24 @@ void PideSwiftBanco(const QStringList &bancos)
 bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen,
                               const std::function<void(const QString &fichero)> &escrito)
 {
+    return EscribeFicheroSepaYAvisa([&] {
+        ResultadoSepa r = EscribeFicheroSepa(elegido, cabecera, origen);
+        if (escrito && !r.fichero.isEmpty())
+            escrito(r.fichero);
+        return r;
+    });
+}
+
+bool EscribeFicheroSepaYAvisa(const std::function<ResultadoSepa()> &escribe)
+{
     ResultadoSepa r;
     try {
-        r = EscribeFicheroSepa(elegido, cabecera, origen);
+        r = escribe();
+    } catch (const db::DbError &e) {
+        if (!e.isLockConflict())
+            throw;
+        MuestraMensaje(TextoErrorRemesa(e), mtInformation, mbOK);
+        return false;
     } catch (const std::exception &) {
         MuestraMensaje(ui::currentExceptionText(), mtError, mbOK);
         return false;
@@ -107,8 +122,6 @@ bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabece
         MuestraMensaje(u8(kSinRegistros), mtInformation, mbOK);
         return false;
     }
-    if (escrito)
-        escrito(r.fichero);
     MuestraMensaje(u8(kGenerado) + r.fichero, mtInformation, mbOK);
     return true;
 }

@@ -86,3 +86,6 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
 void PideSwiftBanco(const QStringList &bancos);
 bool EscribeFicheroSepaYAvisa(const QString &elegido, const CabeceraSepa &cabecera, OrigenSepa &origen,
                               const std::function<void(const QString &fichero)> &escrito = {});
+// The same around any writing of a file (`escribe`), which says what it wrote; a
+// remittance held by another workstation is told as such.
+bool EscribeFicheroSepaYAvisa(const std::function<ResultadoSepa()> &escribe);

@@ -275,7 +275,8 @@ void TfrmGeneraRecibo::Graba(const std::array<LineaRecibo, 4> &lineas, db::Curre
     const QDate fecha = FechaDe(edFecha);
     const int comunidad = s.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger();
 
-    // Everything from the remittance on is one step: a failure removes what it wrote.
+    // Everything from the remittance on is one step: a failure removes what it wrote. No
+    // event is handled inside it: another window's commit would end its savepoint.
     db::Savepoint paso(dm->datos, dm->transacion);
     const int remesa = CreaRemesa(comunidad, t("APEYNOM"), fecha, fecha, QStringLiteral("S"), edRemesa->text());
     const int recibo = Clave("CODRECAUDACION");
@@ -337,7 +338,6 @@ void TfrmGeneraRecibo::Graba(const std::array<LineaRecibo, 4> &lineas, db::Curre
         sp.paramByName(QStringLiteral("IMPORTE")).setValue(total.toDouble());
         sp.execProc();
     }
-    QCoreApplication::processEvents();
     {
         db::StoredProc sp(&dm->datos, &dm->transacion);
         sp.setStoredProcName(QStringLiteral("ACTUREMESAS"));

@@ -18,6 +18,7 @@ CREATE EXCEPTION E_CUENTA_NO_EXISTE 'La cuenta bancaria del cobro no existe';
 /* Raised by the delete rules with a text of their own that says what still uses the row. */
 CREATE EXCEPTION E_EN_USO 'No se puede eliminar porque otros registros lo usan';
 CREATE EXCEPTION E_CIERRE_SOLAPADO 'Ya existe un cierre de ejercicio de la asociación que se solapa con esas fechas';
+CREATE EXCEPTION E_CIERRE_POSTERIOR 'Ya existe un cierre de ejercicio posterior de esta asociación, del @1 al @2: un periodo anterior a un cierre ya hecho no se puede cerrar';
 
 /* The keys of one run, for a statement that must see them all at once (joined),
    private to each attachment; its filler empties it after the run. */

@@ -107,7 +107,8 @@ CREATE TABLE VOLUNTA (
   CONSTRAINT FK_VOLUNTA_REMESA_BANCARIA FOREIGN KEY (CODREMESA_BANCARIA)
     REFERENCES REMESAS_BANCARIAS (CODIGO) ON DELETE SET NULL
 );
-CREATE INDEX IX_VOLUNTA_REFRECIBO ON VOLUNTA (REFRECIBO);
+/* A receipt's reference names it to the bank: the returns file finds the receipt by it. */
+CREATE UNIQUE INDEX IX_VOLUNTA_REFRECIBO ON VOLUNTA (REFRECIBO);
 /* An association's receipts in the order the receipts control lists them: walking this
    index gives ten years of them without sorting every whole row first; it serves every
    look-up by association alone too. */

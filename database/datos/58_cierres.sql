@@ -345,14 +345,21 @@ AS
   DECLARE B8 VARCHAR(30); DECLARE S8 DOUBLE PRECISION;
   DECLARE B9 VARCHAR(30); DECLARE S9 DOUBLE PRECISION;
   DECLARE GASTO INTEGER;
+  DECLARE ASOCIACION INTEGER;
 BEGIN
   INI = DIA_DE(FECHAINICIO);
   FIN1 = DIA_DE(FECHAFIN) + 1;
 
-  /* The treasury at the start: the previous closing's, when it has the new figures. */
+  /* The association's row is locked before anything is read, as the closing triggers
+     lock it: what follows reads every closing of the association already committed,
+     and none can be committed meanwhile. */
+  SELECT CODIGO FROM COMUNIDAD WHERE CODIGO = :CODCOMUNIDAD WITH LOCK INTO :ASOCIACION;
+
+  /* The treasury at the start: that of the closing before the period, when it has the
+     new figures (a later closing is refused when the closing is written). */
   SELECT FIRST 1 ROUND(COALESCE(D.X_TESORERIA, 0) * 100, 0)
     FROM LIQUIDACIONES L JOIN LIQUIDACION_DETALLE D ON D.CODLIQUIDACION = L.CODIGO
-   WHERE L.CODCOMUNIDAD = :CODCOMUNIDAD AND L.NUEVO_FORMATO = 'S'
+   WHERE L.CODCOMUNIDAD = :CODCOMUNIDAD AND L.NUEVO_FORMATO = 'S' AND DIA_DE(L.FECHAFIN) < :INI
    ORDER BY L.FECHAFIN DESC, L.CODIGO DESC
     INTO :ANT;
   IF (ANT IS NULL) THEN
@@ -517,6 +524,30 @@ BEGIN
                  AND DIA_DE(L.FECHAINICIO) <= DIA_DE(NEW.FECHAFIN)
                  AND DIA_DE(L.FECHAFIN) >= DIA_DE(NEW.FECHAINICIO))) THEN
     EXCEPTION E_CIERRE_SOLAPADO;
+END^
+
+/* A closing of a period before another closing of its association is refused, naming
+   the later one: the later closing started from the treasury and the receipts this one
+   would freeze, so it would count them again. It runs after LIQUIDACIONES_SOLAPE, under
+   the lock that trigger takes on the association's row. */
+CREATE TRIGGER LIQUIDACIONES_POSTERIOR FOR LIQUIDACIONES
+ACTIVE BEFORE INSERT POSITION 1
+AS
+  DECLARE CODIGO INTEGER;
+  DECLARE DESDE DATE;
+  DECLARE HASTA DATE;
+BEGIN
+  IF (NEW.CODCOMUNIDAD IS NULL OR NEW.FECHAFIN IS NULL) THEN
+    EXIT;
+  SELECT CODIGO FROM COMUNIDAD WHERE CODIGO = NEW.CODCOMUNIDAD WITH LOCK INTO :CODIGO;
+  SELECT FIRST 1 L.FECHAINICIO, L.FECHAFIN FROM LIQUIDACIONES L
+   WHERE L.CODCOMUNIDAD = NEW.CODCOMUNIDAD AND DIA_DE(L.FECHAINICIO) > DIA_DE(NEW.FECHAFIN)
+   ORDER BY L.FECHAINICIO
+    INTO :DESDE, :HASTA;
+  IF (DESDE IS NOT NULL) THEN
+    EXCEPTION E_CIERRE_POSTERIOR USING (
+      LPAD(EXTRACT(DAY FROM DESDE), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM DESDE), 2, '0') || '/' || EXTRACT(YEAR FROM DESDE),
+      LPAD(EXTRACT(DAY FROM HASTA), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM HASTA), 2, '0') || '/' || EXTRACT(YEAR FROM HASTA));
 END^
 
 /* A closing going: its copies, figures and lists go by their cascades; the receipts it

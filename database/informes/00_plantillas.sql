@@ -45,7 +45,26 @@ CREATE TABLE IMAGENES (
 );
 CREATE INDEX IX_IMAGENES_INMUEBLE ON IMAGENES (CODINMUEBLE);
 
+CREATE EXCEPTION E_FUENTE_NO_CONSULTA 'La fuente de datos debe ser una sola consulta SELECT que no use generadores (GEN_ID, NEXT VALUE FOR)';
+
 SET TERM ^ ;
+/* A data source is one query that calls no generator: the merge reads it in a read-only
+   transaction, which refuses writes but not a generator's move. The merge checks it
+   again whole (what it calls, its comments and literals); here the plain forms. */
+CREATE TRIGGER LIST_FUENTES_CONSULTA FOR LIST_FUENTES
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+  DECLARE INICIO VARCHAR(20);
+BEGIN
+  IF (NEW.QUERY IS NULL) THEN
+    EXIT;
+  INICIO = UPPER(TRIM(REPLACE(REPLACE(REPLACE(CAST(SUBSTRING(NEW.QUERY FROM 1 FOR 20) AS VARCHAR(20)),
+             ASCII_CHAR(10), ' '), ASCII_CHAR(13), ' '), ASCII_CHAR(9), ' ')));
+  IF (NOT (INICIO STARTING WITH 'SELECT' OR INICIO STARTING WITH 'WITH')
+      OR NEW.QUERY CONTAINING 'GEN_ID' OR NEW.QUERY CONTAINING 'NEXT VALUE' OR NEW.QUERY CONTAINING ';') THEN
+    EXCEPTION E_FUENTE_NO_CONSULTA;
+END^
+
 /* The key of a new LIST_INFORME row, never below what the table already holds. */
 CREATE PROCEDURE LIST_NUEVOINFORME
 RETURNS (CODIGO INTEGER)

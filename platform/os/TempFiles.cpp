@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
 #include <cstdlib>
+#include <stdlib.h>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -71,18 +73,63 @@ QString userTag() { return qEnvironmentVariable("USERNAME"); }
 qint64 processId() { return QCoreApplication::applicationPid(); }
 #endif
 
+// Where the user's folder of runs goes: in the user's runtime folder (a folder of the
+// user's alone by the system's rule) as "zorbelink"; without one, "zorbelink-<uid>" in the
+// system's temporary folder; and when that name is taken (another local user made it
+// first, or a link stands there), a folder of a random name beside it, made new for this
+// run. Empty, with the reason in `problem`, when none can be made.
+QString userFolder(QString &problem)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        const QString base = QDir(runtime).filePath(QStringLiteral("zorbelink"));
+        if (privateFolder(base))
+            return base;
+    }
+    const QString system = QDir::tempPath();
+    if (system.isEmpty() || !QFileInfo(system).isDir()) {
+        problem = QStringLiteral("el sistema no tiene carpeta temporal");
+        return {};
+    }
+    const QString base = QDir(system).filePath(QStringLiteral("zorbelink-") + userTag());
+    if (privateFolder(base))
+        return base;
+#ifdef Q_OS_UNIX
+    // One random folder per system folder for the whole run.
+    static QHash<QString, QString> random;
+    if (const QString made = random.value(base); !made.isEmpty() && privateFolder(made))
+        return made;
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(pattern.data())) {
+        const QString made = QFile::decodeName(pattern);
+        random.insert(base, made);
+        return made;
+    }
+#endif
+    problem = QStringLiteral("la carpeta %1 es de otro usuario o no se puede usar, y no se ha podido crear otra en %2")
+                  .arg(base, system);
+    return {};
+}
+
+QString &lastProblem()
+{
+    static QString p;
+    return p;
+}
+
 }  // namespace
 
 QString tempFolder()
 {
-    const QString system = QDir::tempPath();
-    if (system.isEmpty() || !QFileInfo(system).isDir())
-        return {};
-    const QString base = QDir(system).filePath(QStringLiteral("zorbelink-") + userTag());
-    const QString run = base + QLatin1Char('/') + QString::number(processId());
     const QMutexLocker lock(&guard());
-    if (!privateFolder(base) || !privateFolder(run))
+    QString problem;
+    const QString base = userFolder(problem);
+    const QString run = base + QLatin1Char('/') + QString::number(processId());
+    if (base.isEmpty() || !privateFolder(run)) {
+        lastProblem() = base.isEmpty() ? problem : QStringLiteral("no se puede crear la carpeta %1").arg(run);
         return {};
+    }
+    lastProblem().clear();
     if (!runFolders().contains(run)) {
         // The first use in this run: the folders of runs that have ended go, with what
         // they handed to other programs, which can no longer need it.
@@ -97,6 +144,12 @@ QString tempFolder()
         runFolders().append(run);
     }
     return run + QLatin1Char('/');
+}
+
+QString tempFolderProblem()
+{
+    const QMutexLocker lock(&guard());
+    return lastProblem();
 }
 
 QString createUniqueTempFile(const QString &prefix)

@@ -582,6 +582,41 @@ private:
         return widthMm(style, s) <= width;
     }
 
+    // The advance of the character at i (a surrogate pair counts as one), in measure units;
+    // len gets its length in UTF-16 units.
+    double advanceAt(int style, const QString &s, qsizetype i, qsizetype &len) const
+    {
+        const char16_t u = s[i].unicode();
+        len = QChar::isHighSurrogate(u) && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+        if (len == 1 && u < 256 && advances_[style][u] >= 0)
+            return advances_[style][u];
+        return metrics_[style].horizontalAdvance(s.mid(i, len));
+    }
+
+    // How many UTF-16 units of s from `from` on fit the width: at least one character,
+    // never half a surrogate pair. It costs what it takes, not the rest of s. Shaping never
+    // makes a text wider than its advances added up, so the advances find a piece that fits;
+    // a few more characters are then tried shaped, as kerning may make room for them.
+    qsizetype fittingPrefix(int style, const QString &s, qsizetype from, double width) const
+    {
+        double sum = 0;
+        qsizetype n = 0, len = 1;
+        while (from + n < s.size()) {
+            const double a = advanceAt(style, s, from + n, len);
+            if (n > 0 && (sum + a) / kMeasureDpi * 25.4 > width)
+                break;
+            sum += a;
+            n += len;
+        }
+        for (int more = 0; more < 4 && from + n < s.size(); ++more) {
+            advanceAt(style, s, from + n, len);
+            if (widthMm(style, s.mid(from, n + len)) > width)
+                break;
+            n += len;
+        }
+        return n;
+    }
+
     // The lines of a text in a box of that width; fits tells whether every line is as narrow
     // as the box.
     QStringList wrapText(int style, const QString &text, double width, bool wrap, bool &fits) const
@@ -613,18 +648,22 @@ private:
                 if (!line.isEmpty())
                     out << line;
                 line = w;
-                // A word wider than the box is cut where it must.
-                while (line.size() > 1 && !fitsIn(style, line, width)) {
-                    int n = int(line.size()) - 1;
-                    while (n > 1 && !fitsIn(style, line.left(n), width))
-                        --n;
-                    if (n == 1 && !fitsIn(style, line.left(1), width))
+                if (fitsIn(style, line, width))
+                    continue;
+                // A word wider than the box is cut where it must, each piece measured once
+                // from where the last ended: the cost grows with the word, not its cube.
+                qsizetype at = 0;
+                while (at < w.size()) {
+                    const qsizetype n = fittingPrefix(style, w, at, width);
+                    if (!fitsIn(style, w.mid(at, n), width))
                         fits = false;  // one character wider than the box
-                    out << line.left(n);
-                    line = line.mid(n);
+                    if (at + n == w.size()) {
+                        line = w.mid(at);
+                        break;
+                    }
+                    out << w.mid(at, n);
+                    at += n;
                 }
-                if (line.size() == 1 && !fitsIn(style, line, width))
-                    fits = false;
             }
             out << line;
         }

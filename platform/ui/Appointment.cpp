@@ -173,10 +173,40 @@ QList<QDate> periodDays(const RecurrenceRule &r, const QDate &first, qint64 n)
     return out;
 }
 
+// The first period (from 1) that may hold a day on or after `day`, for a rule whose every
+// period after the first holds the same number of occurrences (`perPeriod`): daily without
+// filters, weekly without months. 0 for any other rule, whose periods must all be walked.
+qint64 periodReaching(const RecurrenceRule &r, const QDate &first, const QDate &day, int &perPeriod)
+{
+    if (!day.isValid() || !r.byMonth.isEmpty() || !r.byMonthDay.isEmpty())
+        return 0;
+    qint64 daysPerPeriod = 0;
+    QDate periodStart = first;
+    if (r.frequency == RecurrenceRule::Daily && r.byDay.isEmpty()) {
+        perPeriod = 1;
+        daysPerPeriod = r.interval;
+    } else if (r.frequency == RecurrenceRule::Weekly) {
+        QList<int> days;
+        for (const auto &wd : r.byDay)
+            if (!days.contains(wd.day))
+                days.append(wd.day);
+        perPeriod = days.isEmpty() ? 1 : int(days.size());
+        daysPerPeriod = qint64(r.interval) * 7;
+        periodStart = first.addDays(1 - first.dayOfWeek());
+    } else {
+        return 0;
+    }
+    // Periods wholly before `day` (their last day earlier than it) are skipped.
+    const qint64 before = (periodStart.daysTo(day) - (r.frequency == RecurrenceRule::Daily ? 0 : 6)) / daysPerPeriod;
+    return std::max<qint64>(1, before);
+}
+
 // Calls `visit` for each occurrence of the series in order until it returns false or the
-// series ends.
+// series ends. With `skipTo`, occurrences before that day may be left unvisited: a rule
+// whose periods are alike jumps over them, counting them without building them.
 void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
-                       const std::function<bool(int, const QDateTime &)> &visit, qint64 maxPeriods = -1)
+                       const std::function<bool(int, const QDateTime &)> &visit, qint64 maxPeriods = -1,
+                       const QDate &skipTo = QDate())
 {
     if (!first.isValid() || r.interval < 1)
         return;
@@ -184,7 +214,19 @@ void forEachOccurrence(const RecurrenceRule &r, const QDateTime &first,
     const QDate firstDay = first.date();
     const qint64 firstKey = localKey(first);
     const qint64 untilKey = r.until.isValid() ? localKey(r.until) : std::numeric_limits<qint64>::max();
+    int perPeriod = 0;
+    const qint64 jumpTo = maxPeriods < 0 ? periodReaching(r, firstDay, skipTo, perPeriod) : 0;
     for (qint64 n = 0;; ++n) {
+        if (n == 1 && jumpTo > 1) {
+            const qint64 skipped = std::min(jumpTo, kPeriodLimit[r.frequency] / r.interval + 1) - 1;
+            const qint64 reached = index + skipped * perPeriod;
+            if (r.count > 0 && reached >= r.count)
+                return;
+            if (reached > std::numeric_limits<int>::max())
+                return;
+            index = int(reached);
+            n += skipped;
+        }
         const QList<QDate> days = periodDays(r, firstDay, n);
         for (const QDate &d : days) {
             const qint64 key = d.toJulianDay() * 86400000LL + first.time().msecsSinceStartOfDay();
@@ -407,6 +449,7 @@ QList<OccurrenceStart> occurrenceStarts(const RecurrenceRule &rule, const QDateT
         return out;
     const qint64 a = from.isValid() ? localKey(from) : std::numeric_limits<qint64>::min();
     const qint64 b = to.isValid() ? localKey(to) : std::numeric_limits<qint64>::max();
+    // Only the range is built: the occurrences before it are counted, not walked, where the rule allows.
     forEachOccurrence(rule, first, [&](int index, const QDateTime &dt) {
         const qint64 k = localKey(dt);
         if (k >= b)
@@ -414,7 +457,7 @@ QList<OccurrenceStart> occurrenceStarts(const RecurrenceRule &rule, const QDateT
         if (k >= a)
             out.append({index, dt});
         return true;
-    });
+    }, -1, from.isValid() ? from.date().addDays(-1) : QDate());
     return out;
 }
 
@@ -452,16 +495,21 @@ void updateActualRange(Appointment &a)
     }
     const RecurrenceRule r = RecurrenceRule::parse(a.recurrence);
     const qint64 length = a.start.secsTo(a.finish);
+    // A series ending by date is walked no further than one ending by count may run: past
+    // that, its end date bounds its last occurrence (a far UNTIL would walk millions of days).
     QDateTime first, last;
+    int seen = 0;
     forEachOccurrence(r, a.start, [&](int, const QDateTime &dt) {
         if (!first.isValid())
             first = dt;
         last = dt;
-        return !r.endless();
+        return !r.endless() && ++seen <= RecurrenceRule::kMaxCount;
     });
     a.actualStart = first.isValid() ? first : a.start;
     if (r.endless())
         a.actualFinish = endlessFinish();
+    else if (seen > RecurrenceRule::kMaxCount && r.count <= 0)
+        a.actualFinish = std::min(r.until, endlessFinish()).addSecs(std::max<qint64>(0, length));
     else
         a.actualFinish = (last.isValid() ? last : a.start).addSecs(length);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
+#include "platform/os/PendingFile.h"
 #include "platform/ui/DatasetModel.h"
 
 namespace ui {
@@ -81,16 +82,11 @@ db::Query *readAll(DbGrid &grid)
     return q;
 }
 
-// Moves the written part file to its name; a failure removes it.
-void finish(const QString &part, const QString &file)
+// Puts the written file in place of its name; a failure leaves nothing of it.
+void finish(os::PendingFile &part, const QString &file)
 {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                            std::filesystem::path(QFile::encodeName(file).toStdString()), ec);
-    if (ec) {
-        QFile::remove(part);
+    if (!part.commit())
         cannotWrite(file);
-    }
 }
 
 QByteArray numberFormat(int decimals)
@@ -105,32 +101,27 @@ QByteArray numberFormat(int decimals)
 // the half file.
 class Workbook {
 public:
-    Workbook(const QString &part) : part_(part)
+    Workbook(const QString &part)
     {
         const QByteArray name = QFile::encodeName(part);
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;  // rows go straight to disk: memory stays flat
-        wb_ = workbook_new_opt(name.constData(), &options);
+        wb_ = part.isEmpty() ? nullptr : workbook_new_opt(name.constData(), &options);
     }
     ~Workbook()
     {
-        if (wb_) {
-            workbook_close(wb_);
-            QFile::remove(part_);
-        }
+        if (wb_)
+            workbook_close(wb_);  // what it wrote goes with the pending file
     }
     lxw_workbook *get() const { return wb_; }
     bool close()
     {
         const lxw_error e = workbook_close(wb_);
         wb_ = nullptr;
-        if (e != LXW_NO_ERROR)
-            QFile::remove(part_);
         return e == LXW_NO_ERROR;
     }
 
 private:
-    QString part_;
     lxw_workbook *wb_ = nullptr;
 };
 
@@ -142,8 +133,8 @@ void exportGridXlsx(DbGrid &grid, const QString &file, bool withHidden)
     const bool open = q != nullptr;
     const int rows = open ? q->recordCount() : 0;
 
-    const QString part = file + QStringLiteral(".part");
-    Workbook wb(part);
+    os::PendingFile part(file);
+    Workbook wb(part.path());
     if (!wb.get())
         cannotWrite(file);
     lxw_worksheet *ws = workbook_add_worksheet(wb.get(), "Hoja1");
@@ -237,9 +228,9 @@ void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden)
     db::Query *q = readAll(grid);
     const int rows = q ? q->recordCount() : 0;
     const std::vector<ExportColumn> columns = gridColumns(grid, q != nullptr, withHidden);
-    const QString part = file + QStringLiteral(".part");
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    os::PendingFile part(file);
+    QFile out(part.path());
+    if (part.path().isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         cannotWrite(file);
     QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title></title>\n"
                       "<style>table{border-collapse:collapse;font-family:sans-serif;font-size:10pt}"
@@ -277,11 +268,8 @@ void exportGridHtml(DbGrid &grid, const QString &file, bool withHidden)
         }
     }
     html += "</table>\n</body></html>\n";
-    if (out.write(html) != html.size() || !out.flush()) {
-        out.close();
-        QFile::remove(part);
+    if (out.write(html) != html.size() || !out.flush())
         cannotWrite(file);
-    }
     out.close();
     finish(part, file);
 }

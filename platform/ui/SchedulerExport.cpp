@@ -1,5 +1,7 @@
 #include "platform/ui/SchedulerExport.h"
 
+#include "platform/os/PendingFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -90,11 +92,11 @@ void writeXml(const std::vector<Appointment> &list, const QString &file)
 
 void writeXlsx(const std::vector<Appointment> &list, const QString &file)
 {
-    const QString part = file + QStringLiteral(".part");
-    const QByteArray name = QFile::encodeName(part);
+    os::PendingFile part(file);
+    const QByteArray name = QFile::encodeName(part.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *wb = workbook_new_opt(name.constData(), &options);
+    lxw_workbook *wb = part.path().isEmpty() ? nullptr : workbook_new_opt(name.constData(), &options);
     if (!wb)
         cannotWriteFile(file);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Agenda");
@@ -112,11 +114,8 @@ void writeXlsx(const std::vector<Appointment> &list, const QString &file)
         for (int c = 0; c < cells.size(); ++c)
             worksheet_write_string(ws, lxw_row_t(n), lxw_col_t(c), cells[c].toUtf8().constData(), nullptr);
     }
-    if (workbook_close(wb) != LXW_NO_ERROR) {
-        QFile::remove(part);
+    if (workbook_close(wb) != LXW_NO_ERROR || !part.commit())
         cannotWriteFile(file);
-    }
-    replaceWithPart(part, file);
 }
 
 }  // namespace
@@ -124,17 +123,6 @@ void writeXlsx(const std::vector<Appointment> &list, const QString &file)
 void cannotWriteFile(const QString &file)
 {
     throw std::runtime_error(QStringLiteral("No se puede escribir el fichero \"%1\"").arg(file).toStdString());
-}
-
-void replaceWithPart(const QString &part, const QString &target)
-{
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), ec);
-    if (ec) {
-        QFile::remove(part);
-        cannotWriteFile(target);
-    }
 }
 
 QStringList appointmentListColumns()

@@ -22,8 +22,6 @@ std::vector<Appointment> exportedAppointments(const std::vector<Appointment> &st
 
 void exportAppointments(const std::vector<Appointment> &stored, const QString &file, ListExportFormat format);
 
-// Replaces `target` by the finished `part` file (removed when that fails); raises then.
-void replaceWithPart(const QString &part, const QString &target);
 [[noreturn]] void cannotWriteFile(const QString &file);
 
 }  // namespace ui

@@ -206,18 +206,50 @@ std::vector<pugi::xml_node> Document::content() const
     return v;
 }
 
-static void collectParagraphs(pugi::xml_node n, std::vector<pugi::xml_node> &out,
+// Visits `root` and the elements under it in document order, going into a node's
+// children only when `visit` says so. It walks by parent and sibling links, never by
+// recursion: a template of many thousand nested tables or controls would overflow the
+// stack otherwise.
+template <typename Visit>
+static void walkInOrder(pugi::xml_node root, Visit visit)
+{
+    pugi::xml_node n = root;
+    while (n) {
+        pugi::xml_node next = visit(n) ? n.first_child() : pugi::xml_node();
+        while (next && next.type() != pugi::node_element)
+            next = next.next_sibling();
+        if (next) {
+            n = next;
+            continue;
+        }
+        // Up to the first ancestor (below root) with an element after it.
+        while (n && n != root) {
+            pugi::xml_node s = n.next_sibling();
+            while (s && s.type() != pugi::node_element)
+                s = s.next_sibling();
+            if (s) {
+                next = s;
+                break;
+            }
+            n = n.parent();
+        }
+        n = next;
+    }
+}
+
+static void collectParagraphs(pugi::xml_node root, std::vector<pugi::xml_node> &out,
                               const std::function<bool(pugi::xml_node)> *skip = nullptr)
 {
-    if (is(n, "w:p")) {
-        out.push_back(n);
-        return;
-    }
-    if (is(n, "w:body") || is(n, "w:tbl") || is(n, "w:tr") || is(n, "w:tc") || is(n, "w:sdt")
-        || is(n, "w:sdtContent") || is(n, "w:customXml"))
-        for (pugi::xml_node c : n.children())
-            if (!skip || !(*skip)(c))
-                collectParagraphs(c, out, skip);
+    walkInOrder(root, [&](pugi::xml_node n) {
+        if (n != root && skip && (*skip)(n))
+            return false;
+        if (is(n, "w:p")) {
+            out.push_back(n);
+            return false;
+        }
+        return is(n, "w:body") || is(n, "w:tbl") || is(n, "w:tr") || is(n, "w:tc") || is(n, "w:sdt")
+               || is(n, "w:sdtContent") || is(n, "w:customXml");
+    });
 }
 
 std::vector<pugi::xml_node> Document::paragraphs(pugi::xml_node root)
@@ -245,10 +277,12 @@ std::vector<pugi::xml_node> Document::paragraphs(const std::vector<pugi::xml_nod
     return v;
 }
 
-static void collectRenumbered(pugi::xml_node n, std::vector<pugi::xml_node> &starts, std::vector<pugi::xml_node> &ends,
+static void collectRenumbered(pugi::xml_node root, std::vector<pugi::xml_node> &starts, std::vector<pugi::xml_node> &ends,
                               std::vector<pugi::xml_node> &drawings)
 {
-    if (n.first_attribute()) {
+    walkInOrder(root, [&](pugi::xml_node n) {
+        if (!n.first_attribute())
+            return true;
         if (is(n, "w:bookmarkStart"))
             starts.push_back(n);
         else if (is(n, "w:bookmarkEnd"))
@@ -263,10 +297,8 @@ static void collectRenumbered(pugi::xml_node n, std::vector<pugi::xml_node> &sta
                 n.remove_attribute(a);
             a = next;
         }
-    }
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element)
-            collectRenumbered(c, starts, ends, drawings);
+        return true;
+    });
 }
 
 void Document::renumber(pugi::xml_node copy)

@@ -140,4 +140,45 @@ TEST_F(CierresBase, APaymentAtSixInTheEveningOfTheLastDayBelongsToThePeriod)
               "0-0");
 }
 
+// Workstation A closes the second half of 2024; workstation B, open all along, then closes
+// the first half. B's period overlaps nothing, but A's closing started from the accounts
+// as they stood on 1 July and froze the receipts before it: B's closing would count them
+// again. The database refuses it, naming A's closing, and leaves A's as it was; once A's
+// is gone the halves close in order, the second from the first's end.
+TEST_F(CierresBase, APeriodBeforeAClosingAnotherWorkstationMadeIsRefusedNamingThatClosing)
+{
+    dm->transacion.commitRetaining();
+    prueba::OtroModuloDatos a(m);
+    const int deA = CreaLiquidacion(a.modulo(), kAsociacion, QDate(2024, 7, 1), QDate(2024, 12, 31));
+    const qint64 tesoreriaDeA = centimos(QStringLiteral("SELECT X_TESORERIA FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(deA));
+    const QStringList antes = foto(m);
+    try {
+        CreaLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 6, 30));
+        ADD_FAILURE() << "the first half was closed after the second";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(TextoErrorLiquidacion(e),
+                  QString::fromUtf8("Ya existe un cierre de ejercicio posterior de esta asociación, del 01/07/2024 al "
+                                    "31/12/2024: un periodo anterior a un cierre ya hecho no se puede cerrar"))
+            << e.text().toStdString();
+        dm->transacion.commitRetaining();
+    }
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACIONES")).toInt(), 1);
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODIGOLIQUIDACION IS NOT NULL "
+                                                 "AND CODIGOLIQUIDACION <> %1").arg(deA)).toInt(), 0);
+    EXPECT_EQ(foto(m), antes);
+
+    m.ejecuta(QStringLiteral("DELETE FROM LIQUIDACIONES"));
+    dm->transacion.commitRetaining();
+    const int primera = CreaLiquidacion(kAsociacion, QDate(2024, 1, 1), QDate(2024, 6, 30));
+    const int segunda = CreaLiquidacion(a.modulo(), kAsociacion, QDate(2024, 7, 1), QDate(2024, 12, 31));
+    EXPECT_EQ(centimos(QStringLiteral("SELECT X_TESORERIA_ANT FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(primera)),
+              100000);
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT CAST(ROUND(X_TESORERIA_ANT * 100, 0) AS INTEGER) FROM "
+                                                 "LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(segunda)).toLongLong(),
+              centimos(QStringLiteral("SELECT X_TESORERIA FROM LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(primera)));
+    EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT CAST(ROUND(X_TESORERIA * 100, 0) AS INTEGER) FROM "
+                                                 "LIQUIDACION_DETALLE WHERE CODLIQUIDACION = %1").arg(segunda)).toLongLong(),
+              tesoreriaDeA) << "the year ends where it ended when the second half was closed alone";
+}
+
 }  // namespace

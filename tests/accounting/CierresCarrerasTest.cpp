@@ -1,10 +1,8 @@
 // Two workstations closing the same year of one association at the same moment: each has
 // a data module of its own (attachments and transaction) on its own thread, and both
 // start "Nuevo"'s closing together, with 0 to 20 ms between them. Every race must end with
-// one closing of the period at most, and the closing made holds its lists. An experiment,
-// not a check: disabled by default, bounded in races and seconds; run it with
-//   prueba_accounting --gtest_also_run_disabled_tests --gtest_filter='*CarrerasDeCierres*'
-// (ASOC_CARRERAS sets the number of races, 1,000 by default).
+// one closing of the period at most, and the closing made holds its lists. A few races
+// here (ASOC_CARRERAS sets how many); the benchmark program "carreras" runs a thousand.
 #include <barrier>
 #include <chrono>
 #include <cstdio>
@@ -15,20 +13,19 @@
 #include "FixturaCierres.h"
 #include "accounting/Liquidaciones.h"
 #include "platform/db/DbError.h"
+#include "support/Carreras.h"
 
 namespace {
 
 using namespace prueba::cierres;
 
-TEST(CarrerasDeCierres, DISABLED_TwoWorkstationsClosingOneYearTogetherMakeOneClosingWithItsLists)
+TEST(CarrerasDeCierres, TwoWorkstationsClosingOneYearTogetherMakeOneClosingWithItsLists)
 {
     prueba::ModuloDatosPrueba m;
     creaEjercicio2024(m);
     dm->transacion.commitRetaining();
     prueba::OtroModuloDatos otro(m);
-    bool ok = false;
-    const int pedidas = qEnvironmentVariableIntValue("ASOC_CARRERAS", &ok);
-    const int carreras = ok && pedidas > 0 ? pedidas : 1000;
+    const int carreras = prueba::carreras::NumeroDeCarreras(20);
     Tdm *modulos[2] = {&m.modulo(), &otro.modulo()};
     std::barrier salida(2);
     std::mt19937 azar(20240101);
@@ -88,5 +85,36 @@ TEST(CarrerasDeCierres, DISABLED_TwoWorkstationsClosingOneYearTogetherMakeOneClo
     EXPECT_EQ(otrosErrores, 0);
     EXPECT_EQ(hechasEnTotal, corridas) << "each race makes its one closing";
 }
+
+// The same races through the database alone, on the embedded engine and the loopback
+// server: the whole year on both sides, or the second half on one and the first half on the
+// other (the first half, closed after the second, counted the second's money again).
+struct CasoCarrera {
+    const char *nombre;
+    prueba::carreras::Cierres tipo;
+    prueba::carreras::Motor motor;
+};
+
+class CarrerasDeCierresEnLaBase : public ::testing::TestWithParam<CasoCarrera> {};
+
+TEST_P(CarrerasDeCierresEnLaBase, NoRaceLeavesTwoClosingsOfAPeriodOrAClosingBeforeALaterOne)
+{
+    using namespace prueba::carreras;
+    const CasoCarrera &c = GetParam();
+    const Recuento r = CarrerasDeCierres(c.tipo, c.motor, NumeroDeCarreras(20));
+    std::printf("%s\n", qPrintable(Describe(QString::fromLatin1(c.nombre), r)));
+    EXPECT_EQ(r.malas, 0);
+    EXPECT_EQ(r.otrosErrores, 0) << r.ultimoError.toStdString();
+    EXPECT_GE(r.hechas, r.carreras) << "every race closes something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carreras, CarrerasDeCierresEnLaBase,
+    ::testing::Values(
+        CasoCarrera{"MismoEjercicioEmbebido", prueba::carreras::Cierres::MismoPeriodo, prueba::carreras::Motor::Embebido},
+        CasoCarrera{"FueraDeOrdenEmbebido", prueba::carreras::Cierres::FueraDeOrden, prueba::carreras::Motor::Embebido},
+        CasoCarrera{"MismoEjercicioServidor", prueba::carreras::Cierres::MismoPeriodo, prueba::carreras::Motor::Servidor},
+        CasoCarrera{"FueraDeOrdenServidor", prueba::carreras::Cierres::FueraDeOrden, prueba::carreras::Motor::Servidor}),
+    [](const ::testing::TestParamInfo<CasoCarrera> &i) { return std::string(i.param.nombre); });
 
 }  // namespace

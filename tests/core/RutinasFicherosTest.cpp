@@ -21,14 +21,33 @@ QString escribe(const prueba::CarpetaTemporal &c, const QString &nombre, const Q
 }
 
 // Points the temporary folder somewhere else for the life of the object.
+// The system's temporary folder and the user's runtime folder (none unless given) as a
+// test sets them, put back afterwards.
 class CarpetaTemporalDelSistema {
 public:
-    explicit CarpetaTemporalDelSistema(const QString &ruta) : antes_(qgetenv("TMPDIR")) { qputenv("TMPDIR", ruta.toLocal8Bit()); }
-    ~CarpetaTemporalDelSistema() { antes_.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", antes_); }
+    explicit CarpetaTemporalDelSistema(const QString &ruta, const QString &ejecucion = QString())
+        : antes_(qgetenv("TMPDIR")), ejecucionAntes_(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("TMPDIR", ruta.toLocal8Bit());
+        ejecucion.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", ejecucion.toLocal8Bit());
+    }
+    ~CarpetaTemporalDelSistema()
+    {
+        antes_.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", antes_);
+        ejecucionAntes_.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", ejecucionAntes_);
+    }
 
 private:
-    QByteArray antes_;
+    QByteArray antes_, ejecucionAntes_;
 };
+
+mode_t Permisos(const QString &ruta)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 0777;
+}
 
 }  // namespace
 
@@ -134,10 +153,46 @@ TEST(RutinasFicheros, LaCarpetaTemporalEsDelUsuarioSoloYSeLimpiaAlArrancar)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The predictable name in the shared temporary folder can be taken first by another local
+// user (here a link to a folder of theirs): the program's folder then goes under the user's
+// runtime folder when there is one, or into a new folder of a random name, never through
+// the link.
+TEST(RutinasFicheros, LaCarpetaTemporalVaALaDeEjecucionDelUsuarioOAUnNombreAlAzarSiOtroTomaElSuyo)
+{
+    prueba::CarpetaTemporal c;
+    const QString sistema = c.ruta() + QStringLiteral("/tmp.sistema");
+    const QString ajena = c.ruta() + QStringLiteral("/de.otro");
+    const QString ejecucion = c.ruta() + QStringLiteral("/run.usuario");
+    for (const QString &d : {sistema, ajena, ejecucion})
+        ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_EQ(::chmod(QFile::encodeName(ejecucion).constData(), 0700), 0);
+    const QString predecible = sistema + QStringLiteral("/zorbelink-") + QString::number(::getuid());
+    ASSERT_TRUE(QFile::link(ajena, predecible));
+
+    {
+        CarpetaTemporalDelSistema tmp(sistema, ejecucion);
+        const QString propia = DameCarpetaTemporal();
+        EXPECT_TRUE(propia.startsWith(ejecucion + QStringLiteral("/zorbelink/"))) << propia.toStdString();
+        EXPECT_EQ(Permisos(ejecucion + QStringLiteral("/zorbelink")), 0700u);
+    }
+    {
+        CarpetaTemporalDelSistema tmp(sistema);
+        const QString propia = DameCarpetaTemporal();
+        ASSERT_FALSE(propia.isEmpty()) << TextoSinFicheroTemporal().toStdString();
+        EXPECT_TRUE(propia.startsWith(predecible + QLatin1Char('-'))) << propia.toStdString();
+        EXPECT_EQ(Permisos(QFileInfo(QString(propia).chopped(1)).path()), 0700u);
+        EXPECT_EQ(DameCarpetaTemporal(), propia) << "the same folder for the whole run";
+        const QString fichero = DameFicheroTemporal(QStringLiteral("xlsx"));
+        EXPECT_TRUE(fichero.startsWith(propia)) << fichero.toStdString();
+        EXPECT_TRUE(QDir(ajena).isEmpty()) << "nothing went through the other user's link";
+    }
+}
+
 TEST(RutinasFicheros, SinCarpetaTemporalNoHayNombre)
 {
     CarpetaTemporalDelSistema tmp(QStringLiteral("/no/existe/esta/carpeta"));
     EXPECT_EQ(DameCarpetaTemporal(), QString());
+    EXPECT_EQ(TextoSinFicheroTemporal(), QStringLiteral("No se ha podido crear un fichero temporal: el sistema no tiene carpeta temporal"));
     EXPECT_EQ(DameFicheroTemporal(QStringLiteral("doc")), QString());
 }
 

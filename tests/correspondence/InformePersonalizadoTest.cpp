@@ -1,8 +1,10 @@
 // The template engine end to end: templates stored in the templates database, rows from the
 // data connection, the merged .docx read back by our model and by python-docx.
+#include "correspondence/FuenteDatos.h"
 #include "correspondence/InformePersonalizado.h"
 #include "correspondence/InformePersonalizadoUi.h"
 #include "correspondence/Marcadores.h"
+#include "platform/db/DbError.h"
 #include "platform/word/DocConversion.h"
 #include "platform/word/Document.h"
 #include "support/ConexionPrueba.h"
@@ -337,28 +339,92 @@ TEST_F(InformePersonalizadoTest, UnDocAntiguoSeConvierteUnaVezYSeGuarda)
 
 namespace {
 
-// A data source that writes (an EXECUTE BLOCK stored in the templates database) is
-// refused, and nothing it tried reaches the association data, committed or not.
-TEST_F(InformePersonalizadoTest, UnaFuenteQueEscribeNoCambiaLosDatosDeLaAsociacion)
+// A data source that writes (an EXECUTE BLOCK), or that moves a generator itself or
+// through a procedure, is refused when it is saved in the templates database and again
+// when a template is merged (one saved before the rule held); nothing it tried reaches
+// the association data, committed or not, and the receipts' reference generator stays
+// where it was (set back, two receipts would share a reference).
+TEST_F(InformePersonalizadoTest, UnaFuenteQueEscribeOMueveUnGeneradorNoCambiaLosDatosDeLaAsociacion)
 {
     cx.ejecuta(QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE) VALUES (1, 'ASOCIACION DEL PARQUE')"));
     cx.transaccion().commitRetaining();
-    const char *const fuentes[] = {
-        "execute block returns (A integer) as begin update comunidad set nombre = 'CAMBIADA'; a = 1; suspend; end",
-        "execute block returns (A integer) as begin delete from comunidad; a = 1; suspend; end",
+    struct Caso {
+        const char *fuente;
+        bool alGuardar;  // refused already on saving
     };
+    const Caso casos[] = {
+        {"execute block returns (A integer) as begin update comunidad set nombre = 'CAMBIADA'; a = 1; suspend; end", true},
+        {"execute block returns (A integer) as begin delete from comunidad; a = 1; suspend; end", true},
+        {"select gen_id(gen_refrecibo, -3) as a from rdb$database", true},
+        {"select next value for gen_refrecibo as a from rdb$database", true},
+        {"select 1 as a from rdb$database; delete from comunidad", true},
+        {"select codigo as a from codrecaudacion", false},
+        {"select r.codigo as a from rdb$database d\n  join codremesas r on 1 = 1", false},
+    };
+    auto informes = [this](const QString &sql) {
+        db::Query q(&cx.informes());
+        q.setSql(sql);
+        q.execSql();
+        cx.transaccion().commitRetaining();
+    };
+    auto generador = [this] {
+        prueba::OtroPuesto otro(cx.bases().ficheroDatos());
+        return prueba::primerValor(otro.bd, QStringLiteral("SELECT GEN_ID(GEN_REFRECIBO, 0) FROM RDB$DATABASE"), &otro.tr)
+            .toLongLong();
+    };
+    const qint64 referencia = generador();
     int n = 40;
-    for (const char *fuente : fuentes) {
-        SCOPED_TRACE(fuente);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.fuente);
         const QString nombre = QStringLiteral("ESCRIBE%1").arg(++n);
-        guardaPlantilla(nombre, docx(parrafo(QStringLiteral("#A#"))), QString::fromLatin1(fuente), n);
-        EXPECT_THROW(EjecutarInformePersonalizado(nombre, QString(), false), ErrorInforme);
+        const QByteArray documento = docx(parrafo(QStringLiteral("#A#")));
+        if (c.alGuardar) {
+            try {
+                guardaPlantilla(nombre, documento, QString::fromLatin1(c.fuente), n);
+                ADD_FAILURE() << "the source was saved";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.text().contains(QString::fromUtf8(kFuenteNoConsulta))) << e.text().toStdString();
+            }
+            cx.transaccion().commitRetaining();
+            // As a templates database saved before the rule held it.
+            informes(QStringLiteral("ALTER TRIGGER LIST_FUENTES_CONSULTA INACTIVE"));
+            guardaPlantilla(nombre, documento, QString::fromLatin1(c.fuente), n);
+            informes(QStringLiteral("ALTER TRIGGER LIST_FUENTES_CONSULTA ACTIVE"));
+        } else {
+            guardaPlantilla(nombre, documento, QString::fromLatin1(c.fuente), n);
+        }
+        try {
+            EjecutarInformePersonalizado(nombre, QString(), false);
+            ADD_FAILURE() << "the source ran";
+        } catch (const ErrorInforme &e) {
+            EXPECT_TRUE(e.texto().contains(QString::fromUtf8(kFuenteNoConsulta))) << e.what();
+        }
         cx.transaccion().commitRetaining();  // whatever the shared transaction held
         prueba::OtroPuesto otro(cx.bases().ficheroDatos());
         EXPECT_EQ(prueba::primerValor(otro.bd, QStringLiteral("SELECT NOMBRE FROM COMUNIDAD WHERE CODIGO = 1"), &otro.tr)
                       .toString(),
                   QStringLiteral("ASOCIACION DEL PARQUE"));
+        EXPECT_EQ(generador(), referencia);
     }
+    EXPECT_TRUE(abiertos.isEmpty());
+}
+
+// The sources the program ships pass, with their columns named as the procedures that
+// give receipts and remittances their keys (V.CODRECAUDACION, CODREMESAS).
+TEST_F(InformePersonalizadoTest, LasFuentesDeLasPlantillasDeSerieSonConsultasQueSePuedenEjecutar)
+{
+    db::Query q(&cx.informes());
+    q.setSql(QStringLiteral("SELECT CODFUENTE, QUERY FROM LIST_FUENTES ORDER BY CODFUENTE"));
+    q.open();
+    int fuentes = 0;
+    for (; !q.eof(); q.next(), ++fuentes)
+        EXPECT_EQ(RechazoFuenteDatos(q.field(1).asString(), cx.datos(), &cx.transaccion()), QString())
+            << q.field(0).asInteger();
+    EXPECT_GT(fuentes, 3);
+    EXPECT_EQ(RechazoFuenteDatos(QStringLiteral("SELECT V.CODREMESAS, CODRECAUDACION, 'GEN_ID(' AS TEXTO -- NEXT VALUE FOR\n"
+                                                "FROM VOLUNTA V"),
+                                 cx.datos(), &cx.transaccion()),
+              QString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // its collection, the refusals before the save dialog, grouped bank remittances, the
 // returns read from a bank's report and the re-sending of returned receipts.
 #include <algorithm>
+#include <cstdio>
 
 #include <QApplication>
 #include <QDialog>
@@ -37,6 +38,7 @@
 #include "receipts/frmRemesaLiqui.h"
 #include "receipts/frmRemesasBancarias.h"
 #include "support/BasesDePrueba.h"
+#include "support/Carreras.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -988,6 +990,31 @@ TEST_F(DevolucionesFicheroTest, AReceiptPaidAtTheOfficeAfterTheFileKeepsItsPayme
                                          "AND MOVIMIENTO STARTING WITH 'Devol'").arg(marta)).toInt(), 0);
     }
     EXPECT_EQ(guion.pendientes(), 0);
+// "Anula el cobro" came first: the office cancelled the direct debit's payment before the
+// bank's returns file was applied. The bank has nothing left to take back: the receipt
+// stays pending as the cancellation left it, is not marked returned, and the summary names
+// it apart from the references not found.
+TEST_F(DevolucionesFicheroTest, AReceiptWhosePaymentTheOfficeCancelledFirstIsNamedApartAndStaysPending)
+{
+    const int otra = remesa(1, QStringLiteral("CUOTAS MAYO"));
+    const int pablo = recibo(otra, {101, QStringLiteral("DIAZ RUIZ, PABLO"), 42.5});
+    ciclo::ejecuta(bd(), "DARCOBRODOMI", {{"CODREMESA", otra}, {"DEVOLUCION", QStringLiteral("N")}});
+    ciclo::ejecuta(bd(), "ELIMINACOBRO", {{"ICODRECAUDACION", pablo}, {"IFECHA", QDate(2025, 3, 12)}});
+    dm->transacion.commitRetaining();
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n<OrgnlEndToEndId>9999999999</OrgnlEndToEndId>\n"
+                           "</Document>\n").arg(referencia(pablo)).toUtf8());
+    f.close();
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. Sin cobro que devolver, porque se anuló en la "
+                                "oficina antes de aplicar el fichero (quedan pendientes y no se marcan como devueltos): %1.")
+                     .arg(referencia(pablo)));
+    w.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT COALESCE(DEVUELTO, 'N') || CAST(ROUND(AEUROIMPORTE * 100, 0) AS INTEGER) "
+                                     "FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(pablo)).toString(),
+              QStringLiteral("N0"));
 }
 
 // A file of a thousand returns takes seconds: the wait window says what runs and counts the
@@ -1012,7 +1039,7 @@ TEST_F(DevolucionesFicheroTest, ApplyingShowsTheWaitWindowCountingTheReferencesR
 TEST_F(FicherosSepaTest, EveryStatementRunPerReturnedReferenceReachesItsReceiptByAnIndexWithoutWalkingTheOthers)
 {
     const QStringList sentencias = SentenciasPorReferencia();
-    ASSERT_EQ(sentencias.size(), 4);
+    ASSERT_EQ(sentencias.size(), 5);
     for (QString sql : sentencias) {
         sql.replace(QRegularExpression(QStringLiteral(":[A-Z_]+")), QStringLiteral("?"));
         const QString plan = db::planOf(bd(), dm->transacion, sql);
@@ -1139,4 +1166,18 @@ TEST(ReglasFicherosSepa, TheTextsAndDatesOfTheFileWindows)
     EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QString()),
               QStringLiteral("1000000001...RECIBO NO ENCONTRADO EN LA BASE DE DATOS"));
     EXPECT_EQ(MensajeDevoluciones({0, 3, {}, 0, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
+}
+
+// A clerk pays a receipt by hand at the moment another workstation writes the file that
+// holds it: the payment either waits for the file to be recorded (told to try again) and
+// is then asked about it, or goes first and the file leaves the receipt out. Paid by hand
+// and charged by the bank is never an outcome.
+TEST(CarrerasDeFicheroYCobro, AHandPaymentWhileTheFileIsWrittenIsAskedOrLeftOutButNeverChargedTwice)
+{
+    using namespace prueba::carreras;
+    const Recuento r = CarrerasDeCobroDuranteFichero(NumeroDeCarreras(30));
+    std::printf("%s\n", qPrintable(Describe(QStringLiteral("Cobro a mano mientras se escribe el fichero"), r)));
+    EXPECT_EQ(r.malas, 0);
+    EXPECT_EQ(r.otrosErrores, 0) << r.ultimoError.toStdString();
+    EXPECT_GT(r.hechas, r.carreras / 2) << "most races write the file or pay";
 }

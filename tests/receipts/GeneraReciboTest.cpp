@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <ostream>
 
@@ -273,6 +274,27 @@ TEST_F(GeneraReciboTest, AFailurePartWayLeavesNothingAndASecondAcceptWritesOneRe
     EXPECT_EQ(nuevas(), 1);
     EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)).toInt(), 1);
     EXPECT_EQ(pendiente() - antes, 1000);
+}
+
+// While the receipt's step is open nothing else of the program runs: another window's
+// commit in between would end the step's savepoint, and a failure after it would then
+// leave half a receipt.
+TEST_F(GeneraReciboTest, NothingElseOfTheProgramRunsWhileTheReceiptIsBeingWritten)
+{
+    auto w = abre(101);
+    rellena(w, "R", {{kConCuenta, {}, {}, {}}});
+    guion.espera(Q("¿Está seguro que desea generar un recibo a ALONSO PEREZ, ANA por importe de 10,00 Euros?"), mrYes);
+    guion.espera(Q("El recibo se ha generado correctamente"), mrOk);
+    bool dentroDelPaso = false;
+    QTimer otraVentana;
+    otraVentana.setInterval(0);
+    QObject::connect(&otraVentana, &QTimer::timeout, [&] { dentroDelPaso = dentroDelPaso || dm->transacion.inSavepoint(); });
+    otraVentana.start();
+    w.pulsa("bAceptar");
+    otraVentana.stop();
+    EXPECT_FALSE(dentroDelPaso);
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(nuevas(), 1);
 }
 
 TEST_F(GeneraReciboTest, AnAssociationWithoutAFiguresRowStillGetsThePendingAmount)

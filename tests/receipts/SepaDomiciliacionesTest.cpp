@@ -83,6 +83,38 @@ TEST(SepaDomiciliaciones, TextosYImportes)
     EXPECT_EQ(NombreFicheroSepa(QStringLiteral("/x/remesa.xml")), QStringLiteral("/x/remesa.xml.xml"));
 }
 
+// Texts longer than the schema takes, as a caller that does not bound them may give: the
+// concept and the names are cut to 140 characters as written (a character outside the
+// basic plane or "°_" counts once) and the file still passes the schema.
+TEST(SepaDomiciliaciones, ConceptoYNombresLargosSeCortanALoQueAdmiteElEsquema)
+{
+    const QString largo = QStringLiteral("ASOCIACION ") + QStringLiteral("Ñ°_😀 ").repeated(60);
+    prueba::CarpetaTemporal c;
+    CabeceraSepa cab = cabecera();
+    cab.presentadorNombre = largo;
+    BloqueSepa b = bloque("CLUB", "21000418450200051332", "CAIXESBBXXX", "G12345678");
+    b.acreedorNombre = largo;
+    TransaccionSepa t = recibo("0000000001", euros(20), "ANA", "00491500051234567892");
+    t.concepto = largo;
+    OrigenEnMemoria origen({{b, {t}}});
+    const ResultadoSepa r = EscribeFicheroSepa(c.fichero(QStringLiteral("remesa")), cab, origen);
+    ASSERT_FALSE(r.fichero.isEmpty());
+    validaEsquema(r.fichero);
+    QXmlStreamReader xml(lee(r.fichero));
+    QStringList textos;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && (xml.name() == QLatin1String("Nm") || xml.name() == QLatin1String("Ustrd")))
+            textos << xml.readElementText();
+    ASSERT_EQ(textos.size(), 4) << textos.join(QLatin1Char('|')).toStdString();
+    for (const QString &texto : textos)
+        if (texto != QStringLiteral("ANA")) {
+            EXPECT_LE(texto.size(), 140) << texto.toStdString();
+            EXPECT_GE(texto.size(), 130) << texto.toStdString();
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("ASOCIACION N"))) << texto.toStdString();
+        }
+}
+
 TEST(SepaDomiciliaciones, SinTransaccionesNoSeEscribe)
 {
     prueba::CarpetaTemporal c;

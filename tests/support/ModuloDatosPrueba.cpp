@@ -53,6 +53,12 @@ ModuloDatosPrueba::~ModuloDatosPrueba()
     }
 }
 
+void ModuloDatosPrueba::desconecta()
+{
+    Desconecta(*dm_, empresa_);
+    empresa_.reset();
+}
+
 // The files are the first's: UbicacionBD still names them.
 OtroModuloDatos::OtroModuloDatos(ModuloDatosPrueba &)
 {

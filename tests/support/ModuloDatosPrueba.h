@@ -22,6 +22,9 @@ public:
 
     Tdm &modulo() { return *dm_; }
     BasesDePrueba &bases() { return bases_; }
+    // Disconnects (committing) as the program does on exit, leaving the files to another
+    // engine, such as the loopback server.
+    void desconecta();
 
     // Runs a statement on datos in the shared transaction.
     qint64 ejecuta(const QString &sql);

@@ -294,6 +294,42 @@ TEST_F(ReportEngineTest, ElTextoQueCreceEmpujaLasFilas)
     EXPECT_EQ(numero[2]->text, QStringLiteral("3"));
 }
 
+// A word far wider than its box (a pasted link, a reference, bytes that are not UTF-8) is
+// cut into pieces that each fill a line; cutting it used to take time growing with the
+// cube of its length, so these words hung the preview for hours.
+TEST_F(ReportEngineTest, UnaPalabraMuyLargaSeCortaEnTrozosQueLlenanCadaLinea)
+{
+    struct Caso {
+        const char *nombre;
+        QString palabra;
+    };
+    const Caso casos[] = {
+        {"letras", QStringLiteral("W").repeated(20000)},
+        {"bytes que no son UTF-8", QString::fromUtf8(QByteArray(8000, '\xff'))},
+        {"caracteres fuera del plano básico", QString::fromUtf8("\xf0\x9f\x98\x80").repeated(4000)},
+    };
+    for (const Caso &c : casos) {
+        TableDataset notas({"TEXTO"});
+        notas.addRow({QStringLiteral("a ") + c.palabra + QStringLiteral(" z")});
+        auto reg = registerDataset(QStringLiteral("fsNotas"), &notas);
+        const PreparedReport r = prepara(R"(<report><data dataset="fsNotas"><band height="5">
+            <text x="0" y="0" w="10" h="5" stretch="true">[fsNotas."TEXTO"]</text></band></data></report>)");
+        QString texto;
+        for (const Page &p : r.pages)
+            for (const PageItem &it : p.items)
+                texto += it.text + u'\n';
+        const QStringList lineas = texto.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GT(lineas.size(), 2) << c.nombre;
+        EXPECT_EQ(lineas.front(), QStringLiteral("a")) << c.nombre;
+        EXPECT_EQ(lineas.join(QString()).remove(u' '), QStringLiteral("a") + c.palabra + QStringLiteral("z")) << c.nombre;
+        EXPECT_GT(lineas.size(), c.palabra.size() / 20) << c.nombre << ": every line holds a few characters, not the whole word";
+        int cortadasMal = 0;
+        for (const QString &t : lineas)
+            cortadasMal += t.front().isLowSurrogate();
+        EXPECT_EQ(cortadasMal, 0) << c.nombre << ": a pair that makes one character stays whole";
+    }
+}
+
 // A text box of absurd height (a trillion millimetres, as a hand-edited layout may have)
 // holds every line of its text; its count of lines was taken to an int and came out
 // negative, leaving one line.

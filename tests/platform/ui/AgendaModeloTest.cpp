@@ -103,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSerie{"AnualVeintinueveDeFebrero", "2024-02-29T12:00", "FREQ=YEARLY", "2024-01-01T00:00", "2041-01-01T00:00"},
         CasoSerie{"CadaDosSemanasHastaUnaFecha", "2025-03-04T16:00", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;UNTIL=20250603T160000",
                   "2025-01-01T00:00", "2026-01-01T00:00"},
-        CasoSerie{"MensualUltimoDiaDelMes", "2025-01-31T18:00", "FREQ=MONTHLY;BYMONTHDAY=-1;COUNT=12", "2025-01-01T00:00", "2026-01-01T00:00"}),
+        CasoSerie{"MensualUltimoDiaDelMes", "2025-01-31T18:00", "FREQ=MONTHLY;BYMONTHDAY=-1;COUNT=12", "2025-01-01T00:00", "2026-01-01T00:00"},
+        // Far ends, ranges years after the start: only the range shown is built.
+        CasoSerie{"DiariaHastaElFinDelCalendario", "2025-03-03T08:00", "FREQ=DAILY;UNTIL=99991231", "2031-06-02T00:00", "2031-06-09T00:00"},
+        CasoSerie{"CadaTresDiasSinFin", "2025-03-04T08:00", "FREQ=DAILY;INTERVAL=3", "2033-02-01T00:00", "2033-03-01T00:00"},
+        CasoSerie{"CadaDosSemanasDosDiasHastaMuyLejos", "2025-03-05T17:00", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=99991231T000000",
+                  "2032-01-01T00:00", "2032-03-01T00:00"}),
     [](const ::testing::TestParamInfo<CasoSerie> &i) { return std::string(i.param.nombre); });
 
 TEST(ReglaRepeticionTest, ASeriesRangeRunsFromItsFirstToItsLastOccurrenceOrNeverEnds)
@@ -120,6 +125,16 @@ TEST(ReglaRepeticionTest, ASeriesRangeRunsFromItsFirstToItsLastOccurrenceOrNever
     ui::updateActualRange(a);
     EXPECT_EQ(a.actualFinish, ui::endlessFinish());
     EXPECT_EQ(a.actualFinish.date(), QDate(9999, 12, 31));
+    // An end date as far as the calendar goes is not walked day by day to find the last one:
+    // the range ends no earlier than it, so the series shows wherever one looks.
+    a.recurrence = QStringLiteral("FREQ=DAILY;UNTIL=99991231");
+    ui::updateActualRange(a);
+    EXPECT_EQ(a.actualStart, dt("2025-03-05T09:00"));
+    EXPECT_GE(a.actualFinish, ui::endlessFinish());
+    // One ending within the walk keeps its exact last occurrence.
+    a.recurrence = QStringLiteral("FREQ=DAILY;UNTIL=20250310");
+    ui::updateActualRange(a);
+    EXPECT_EQ(a.actualFinish, dt("2025-03-10T10:30"));
 }
 
 TEST(ReglaRepeticionTest, AValueOutsideTheRuleIsRefused)

@@ -349,3 +349,32 @@ TEST(DocumentoWord, ElTextoInsertadoTomaElFormatoDelRunDondeCae)
     EXPECT_EQ(word::ParagraphText(p).text(), "Hola mu#NOMBRE#ndo");
     EXPECT_EQ(textosRuns(p), (QStringList{"Hola ", "mu#NOMBRE#ndo[b]"}));
 }
+
+TEST(DocumentoWord, UnaPlantillaConMilesDeTablasYControlesAnidadosSeRecorreSinDesbordarLaPila)
+{
+    struct Caso {
+        const char *nombre;
+        QString abre, cierra;
+        int niveles;
+    };
+    const Caso casos[] = {
+        {"tablas", QStringLiteral("<w:tbl><w:tr><w:tc>"), QStringLiteral("</w:tc></w:tr></w:tbl>"), 20000},
+        {"controles", QStringLiteral("<w:sdt><w:sdtContent>"), QStringLiteral("</w:sdtContent></w:sdt>"), 50000},
+    };
+    for (const Caso &c : casos) {
+        CarpetaTemporal dir;
+        const QString cuerpo = parrafo(QStringLiteral("antes")) + c.abre.repeated(c.niveles)
+                               + parrafo(QStringLiteral("#FONDO#")) + c.cierra.repeated(c.niveles)
+                               + parrafo(QStringLiteral("después"));
+        word::Document plantilla = abre(cuerpo, dir);
+        EXPECT_EQ(textos(word::Document::paragraphs(plantilla.body())),
+                  (QStringList{QStringLiteral("antes"), QStringLiteral("#FONDO#"), QStringLiteral("después")}))
+            << c.nombre;
+        word::Document doc = word::Document::open(dir.fichero(QStringLiteral("plantilla.docx")));
+        doc.appendCopy(plantilla.content());
+        const QString ruta = dir.fichero(QStringLiteral("r.docx"));
+        doc.save(ruta);
+        word::Document leido = word::Document::open(ruta);
+        EXPECT_EQ(word::Document::paragraphs(leido.body()).size(), 6u) << c.nombre;
+    }
+}
