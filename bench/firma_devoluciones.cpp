@@ -34,6 +34,7 @@
 #include "bench/CopiaFirma.h"
 #include "bench/FirmaBench.h"
 #include "bench/MainBench.h"
+#include "bench/Red.h"
 #include "core/Ajustes.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
@@ -105,6 +106,7 @@ void BM_Devoluciones(benchmark::State &state)
     const int asociacion = int(state.range(0));
     const int cuantas = int(state.range(1));
     double previa = 0;
+    bench::Viajes viajes;
     for (auto _ : state) {
         state.PauseTiming();
         auto copia = std::make_unique<bench::Copia>();
@@ -123,11 +125,13 @@ void BM_Devoluciones(benchmark::State &state)
         {
             QElapsedTimer t;
             t.start();
+            viajes.reinicia();
             auto w = prueba::abre<TfrmDevoluciones>();
             w->Fichero = fichero;
             w->Previa();
             previa += double(t.elapsed());
             w.pulsa(QStringLiteral("btnAplica"));
+            viajes.suma();
         }
 
         state.PauseTiming();
@@ -142,6 +146,7 @@ void BM_Devoluciones(benchmark::State &state)
     }
     state.counters["previa_ms"] = benchmark::Counter(previa, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * cuantas);
+    viajes.informa(state, cuantas);
 }
 
 // The re-sending window ("Reenvio de recibos domiciliados DEVUELTOS") opened on the largest

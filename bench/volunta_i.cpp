@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include "bench/MainBench.h"
+#include "bench/Red.h"
 #include "core/Tdm.h"
 #include "database/Escenario.h"
 #include "receipts/frmRemesa.h"
@@ -47,6 +48,7 @@ const QDate kCargo(2025, 3, 10);
 struct Base {
     Base()
     {
+        empresa = bench::ConectaModulo(m.bases().ubicacion());
         auto &bd = dm->datos;
         prueba::ciclo::creaAsociacion(bd);
         prueba::ciclo::sql(bd, QStringLiteral(
@@ -65,7 +67,8 @@ struct Base {
         prueba::ciclo::sql(bd, QStringLiteral("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 12.5 WHERE CODCONCEPTO = 2"));
         dm->transacion.commitRetaining();
     }
-    prueba::ModuloDatosPrueba m;
+    prueba::ModuloDatosPrueba m{false, false};
+    std::unique_ptr<db::Query> empresa;  // through the network when asked for (bench/Red.h)
 };
 
 Base &base()
@@ -343,19 +346,23 @@ void BM_GeneraRecibosVentana(benchmark::State &state)
         claves.append(lista->fieldByName(QStringLiteral("CODCLIENTE")).asInteger());
     TfrmRemesa w;
     w.cCodComunidad = 1;
+    bench::Viajes viajes;
     for (auto _ : state) {
         state.PauseTiming();
         const int remesa = nuevaRemesa(bd);
         dm->transacion.commitRetaining();
         w.Abre();  // newest first: the new remittance is the current row
         state.ResumeTiming();
+        viajes.reinicia();
         w.GrabaRecibos(claves);
+        viajes.suma();
         state.PauseTiming();
         prueba::ciclo::sql(bd, QStringLiteral("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(remesa));
         dm->transacion.commitRetaining();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * claves.size());
+    viajes.informa(state, claves.size());
 }
 
 BENCHMARK(BM_VoluntaI)->Unit(benchmark::kMillisecond)->Iterations(3);
