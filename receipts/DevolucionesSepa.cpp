@@ -51,7 +51,7 @@ QString CuerpoBusca()
 {
     return QStringLiteral("N = :FILA;\n") + QString::fromLatin1(kReciboDevuelto) +
            QStringLiteral(" INTO :CODRECAUDACION, :APEYNOM, :AEUROIMPORTE;\n") + QString::fromLatin1(kYaDevuelto) +
-           QStringLiteral(" INTO :DEVUELTOS;\nSUSPEND;");
+           QStringLiteral(" INTO :DEVUELTOS;");
 }
 
 // The history row's amount is what the return took back, in the currency's ten-thousandths

@@ -14,7 +14,6 @@ namespace {
 // What Firebird 3 takes in one statement: 64 KB of text and of input message; kept under.
 constexpr int kMaxTexto = 62000;
 constexpr int kMaxMensaje = 62000;
-constexpr int kMaxFlujos = 240;
 
 QString lista(const std::vector<BlockColumn> &columnas)
 {
@@ -81,9 +80,6 @@ void RowBlock::build()
     const int caben =
         std::min((kMaxTexto - int(blockSql(0).size())) / std::max(1, textoFila), (kMaxMensaje - fijo) / mensaje);
     rowsPerBlock_ = std::max(1, std::min(asked_, caben));
-    // Each row read from the row procedure is a stream of the statement, which takes 256.
-    if (!outputs_.empty())
-        rowsPerBlock_ = std::min(rowsPerBlock_, kMaxFlujos);
 }
 
 RowBlock::~RowBlock() = default;
@@ -115,9 +111,9 @@ QString RowBlock::blockSql(int rows) const
         if (outputs_.empty())
             sql += QStringLiteral("EXECUTE PROCEDURE FILA ") + argumentos.join(QLatin1Char(',')) + QStringLiteral(";\n");
         else
-            sql += QStringLiteral("FOR SELECT * FROM FILA(") +
-                   argumentos.join(QLatin1Char(',')) + QStringLiteral(") INTO :") +
-                   nombres.join(QStringLiteral(",:")) + QStringLiteral(" DO SUSPEND;\n");
+            sql += QStringLiteral("EXECUTE PROCEDURE FILA ") + argumentos.join(QLatin1Char(',')) +
+                   QStringLiteral(" RETURNING_VALUES :") + nombres.join(QStringLiteral(",:")) +
+                   QStringLiteral(";\nSUSPEND;\n");
     }
     return sql + QStringLiteral("END");
 }

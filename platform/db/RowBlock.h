@@ -11,8 +11,9 @@
 //     b.flush();                          // the rest
 //
 // A block's rows can share inputs (setShared): passed once, not once a row.
-// With outputs (RETURNS of the row's procedure, each row's body ending in SUSPEND), every
-// row it returns reaches `onRow` as its values, in order.
+// With outputs (RETURNS of the row's procedure, which the body sets), each row's outputs
+// reach `onRow` as their values, in the rows' order. (A row procedure called, not selected
+// from: a statement takes at most 256 streams, a block of selects would run out of them.)
 #include <QString>
 #include <QVariant>
 #include <QVariantList>

@@ -123,6 +123,9 @@ TEST_F(ViajesPorLoteTest, ApplyingAReturnsFileCostsARoundTripABlockOfReturns)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write((xml + QStringLiteral("</Document>\n")).toUtf8());
     }
+    const db::RoundTrips antesPrevia = db::roundTrips();
+    EXPECT_EQ(PreviaDevoluciones(fichero).size(), kFilas);
+    EXPECT_LE(viajes(antesPrevia), kViajesPermitidos);
     QSet<int> devueltos;
     const db::RoundTrips antes = db::roundTrips();
     const ResultadoDevoluciones r = AplicaDevoluciones(fichero, devueltos, kCargo.addDays(10));

@@ -58,7 +58,7 @@ TEST_P(BdTest, EachRowsOutputsComeBackInOrderWithTheInputsTheBlockShares)
 {
     RowBlock b(bd(), tr(), {{"ID", "INTEGER"}},
                QStringLiteral("SELECT NOMBRE FROM T WHERE ID = :ID INTO :NOMBRE;\n"
-                              "TEXTO = :PREFIJO || COALESCE(NOMBRE, '-');\nSUSPEND;"),
+                              "TEXTO = :PREFIJO || COALESCE(NOMBRE, '-');"),
                QStringLiteral("DECLARE NOMBRE VARCHAR(40);"), {{"TEXTO", "VARCHAR(60)"}});
     QStringList leidas;
     b.onRow = [&](const QVariantList &v) { leidas << v[0].toString(); };
@@ -70,6 +70,14 @@ TEST_P(BdTest, EachRowsOutputsComeBackInOrderWithTheInputsTheBlockShares)
     b.add({2});
     b.flush();
     EXPECT_EQ(leidas, QStringList({"a:tres", "a:-", "a:uno", "b:dos"}));
+    // More rows than a statement has streams for selects (256), in one block.
+    leidas.clear();
+    for (int i = 0; i < 300; ++i)
+        b.add({i % 4});
+    b.flush();
+    ASSERT_EQ(leidas.size(), 300);
+    EXPECT_EQ(leidas[298], QStringLiteral("b:dos"));
+    EXPECT_EQ(leidas[299], QStringLiteral("b:tres"));
 }
 
 TEST_P(BdTest, RowsTooWideForOneStatementGoInSmallerBlocks)
