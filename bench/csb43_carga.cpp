@@ -10,6 +10,9 @@
 // against 4.2 to 4.5 s; one earlier run 1.74x, when the bare loop ran at 2.7 s), peak 55 MiB;
 // the posting 3.6x at 10,000 and 3.7x at 100,000, 186 and 187 us a movement (1.01x), peak
 // 58 and 78 MiB.
+// Over a network (bench/Red.h), the posting of 5,000 movements, load 23-24: 33 round trips
+// (6.6 a thousand movements; 20,020 before, four a movement), 2.8 s through the loopback
+// server, 3.2 s at 2 ms a round trip (1.13x); the bare loop of inserts 1.6 s and 36 s.
 #include <benchmark/benchmark.h>
 
 #include <QDate>

@@ -16,6 +16,10 @@
 // reference's look-up walked the receipts' key index in order to the newest (every receipt
 // of the firm, so the twin paid it too), and some ten statements were prepared a receipt.
 //
+// Over a network (bench/Red.h; fixture 0.05, load 29): 1,000 returns, preview and apply,
+// 10 round trips (11,016 before, eleven a return), 1.30 s through the loopback server and
+// 1.33 s at 2 ms a round trip; 100 returns 5 round trips, 405 and 378 ms.
+//
 //   VentanaReenvio/ListaReenvio
 //     the re-sending window of returned receipts opened on the largest association, against
 //     its two statements alone. Measured (fixture 0.05, medians of 3, load 4): 203 ms against

@@ -20,6 +20,8 @@
 // conversions 17, the transactions built 7), writing 30 ms, recording 10,000 receipts 90
 // ms (one insert each; the foreign key's check against VOLUNTA is 70-85 ms of it). Three
 // times the writer is 90-100 ms: the record alone.
+// Against its required work as bare statements (BM_VentanaContraSusSentencias, load 24):
+// 1,329 ms against 995 ms, 1.34 times (target 1.5).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

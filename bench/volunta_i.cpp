@@ -17,6 +17,12 @@
 //   BM_InsertFilasDelRecibo   1,301 ms  1,100 ms   VOLUNTA_I / it: 0.99x -> 0.93x
 //   BM_GeneraRecibosVentana   1,505 ms  1,259 ms   it / VOLUNTA_I: 1.17x -> 1.13x
 //
+// The window writes its receipts in blocks of members (each read and written by VOLUNTA_I
+// on the server): 37 round trips for the 10,000 (one a receipt before). Load 23-30 (the
+// machine shared by eight builds, every figure several times its quiet value), per
+// iteration: embedded 14.1 s against BM_VoluntaI's 13.1 s (1.08x); through the loopback
+// server 15.7 s, at 2 ms a round trip 13.5 s (the load's noise, not the network).
+//
 // Against the VOLUNTA rows alone the ratio is the server's: in isql, the procedure over
 // the same 10,000 members costs 2.2x the plain VOLUNTA inserts, the two concept lines and
 // their two expense lines being most of the difference.
