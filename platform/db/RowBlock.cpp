@@ -80,6 +80,9 @@ void RowBlock::build()
     const int caben =
         std::min((kMaxTexto - int(blockSql(0).size())) / std::max(1, textoFila), (kMaxMensaje - fijo) / mensaje);
     rowsPerBlock_ = std::max(1, std::min(asked_, caben));
+    // The later rows' inputs have longer names: the whole text is what must fit.
+    while (rowsPerBlock_ > 1 && blockSql(rowsPerBlock_).toUtf8().size() > kMaxTexto)
+        rowsPerBlock_ = rowsPerBlock_ * 9 / 10;
 }
 
 RowBlock::~RowBlock() = default;
