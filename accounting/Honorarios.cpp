@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <vector>
 
 #include "core/Ajustes.h"
 #include "core/ListasClaves.h"
@@ -10,6 +11,7 @@
 #include "core/Tdm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowBlock.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 
@@ -31,6 +33,26 @@ const char *const kConcepto =
     "INSERT INTO HONORARIO_CONCEPTOS (CODFACTURA, CODCONCEPTO, DESCONCEPTO, EUROPRINCIPAL, EUROIVA, PORCENTAJE_IVA,"
     " PORCENTAJE_IRPF, EUROIRPF) VALUES (:CODFACTURA, GEN_ID(GEN_HONORARIO_CONCEPTO, 1), 'HONORARIOS ', :EUROPRINCIPAL,"
     " :EUROIVA, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :EUROIRPF)";
+// One association's invoice: its key, the next number of the year (at least five digits;
+// a number past 99999 keeps all of its own), the invoice and its line.
+const std::vector<db::BlockColumn> kEntradasFactura = {{"DESCRIPCION", "VARCHAR(100)"},
+                                                       {"CODCOMUNIDAD", "INTEGER"},
+                                                       {"EUROPRINCIPAL", "DOUBLE PRECISION"},
+                                                       {"EUROIVA", "DOUBLE PRECISION"},
+                                                       {"EUROIRPF", "DOUBLE PRECISION"}};
+const std::vector<db::BlockColumn> kComunesFactura = {{"FECHADESDE", "DATE"},        {"FECHAHASTA", "DATE"},
+                                                      {"FECHAFACTURA", "DATE"},      {"REMESA", "INTEGER"},
+                                                      {"PORCENTAJE_IVA", "INTEGER"}, {"PORCENTAJE_IRPF", "INTEGER"}};
+
+QString CuerpoFactura()
+{
+    return QStringLiteral("EXECUTE PROCEDURE CODHONORARIO_FACTURA RETURNING_VALUES :CODFACTURA;\n"
+                          "EXECUTE PROCEDURE DAME_NUMFACTURA_HONORARIO :FECHADESDE, :FECHAHASTA RETURNING_VALUES :NUMERO;\n"
+                          "NUMEROFACTURA = TRIM(COALESCE(NUMERO, ''));\n"
+                          "IF (CHAR_LENGTH(NUMEROFACTURA) < 5) THEN NUMEROFACTURA = LPAD(NUMEROFACTURA, 5, '0');\n") +
+           QLatin1String(kFactura) + QStringLiteral(";\n") + QLatin1String(kConcepto) + QLatin1Char(';');
+}
+
 const char *const kIni = "honorariosa.ini";
 const char *const kSeccion = "TfrmAltaHonorarios";
 
@@ -104,39 +126,19 @@ ResultadoGeneracion GeneraHonorarios(const GeneracionHonorarios &g, int *remesa)
         return ResultadoGeneracion::SinRegistros;
     }
 
-    db::StoredProc codigo(&dm->datos, &dm->transacion);
-    codigo.setStoredProcName(QStringLiteral("CODHONORARIO_FACTURA"));
-    db::StoredProc numero(&dm->datos, &dm->transacion);
-    numero.setStoredProcName(QStringLiteral("DAME_NUMFACTURA_HONORARIO"));
+    // The invoices in blocks of associations, a round trip a block.
+    db::RowBlock facturas(dm->datos, dm->transacion, kEntradasFactura, CuerpoFactura(),
+                          QStringLiteral("DECLARE CODFACTURA INTEGER; DECLARE NUMERO VARCHAR(10); "
+                                         "DECLARE NUMEROFACTURA VARCHAR(10);"));
     const int ano = g.fechaFactura.year();
-    numero.paramByName(QStringLiteral("FECHADESDE")).setValue(QDateTime(QDate(ano, 1, 1), QTime()));
-    numero.paramByName(QStringLiteral("FECHAHASTA")).setValue(QDateTime(QDate(ano, 12, 31), QTime()));
-    db::Query factura(&dm->datos, &dm->transacion);
-    factura.setSql(QLatin1String(kFactura));
-    db::Query concepto(&dm->datos, &dm->transacion);
-    concepto.setSql(QLatin1String(kConcepto));
+    facturas.setShared(kComunesFactura, {QDate(ano, 1, 1), QDate(ano, 12, 31), g.fechaFactura,
+                                         numeroRemesa ? QVariant(numeroRemesa) : QVariant(), g.iva, g.irpf});
     try {
-        for (const Comunidad &c : comunidades) {
-            const int cod = Procedimiento(codigo);
-            numero.execProc();
-            // At least five digits; a number past 99999 keeps all of its own.
-            const QString num = numero.paramByName(QStringLiteral("NUMERO")).asString().trimmed().rightJustified(5, u'0');
-            factura.paramByName(QStringLiteral("CODFACTURA")).setValue(cod);
-            factura.paramByName(QStringLiteral("DESCRIPCION"))
-                .setValue(QStringLiteral("HONORARIOS ") + c.nombre + QStringLiteral(" FECHA: ") + g.fechaTexto);
-            factura.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(c.codigo);
-            factura.paramByName(QStringLiteral("FECHAFACTURA")).setValue(g.fechaFactura);
-            factura.paramByName(QStringLiteral("NUMEROFACTURA")).setValue(num);
-            factura.paramByName(QStringLiteral("REMESA")).setValue(numeroRemesa ? QVariant(numeroRemesa) : QVariant());
-            factura.execSql();
-            concepto.paramByName(QStringLiteral("CODFACTURA")).setValue(cod);
-            concepto.paramByName(QStringLiteral("EUROPRINCIPAL")).setValue(c.honorarios);
-            concepto.paramByName(QStringLiteral("EUROIVA")).setValue(Redondea(2, g.iva * c.honorarios / 100));
-            concepto.paramByName(QStringLiteral("PORCENTAJE_IVA")).setValue(g.iva);
-            concepto.paramByName(QStringLiteral("PORCENTAJE_IRPF")).setValue(g.irpf);
-            concepto.paramByName(QStringLiteral("EUROIRPF")).setValue(Redondea(2, g.irpf * c.honorarios / 100));
-            concepto.execSql();
-        }
+        for (const Comunidad &c : comunidades)
+            facturas.add({QStringLiteral("HONORARIOS ") + c.nombre + QStringLiteral(" FECHA: ") + g.fechaTexto, c.codigo,
+                          c.honorarios, QVariant::fromValue(Redondea(2, g.iva * c.honorarios / 100)),
+                          QVariant::fromValue(Redondea(2, g.irpf * c.honorarios / 100))});
+        facturas.flush();
     } catch (const db::DbError &e) {
         paso.rollback();
         if (EsDeOtroPuesto(e))

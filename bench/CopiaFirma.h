@@ -1,6 +1,7 @@
 #pragma once
 // A fresh copy of the firm fixture's two files (bench/FirmaBench.h) with the data module
-// connected to it, for work that commits: the kept fixture stays as it was built. The copy
+// connected to it (through the network when the benchmarks run over one, bench/Red.h),
+// for work that commits: the kept fixture stays as it was built. The copy
 // is made while nothing holds the fixture open, and removed at the end.
 //
 //     bench::Copia copia;                      // dm connected to the copy
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "bench/FirmaBench.h"
+#include "bench/Red.h"
 #include "core/Ajustes.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
@@ -36,12 +38,7 @@ public:
                 throw std::runtime_error("cannot copy the fixture's " + std::string(fichero));
             QFile::setPermissions(hasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         }
-        UbicacionBD = dir_.path();
-        RutaCompartida = DerivaRutaCompartida(UbicacionBD);
-        dm->Conecta();
-        empresa_ = std::make_unique<db::Query>(&dm->datos, &dm->transacion);
-        empresa_->setSql(QStringLiteral("SELECT * FROM EMPRESA"));
-        empresa_->open();
+        empresa_ = ConectaModulo(dir_.path());
     }
     ~Copia()
     {

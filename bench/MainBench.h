@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <type_traits>
 
+#include "bench/Red.h"
+
 namespace bench {
 
 template <class Aplicacion = QCoreApplication>
@@ -14,6 +16,7 @@ int CorreBenchmarks(int argc, char **argv)
     if constexpr (std::is_same_v<Aplicacion, QApplication>)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Aplicacion app(argc, argv);
+    PreparaRed();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,13 +10,18 @@
 // against 4.2 to 4.5 s; one earlier run 1.74x, when the bare loop ran at 2.7 s), peak 55 MiB;
 // the posting 3.6x at 10,000 and 3.7x at 100,000, 186 and 187 us a movement (1.01x), peak
 // 58 and 78 MiB.
+// Over a network (bench/Red.h), the posting of 5,000 movements, load 23-24: 33 round trips
+// (6.6 a thousand movements; 20,020 before, four a movement), 2.8 s through the loopback
+// server, 3.2 s at 2 ms a round trip (1.13x); the bare loop of inserts 1.6 s and 36 s.
 #include <benchmark/benchmark.h>
 
 #include <QDate>
 #include <chrono>
+#include <memory>
 
 #include "ExtractoCsb43.h"
 #include "bench/MainBench.h"
+#include "bench/Red.h"
 #include "core/Tdm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -29,6 +34,7 @@ namespace {
 struct Base {
     Base()
     {
+        empresa = bench::ConectaModulo(m.bases().ubicacion());
         m.ejecuta(QStringLiteral("INSERT INTO COMUNIDAD (CODIGO, NOMBRE, DIRSIGLA, DIR, TIPOFACTURACION, TIPOLIQUIDACION, "
                                  "RETENCIONES) VALUES (1, 'ASOCIACION GRANDE', 'CL', 'MAYOR', 3, 6, 'N')"));
         m.ejecuta(QStringLiteral("INSERT INTO COMUN_CUENTASCLIENTE (CODIGO, CODCOMUNIDAD, BANCO, SALDO_INICIAL, ALIAS) "
@@ -37,7 +43,8 @@ struct Base {
         m.ejecuta(QStringLiteral("INSERT INTO CONTA_CUENTAS (CODIGO, CUENTA, DESCRIPCION) VALUES (1, '6280001', 'SUMINISTROS')"));
         dm->transacion.commitRetaining();
     }
-    prueba::ModuloDatosPrueba m;
+    prueba::ModuloDatosPrueba m{false, false};
+    std::unique_ptr<db::Query> empresa;  // through the network when asked for (bench/Red.h)
 };
 
 Base &base()
@@ -65,10 +72,13 @@ void BM_CargaCsb43(benchmark::State &state)
     const QString fichero = extracto::escribe(dir, n);
     double carga = 0, desnudo = 0;
     long pico = 0;
+    bench::Viajes viajes;
     for (auto _ : state) {
         memoria::reiniciaPico();
         auto t0 = std::chrono::steady_clock::now();
+        viajes.reinicia();
         const CargaCsb43 c = CargaFicheroCsb43(fichero, 1);
+        viajes.suma();
         carga = segundos(t0);
         pico = memoria::campo("VmHWM:");
         if (c.movimientos != n)
@@ -102,6 +112,7 @@ void BM_CargaCsb43(benchmark::State &state)
         dm->transacion.commitRetaining();
         state.ResumeTiming();
     }
+    viajes.informa(state, n);
     state.counters["carga_s"] = carga;
     state.counters["inserts_s"] = desnudo;
     state.counters["razon"] = carga / desnudo;
@@ -133,6 +144,7 @@ void BM_ContabilizaCsb43(benchmark::State &state)
     const std::vector<MovimientoContaCsb43> movimientos = Movimientos(n);
     double conta = 0, desnudo = 0;
     long pico = 0;
+    bench::Viajes viajes;
     for (auto _ : state) {
         state.PauseTiming();
         b.m.ejecuta(QStringLiteral("DELETE FROM CSB43_CABECERA"));
@@ -141,7 +153,9 @@ void BM_ContabilizaCsb43(benchmark::State &state)
         state.ResumeTiming();
         memoria::reiniciaPico();
         auto t0 = std::chrono::steady_clock::now();
+        viajes.reinicia();
         ContabilizaSoporteCsb43(1, 1, 1, movimientos);
+        viajes.suma();
         conta = segundos(t0);
         pico = memoria::campo("VmHWM:");
 
@@ -169,13 +183,14 @@ void BM_ContabilizaCsb43(benchmark::State &state)
         dm->transacion.commitRetaining();
         state.ResumeTiming();
     }
+    viajes.informa(state, n);
     state.counters["contabiliza_s"] = conta;
     state.counters["inserts_s"] = desnudo;
     state.counters["razon"] = conta / desnudo;
     state.counters["us_por_movimiento"] = conta * 1e6 / n;
     state.counters["pico_MiB"] = double(pico) / 1024.0;
 }
-BENCHMARK(BM_ContabilizaCsb43)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ContabilizaCsb43)->Arg(5000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

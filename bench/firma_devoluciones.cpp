@@ -16,6 +16,10 @@
 // reference's look-up walked the receipts' key index in order to the newest (every receipt
 // of the firm, so the twin paid it too), and some ten statements were prepared a receipt.
 //
+// Over a network (bench/Red.h; fixture 0.05, load 29): 1,000 returns, preview and apply,
+// 10 round trips (11,016 before, eleven a return), 1.30 s through the loopback server and
+// 1.33 s at 2 ms a round trip; 100 returns 5 round trips, 405 and 378 ms.
+//
 //   VentanaReenvio/ListaReenvio
 //     the re-sending window of returned receipts opened on the largest association, against
 //     its two statements alone. Measured (fixture 0.05, medians of 3, load 4): 203 ms against
@@ -34,6 +38,7 @@
 #include "bench/CopiaFirma.h"
 #include "bench/FirmaBench.h"
 #include "bench/MainBench.h"
+#include "bench/Red.h"
 #include "core/Ajustes.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
@@ -105,6 +110,7 @@ void BM_Devoluciones(benchmark::State &state)
     const int asociacion = int(state.range(0));
     const int cuantas = int(state.range(1));
     double previa = 0;
+    bench::Viajes viajes;
     for (auto _ : state) {
         state.PauseTiming();
         auto copia = std::make_unique<bench::Copia>();
@@ -123,11 +129,13 @@ void BM_Devoluciones(benchmark::State &state)
         {
             QElapsedTimer t;
             t.start();
+            viajes.reinicia();
             auto w = prueba::abre<TfrmDevoluciones>();
             w->Fichero = fichero;
             w->Previa();
             previa += double(t.elapsed());
             w.pulsa(QStringLiteral("btnAplica"));
+            viajes.suma();
         }
 
         state.PauseTiming();
@@ -142,6 +150,7 @@ void BM_Devoluciones(benchmark::State &state)
     }
     state.counters["previa_ms"] = benchmark::Counter(previa, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * cuantas);
+    viajes.informa(state, cuantas);
 }
 
 // The re-sending window ("Reenvio de recibos domiciliados DEVUELTOS") opened on the largest

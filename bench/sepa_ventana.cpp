@@ -20,10 +20,13 @@
 // conversions 17, the transactions built 7), writing 30 ms, recording 10,000 receipts 90
 // ms (one insert each; the foreign key's check against VOLUNTA is 70-85 ms of it). Three
 // times the writer is 90-100 ms: the record alone.
+// Against its required work as bare statements (BM_VentanaContraSusSentencias, load 24):
+// 1,329 ms against 995 ms, 1.34 times (target 1.5).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -96,30 +99,46 @@ private:
     std::vector<std::pair<BloqueSepa, std::vector<TransaccionSepa>>> bloques_;
 };
 
-void BM_VentanaGeneraFichero(benchmark::State &state)
+// "Generar fichero" pressed, the modality dialog accepted and the file saved as `fichero`.
+void GeneraPorLaVentana(Base &b, prueba::Ventana<TfrmDiscoDomi> &w, const QString &fichero)
 {
-    Base &b = base();
+    b.guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
+        prueba::conduce<TfrmModSepa>(d).pulsa(QStringLiteral("bAceptar"));
+    });
+    b.guion.fichero(fichero);
+    b.guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+}
+
+// Every round writes a remittance no file holds yet (no question about a second file).
+// The forgotten record is committed, not committed retaining: under commit-retaining its
+// deleted rows stay uncollected, so the same 10,000 keys forgotten and recorded again every
+// round (as no real remittance's receipts are) made each round slower than the one before
+// (the check for earlier files 2 ms, then 42, 48 ... 354 ms by the 19th round).
+void OlvidaElFichero(benchmark::State &state)
+{
+    state.PauseTiming();
+    OlvidaFicheroDeRemesa(1);
+    dm->transacion.commit();
+    state.ResumeTiming();
+}
+
+prueba::Ventana<TfrmDiscoDomi> AbreVentana()
+{
     auto w = prueba::abre<TfrmDiscoDomi>();
     w->cCodComunidad = 1;
     w->Abre();
+    return w;
+}
+
+void BM_VentanaGeneraFichero(benchmark::State &state)
+{
+    Base &b = base();
+    auto w = AbreVentana();
     const QString fichero = b.dir.filePath(QStringLiteral("ventana"));
     for (auto _ : state) {
-        b.guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
-            prueba::conduce<TfrmModSepa>(d).pulsa(QStringLiteral("bAceptar"));
-        });
-        b.guion.fichero(fichero);
-        b.guion.espera(QStringLiteral("El fichero se ha generado en ") + fichero + QStringLiteral(".xml"));
-        w.pulsa(QStringLiteral("bGenerarFichero"));
-        // Every round writes a remittance no file holds yet (no question about a second file).
-        // The forgotten record is committed, not committed retaining: under commit-retaining
-        // its deleted rows stay uncollected, so the same 10,000 keys forgotten and
-        // recorded again every round (as no real remittance's receipts are) made each round
-        // slower than the one before (the check for earlier files 2 ms, then 42, 48 ... 354
-        // ms by the 19th round).
-        state.PauseTiming();
-        OlvidaFicheroDeRemesa(1);
-        dm->transacion.commit();
-        state.ResumeTiming();
+        GeneraPorLaVentana(b, w, fichero);
+        OlvidaElFichero(state);
     }
     if (b.guion.pendientes() != 0)
         state.SkipWithError("the scripted person was not asked what was expected");
@@ -141,7 +160,43 @@ void BM_EscritorSoloDesdeMemoria(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRecibos);
 }
 
+// The window's "Generar fichero" against the work it must do, as bare statements: the
+// remittance's receipts read, the file written by the writer, the written receipts recorded.
+// The same rows, the two timed in turn each round, so the machine's changing load falls on
+// both. Counters: each one's time and their ratio (target: within 1.5x).
+void BM_VentanaContraSusSentencias(benchmark::State &state)
+{
+    Base &b = base();
+    auto w = AbreVentana();
+    const QString ventana = b.dir.filePath(QStringLiteral("ventana"));
+    const QString sentencias = b.dir.filePath(QStringLiteral("sentencias"));
+    double tVentana = 0, tSentencias = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        GeneraPorLaVentana(b, w, ventana);
+        tVentana += double(t.nsecsElapsed()) / 1e6;
+        OlvidaElFichero(state);
+
+        t.start();
+        OrigenSepaRemesas origen(SeleccionSepa::Remesa, 1, QStringLiteral("CUOTA MARZO"));
+        const ResultadoSepa r = EscribeFicheroSepa(sentencias, origen.cabecera(), origen);
+        RegistraFicheroSepa(r.fichero, origen.recibos());
+        tSentencias += double(t.nsecsElapsed()) / 1e6;
+        if (r.transacciones != kRecibos)
+            state.SkipWithError("the file does not hold every receipt");
+        OlvidaElFichero(state);
+    }
+    if (b.guion.pendientes() != 0)
+        state.SkipWithError("the scripted person was not asked what was expected");
+    const double n = double(state.iterations());
+    state.counters["ventana_ms"] = tVentana / n;
+    state.counters["sentencias_ms"] = tSentencias / n;
+    state.counters["razon"] = tVentana / tSentencias;
+}
+
 BENCHMARK(BM_VentanaGeneraFichero)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VentanaContraSusSentencias)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EscritorSoloDesdeMemoria)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,12 @@
 //   BM_InsertFilasDelRecibo   1,301 ms  1,100 ms   VOLUNTA_I / it: 0.99x -> 0.93x
 //   BM_GeneraRecibosVentana   1,505 ms  1,259 ms   it / VOLUNTA_I: 1.17x -> 1.13x
 //
+// The window writes its receipts in blocks of members (each read and written by VOLUNTA_I
+// on the server): 37 round trips for the 10,000 (one a receipt before). Load 23-30 (the
+// machine shared by eight builds, every figure several times its quiet value), per
+// iteration: embedded 14.1 s against BM_VoluntaI's 13.1 s (1.08x); through the loopback
+// server 15.7 s, at 2 ms a round trip 13.5 s (the load's noise, not the network).
+//
 // Against the VOLUNTA rows alone the ratio is the server's: in isql, the procedure over
 // the same 10,000 members costs 2.2x the plain VOLUNTA inserts, the two concept lines and
 // their two expense lines being most of the difference.
@@ -31,6 +37,7 @@
 #include <QStringList>
 
 #include "bench/MainBench.h"
+#include "bench/Red.h"
 #include "core/Tdm.h"
 #include "database/Escenario.h"
 #include "receipts/frmRemesa.h"
@@ -47,6 +54,7 @@ const QDate kCargo(2025, 3, 10);
 struct Base {
     Base()
     {
+        empresa = bench::ConectaModulo(m.bases().ubicacion());
         auto &bd = dm->datos;
         prueba::ciclo::creaAsociacion(bd);
         prueba::ciclo::sql(bd, QStringLiteral(
@@ -65,7 +73,8 @@ struct Base {
         prueba::ciclo::sql(bd, QStringLiteral("UPDATE COMUNIDAD_CONCEPTO_IMPORTES SET EUROCONCEPTO = 12.5 WHERE CODCONCEPTO = 2"));
         dm->transacion.commitRetaining();
     }
-    prueba::ModuloDatosPrueba m;
+    prueba::ModuloDatosPrueba m{false, false};
+    std::unique_ptr<db::Query> empresa;  // through the network when asked for (bench/Red.h)
 };
 
 Base &base()
@@ -343,19 +352,23 @@ void BM_GeneraRecibosVentana(benchmark::State &state)
         claves.append(lista->fieldByName(QStringLiteral("CODCLIENTE")).asInteger());
     TfrmRemesa w;
     w.cCodComunidad = 1;
+    bench::Viajes viajes;
     for (auto _ : state) {
         state.PauseTiming();
         const int remesa = nuevaRemesa(bd);
         dm->transacion.commitRetaining();
         w.Abre();  // newest first: the new remittance is the current row
         state.ResumeTiming();
+        viajes.reinicia();
         w.GrabaRecibos(claves);
+        viajes.suma();
         state.PauseTiming();
         prueba::ciclo::sql(bd, QStringLiteral("DELETE FROM REMESAS WHERE CODREMESAS = %1").arg(remesa));
         dm->transacion.commitRetaining();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * claves.size());
+    viajes.informa(state, claves.size());
 }
 
 BENCHMARK(BM_VoluntaI)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,14 +1,19 @@
 #include "receipts/DevolucionesSepa.h"
 
+#include "core/RutinasFicheros.h"
 #include "core/Tdm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowBlock.h"
 #include "platform/db/Savepoint.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/Devoluciones.h"
 #include "receipts/SentenciasRemesa.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,44 @@ const char *const kMarcaDevuelto =
 
 const char *const kNoEncontrado = "RECIBO NO ENCONTRADO EN LA BASE DE DATOS";
 
+// The references are looked up and their receipts returned in blocks of rows (one round
+// trip a block), through the same statements, each row's step as the row procedure's body.
+const std::vector<db::BlockColumn> kEntradasBusca = {{"FILA", "INTEGER"}, {"REFRECIBO", "VARCHAR(10)"}};
+const std::vector<db::BlockColumn> kSalidasBusca = {{"N", "INTEGER"},
+                                                    {"CODRECAUDACION", "INTEGER"},
+                                                    {"APEYNOM", "VARCHAR(50)"},
+                                                    {"AEUROIMPORTE", "DOUBLE PRECISION"},
+                                                    {"DEVUELTOS", "INTEGER"},
+                                                    {"SINCOBRO", "INTEGER"}};
+const std::vector<db::BlockColumn> kEntradasDevuelve = {{"CODRECAUDACION", "INTEGER"}, {"PAGADO", "DOUBLE PRECISION"}};
+const std::vector<db::BlockColumn> kSalidasDevuelve = {{"DEVUELTO", "INTEGER"}};
+const std::vector<db::BlockColumn> kComunesDevuelve = {
+    {"FECHA", "DATE"}, {"MAQUINA", "VARCHAR(100)"}, {"MOVIMIENTO", "VARCHAR(200)"}};
+const char *const kMovimiento = "Devolución recibo ";
+
+QString CuerpoBusca()
+{
+    return QStringLiteral("N = :FILA;\n") + QString::fromLatin1(kReciboDevuelto) +
+           QStringLiteral(" INTO :CODRECAUDACION, :APEYNOM, :AEUROIMPORTE;\n") + QString::fromLatin1(kYaDevuelto) +
+           QStringLiteral(" INTO :DEVUELTOS;\n") + QString::fromLatin1(kSinCobro) + QStringLiteral(" INTO :SINCOBRO;");
+}
+
+// The direct debit's collection is removed first; only when that took something back is
+// the receipt marked returned and its history row written, with the amount taken back in
+// the currency's ten-thousandths as the step a receipt at a time computes it. DEVUELTO
+// tells the row's caller which it was (0: the bank had collected nothing of it).
+QString CuerpoDevuelve()
+{
+    return QStringLiteral("EXECUTE PROCEDURE ELIMINACOBRO :CODRECAUDACION, :FECHA, 'S';\n") +
+           QString::fromLatin1(kPagadoRecibo) +
+           QStringLiteral(" INTO :AHORA;\nDEVUELTO = 0;\n"
+                          "IF (ROUND(:PAGADO * 100, 0) <> ROUND(COALESCE(:AHORA, 0) * 100, 0)) THEN\nBEGIN\n") +
+           QString::fromLatin1(kMarcaDevuelto) +
+           QStringLiteral(";\nEXECUTE PROCEDURE SPVOLUNTA_HIST :CODRECAUDACION, :MAQUINA, :MOVIMIENTO, :FECHA, "
+                          "(ROUND(:PAGADO * 10000, 0) - ROUND(COALESCE(:AHORA, 0) * 10000, 0)) / 10000, 0;\n"
+                          "DEVUELTO = 1;\nEND");
+}
+
 struct ReciboDevuelto {
     int codigo = 0;
     QString nombre;
@@ -44,39 +87,57 @@ struct ReciboDevuelto {
 // bank's own identifier) cannot be a receipt's and is not looked up.
 constexpr int kLargoReferencia = 10;
 
+
 bool PuedeSerRecibo(const QString &referencia) { return referencia.size() <= kLargoReferencia; }
 
 // The statements of a file's returns, each prepared once for all its references: a file
 // of a thousand returns would otherwise prepare some ten statements a receipt.
 class Sentencias {
 public:
-    std::optional<ReciboDevuelto> busca(const QString &referencia)
+    // The receipts of the references, looked up together: for each, its returnable receipt
+    // (or none) and whether one carrying it was returned before.
+    struct Hallado {
+        std::optional<ReciboDevuelto> recibo;
+        bool devueltoAntes = false;
+        bool sinCobro = false;  // a receipt of it has nothing paid: cancelled at the office
+    };
+    std::vector<Hallado> buscaVarias(const QStringList &referencias)
     {
-        if (!PuedeSerRecibo(referencia))
-            return std::nullopt;
-        db::Query &q = p_.abre(kReciboDevuelto, {{"REFRECIBO", referencia}});
-        std::optional<ReciboDevuelto> r;
-        if (!q.isEmpty())
-            r = ReciboDevuelto{q.field(0).asInteger(), q.field(1).asString().trimmed(),
-                               db::toCurrency(q.field(2).asDouble())};
-        q.close();
+        std::vector<Hallado> r(size_t(referencias.size()));
+        db::RowBlock &b = busca();
+        b.onRow = [&](const QVariantList &v) {
+            Hallado &h = r[size_t(v[0].toInt())];
+            if (!v[1].isNull())
+                h.recibo = ReciboDevuelto{v[1].toInt(), v[2].toString().trimmed(), db::toCurrency(v[3].toDouble())};
+            h.devueltoAntes = v[4].toInt() > 0;
+            h.sinCobro = v[5].toInt() > 0;
+        };
+        for (int i = 0; i < referencias.size(); ++i)
+            if (PuedeSerRecibo(referencias[i]))
+                b.add({i, referencias[i]});
+        b.flush();
         return r;
     }
+    // The references a block looks up; the receipts of a block are returned together.
+    int filasPorBloque() { return std::min(busca().rowsPerBlock(), devuelve(QDate()).rowsPerBlock()); }
 
-    bool devueltoAntes(const QString &referencia)
+    // Returns the receipts together, as one statement: an error leaves none of them returned.
+    // For each receipt, in order: whether the bank's collection was taken back (false when
+    // the bank had collected nothing of it: it was paid another way and stays as it was).
+    std::vector<bool> devuelveVarios(const std::vector<ReciboDevuelto> &recibos, const QDate &hoy)
     {
-        return PuedeSerRecibo(referencia) && p_.valor(kYaDevuelto, {{"REFRECIBO", referencia}}).toInt() > 0;
-    }
-
-    bool sinCobro(const QString &referencia)
-    {
-        return PuedeSerRecibo(referencia) && p_.valor(kSinCobro, {{"REFRECIBO", referencia}}).toInt() > 0;
+        std::vector<bool> devueltos;
+        db::RowBlock &b = devuelve(hoy);
+        b.onRow = [&](const QVariantList &v) { devueltos.push_back(v[0].toInt() != 0); };
+        for (const ReciboDevuelto &recibo : recibos)
+            b.add({recibo.codigo, QVariant::fromValue(recibo.pagado)});
+        b.flush();
+        return devueltos;
     }
 
     // Removes what the direct debit collected (ELIMINACOBRO as a return); when that took
     // something back, marks the receipt returned and writes the history row with the
-    // amount. False when the bank had collected nothing of it: the receipt was paid
-    // another way and stays as it was.
+    // amount. False when the bank had collected nothing of it.
     bool devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
     {
         p_.procedimiento("ELIMINACOBRO",
@@ -87,12 +148,30 @@ public:
         if (devuelto.value == 0)
             return false;
         p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
-        EscribeHistorico(p_, recibo.codigo, hoy, QStringLiteral("Devolución recibo "), devuelto, 0);
+        EscribeHistorico(p_, recibo.codigo, hoy, QString::fromUtf8(kMovimiento), recibo.pagado - ahora, 0);
         return true;
     }
 
 private:
     remesa_sql::Preparadas p_;
+    db::RowBlock &busca()
+    {
+        if (!busca_)
+            busca_ = std::make_unique<db::RowBlock>(dm->datos, dm->transacion, kEntradasBusca, CuerpoBusca(),
+                                                    QString(), kSalidasBusca);
+        return *busca_;
+    }
+    db::RowBlock &devuelve(const QDate &hoy)
+    {
+        if (!devuelve_)
+            devuelve_ = std::make_unique<db::RowBlock>(dm->datos, dm->transacion, kEntradasDevuelve, CuerpoDevuelve(),
+                                                       QStringLiteral("DECLARE AHORA DOUBLE PRECISION;"),
+                                                       kSalidasDevuelve);
+        devuelve_->setShared(kComunesDevuelve, {hoy, DameNombreOrdenador(), QString::fromUtf8(kMovimiento)});
+        return *devuelve_;
+    }
+
+    std::unique_ptr<db::RowBlock> busca_, devuelve_;
 };
 
 }  // namespace
@@ -107,10 +186,20 @@ QStringList PreviaDevoluciones(const QString &fichero)
 {
     QStringList lineas;
     Sentencias s;
+    QStringList bloque;
+    const auto lee = [&] {
+        const std::vector<Sentencias::Hallado> h = s.buscaVarias(bloque);
+        for (int i = 0; i < bloque.size(); ++i)
+            lineas.append(LineaDevolucion(bloque[i], h[size_t(i)].recibo ? h[size_t(i)].recibo->nombre : QString()));
+        bloque.clear();
+    };
+    const int porBloque = s.filasPorBloque();
     LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
-        const std::optional<ReciboDevuelto> r = s.busca(referencia);
-        lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString()));
+        bloque.append(referencia);
+        if (bloque.size() >= porBloque)
+            lee();
     });
+    lee();
     return lineas;
 }
 
@@ -122,6 +211,55 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
         Sentencias s;
         QSet<QString> vistas;
         int leidas = 0;
+        // The file's references a block at a time: looked up together, then each decided in
+        // file order, and the block's receipts returned together. When that fails, the
+        // block's receipts are returned again one step each, so that those before the
+        // failing one stay applied and the failing one ends the run, as a receipt at a time.
+        QStringList bloque;
+        const auto aplica = [&] {
+            const std::vector<Sentencias::Hallado> hallados = s.buscaVarias(bloque);
+            std::vector<ReciboDevuelto> aDevolver;
+            for (const Sentencias::Hallado &h : hallados)
+                if (h.recibo && !devueltos.contains(h.recibo->codigo))
+                    aDevolver.push_back(*h.recibo);
+            bool juntos = true;
+            std::vector<bool> devueltosJuntos;
+            try {
+                devueltosJuntos = s.devuelveVarios(aDevolver, hoy);
+            } catch (const db::DbError &) {
+                juntos = false;  // the block's statement is undone whole
+            }
+            size_t n = 0;
+            for (int i = 0; i < bloque.size(); ++i) {
+                const Sentencias::Hallado &h = hallados[size_t(i)];
+                if (!h.recibo || devueltos.contains(h.recibo->codigo)) {
+                    if (h.recibo || h.devueltoAntes)
+                        ++r.yaDevueltas;
+                    else if (h.sinCobro)
+                        r.sinCobro.append(bloque[i]);
+                    else
+                        ++r.noEncontradas;
+                    continue;
+                }
+                bool devuelto = false;
+                if (juntos) {
+                    devuelto = n < devueltosJuntos.size() && devueltosJuntos[n];
+                    ++n;
+                } else {
+                    db::Savepoint paso(dm->datos, dm->transacion);
+                    devuelto = s.devuelve(*h.recibo, hoy);
+                    paso.release();
+                }
+                if (!devuelto) {
+                    r.pagadosDeOtraForma.append(bloque[i]);
+                    continue;
+                }
+                devueltos.insert(h.recibo->codigo);
+                ++r.aplicadas;
+            }
+            bloque.clear();
+        };
+        const int porBloque = s.filasPorBloque();
         LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
             if (avance)
                 avance(++leidas);
@@ -131,26 +269,11 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
                 return;
             }
             vistas.insert(referencia);
-            const std::optional<ReciboDevuelto> recibo = s.busca(referencia);
-            if (!recibo || devueltos.contains(recibo->codigo)) {
-                if (recibo || s.devueltoAntes(referencia))
-                    ++r.yaDevueltas;
-                else if (s.sinCobro(referencia))
-                    r.sinCobro.append(referencia);
-                else
-                    ++r.noEncontradas;
-                return;
-            }
-            db::Savepoint paso(dm->datos, dm->transacion);
-            const bool devuelto = s.devuelve(*recibo, hoy);
-            paso.release();
-            if (!devuelto) {
-                r.pagadosDeOtraForma.append(referencia);
-                return;
-            }
-            devueltos.insert(recibo->codigo);
-            ++r.aplicadas;
+            bloque.append(referencia);
+            if (bloque.size() >= porBloque)
+                aplica();
         });
+        aplica();
     } catch (const db::DbError &e) {
         r.error = e.isLockConflict() ? QString::fromUtf8(kReciboOcupado) : e.text();
     } catch (const std::exception &e) {
@@ -159,6 +282,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
     dm->transacion.commitRetaining();
     return r;
 }
+
 QStringList SentenciasPorReferencia()
 {
     QStringList r;

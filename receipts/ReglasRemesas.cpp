@@ -1,6 +1,7 @@
 #include "receipts/ReglasRemesas.h"
 
 #include "core/RutinasTexto.h"
+#include <QStringList>
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
@@ -92,4 +93,70 @@ void ArgumentosVoluntaI(db::StoredProc &sp, db::Query &socio, int remesa, const 
     pon("CODREMESAS", remesa);
     pon("MESEMISION", emision.month());
     pon("ANOEMISION", emision.year());
+}
+
+namespace {
+
+// kCampos's columns, in order, as the row procedure's variables.
+const char *const kVariables[] = {"CODCLIENTE", "IBAN", "APEYNOM", "NIF", "DIRSIGLA", "DIR", "DIRNUM", "DIRPISO",
+                                  "DIRLETRA", "POB", "CP", "PROVINCIA", "CODCOMUNIDAD", "CODCUENTACOBRO",
+                                  "CODIGOSOCIO", "BANCO", "SUCURSAL", "DC", "CUENTA", "CUENTA1", "CUENTA2", "CUENTA3",
+                                  "REFDOMICI", "DCREFDOMI", "TITULAR", "DESCOMUNIDAD", "CODPRESUPUESTO"};
+
+QString Tipo(const char *v)
+{
+    const QString n = QLatin1String(v);
+    if (n == QLatin1String("CODCLIENTE"))
+        return QStringLiteral("TYPE OF COLUMN CLIENTES.CODIGO");
+    if (n == QLatin1String("CODCUENTACOBRO") || n == QLatin1String("CODPRESUPUESTO"))
+        return QStringLiteral("TYPE OF COLUMN COMUNIDAD.") + n;
+    if (n == QLatin1String("DESCOMUNIDAD"))
+        return QStringLiteral("TYPE OF COLUMN COMUNIDAD.NOMBRE");
+    return QStringLiteral("TYPE OF COLUMN CLIENTES.") + n;
+}
+
+// A text field as ArgumentosVoluntaI reads it: NULL reads as empty.
+QString T(const char *v) { return QStringLiteral("COALESCE(:M_%1, '')").arg(QLatin1String(v)); }
+
+}  // namespace
+
+BloqueVoluntaI BloqueRecibos(const QString &fechaComparacion)
+{
+    BloqueVoluntaI b;
+    b.entradas = {{QStringLiteral("CODCLIENTE"), QStringLiteral("INTEGER")}};
+    b.comunes = {{QStringLiteral("CODCOMUNIDAD"), QStringLiteral("INTEGER")},
+                 {QStringLiteral("FECHAEMISION"), QStringLiteral("DATE")},
+                 {QStringLiteral("FECHACARGO"), QStringLiteral("DATE")},
+                 {QStringLiteral("CODREMESAS"), QStringLiteral("INTEGER")},
+                 {QStringLiteral("MESEMISION"), QStringLiteral("SMALLINT")},
+                 {QStringLiteral("ANOEMISION"), QStringLiteral("SMALLINT")}};
+    QStringList into;
+    for (const char *v : kVariables) {
+        b.declaraciones += QStringLiteral("DECLARE M_%1 %2;\n").arg(QLatin1String(v), Tipo(v));
+        into << QStringLiteral(":M_") + QLatin1String(v);
+    }
+    b.declaraciones += QStringLiteral("DECLARE M_RECIBO INTEGER;");
+    // TitularRecibo: the holder of a domiciled member, or its name when it has none; empty
+    // without a bank.
+    const QString titular = QStringLiteral(
+        "IIF(TRIM(COALESCE(:M_BANCO, '')) = '', '', IIF(TRIM(COALESCE(:M_TITULAR, '')) = '', COALESCE(:M_APEYNOM, ''), "
+        ":M_TITULAR))");
+    const QStringList argumentos = {
+        QStringLiteral(":M_CODCLIENTE"), T("APEYNOM"), QStringLiteral("LEFT(TRIM(COALESCE(:M_NIF, '')), 9)"),
+        T("DIRSIGLA"), T("DIR"), T("DIRNUM"), T("DIRPISO"), T("DIRLETRA"), QStringLiteral("'ESPAÑA'"), T("PROVINCIA"),
+        T("POB"), T("CP"), QStringLiteral(":M_CODCOMUNIDAD"), QStringLiteral("NULL"), T("CODIGOSOCIO"),
+        QStringLiteral(":M_CODCUENTACOBRO"), T("BANCO"), T("SUCURSAL"), T("DC"), T("CUENTA"), T("CUENTA1"),
+        T("CUENTA2"), T("CUENTA3"), titular, T("REFDOMICI"), T("DCREFDOMI"), QStringLiteral(":FECHAEMISION"),
+        QStringLiteral(":FECHACARGO"), QStringLiteral(":CODREMESAS"), QStringLiteral(":MESEMISION"),
+        QStringLiteral(":ANOEMISION"), T("DESCOMUNIDAD"), QStringLiteral(":M_CODPRESUPUESTO"), T("IBAN")};
+    b.cuerpo = QStringLiteral("FOR ") + SqlSociosACobrar(fechaComparacion, QStringLiteral("AND c.CODIGO = :CODCLIENTE"), false) +
+               QStringLiteral("\nINTO ") + into.join(QStringLiteral(", ")) +
+               QStringLiteral("\nDO EXECUTE PROCEDURE VOLUNTA_I ") + argumentos.join(QStringLiteral(", ")) +
+               QStringLiteral(" RETURNING_VALUES :M_RECIBO;");
+    return b;
+}
+
+QVariantList EntradasComunesVoluntaI(int codComunidad, int remesa, const QDate &emision, const QDate &cargo)
+{
+    return {codComunidad, emision, cargo, remesa, emision.month(), emision.year()};
 }

@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
+
+#include "platform/db/RowBlock.h"
 
 namespace db {
 class Query;
@@ -40,3 +43,15 @@ QString SqlSociosACobrar(const QString &fechaComparacion, const QString &condici
 // The inputs of VOLUNTA_I for the current member of a SqlSociosACobrar query, in the
 // remittance (key and dates) given.
 void ArgumentosVoluntaI(db::StoredProc &sp, db::Query &socio, int remesa, const QDate &emision, const QDate &cargo);
+
+// One member's receipt written in a block of receipts (db::RowBlock, one input: the
+// member's CODCLIENTE): the member read through SqlSociosACobrar's statement and its
+// receipt written by VOLUNTA_I with the inputs ArgumentosVoluntaI gives. The block shares
+// the inputs of ComunesVoluntaI, in their order: the association and the remittance's key
+// and dates (EntradasComunesVoluntaI gives their values).
+struct BloqueVoluntaI {
+    std::vector<db::BlockColumn> entradas, comunes;
+    QString declaraciones, cuerpo;
+};
+BloqueVoluntaI BloqueRecibos(const QString &fechaComparacion);
+QVariantList EntradasComunesVoluntaI(int codComunidad, int remesa, const QDate &emision, const QDate &cargo);

@@ -6,6 +6,7 @@
 #include "core/Tdm.h"
 #include "platform/ui/Formats.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowBlock.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/Transaction.h"
@@ -17,20 +18,33 @@ const char *const kCabecera =
     "INSERT INTO CSB43_CABECERA (CODIGO, CODCOMUNIDAD, BANCO, SUCURSAL, CUENTA, FECHAINICIO, FECHAFIN, SALDO_DEBE, "
     "SALDO_HABER, NOMBRE_CLIENTE, CONTABILIZADO, FECHACARGA) VALUES (:CODIGO, :CODCOMUNIDAD, :BANCO, :SUCURSAL, "
     ":CUENTA, :FECHAINICIO, :FECHAFIN, :SALDO_DEBE, :SALDO_HABER, :NOMBRE_CLIENTE, 'N', CAST('NOW' AS DATE))";
-// The movement's key comes from the generator COD_CSB43DETALLE reads, in the insert itself.
+// The movement's key comes from the generator COD_CSB43DETALLE reads, in the insert itself;
+// the movements are sent in blocks of rows.
+const std::vector<db::BlockColumn> kEntradasDetalle = {
+    {"CODCABECERA", "INTEGER"},          {"BANCO", "CHAR(4)"},          {"FECHAOPERACION", "DATE"},
+    {"FECHAVALOR", "DATE"},              {"CODCONCEPTO", "CHAR(2)"},    {"DESCONCEPTO", "CHAR(50)"},
+    {"IMPORTE_DEBE", "DOUBLE PRECISION"}, {"IMPORTE_HABER", "DOUBLE PRECISION"}, {"NUMDOC", "CHAR(10)"},
+    {"REFERENCIA1", "CHAR(12)"},         {"REFERENCIA2", "CHAR(16)"}};
 const char *const kDetalle =
     "INSERT INTO CSB43_DETALLE (CODIGO, CODCABECERA, BANCO, FECHAOPERACION, FECHAVALOR, CODCONCEPTO, DESCONCEPTO, "
     "IMPORTE_DEBE, IMPORTE_HABER, NUMDOC, REFERENCIA1, REFERENCIA2, CONTABILIZAR) VALUES "
     "(GEN_ID(GEN_CSB43DETALLE, 1), :CODCABECERA, :BANCO, :FECHAOPERACION, :FECHAVALOR, :CODCONCEPTO, :DESCONCEPTO, "
-    ":IMPORTE_DEBE, :IMPORTE_HABER, :NUMDOC, :REFERENCIA1, :REFERENCIA2, 'S')";
+    ":IMPORTE_DEBE, :IMPORTE_HABER, :NUMDOC, :REFERENCIA1, :REFERENCIA2, 'S');";
 
 const char *const kMarcaContabilizado =
     "UPDATE CSB43_CABECERA SET CONTABILIZADO = 'S' WHERE CODIGO = :CODIGO AND COALESCE(CONTABILIZADO, 'N') <> 'S'";
-const char *const kGasto =
+// One movement posted: its expense or income, then its payment through the collection account.
+const std::vector<db::BlockColumn> kEntradasGasto = {
+    {"TIPO", "VARCHAR(7)"},           {"DESCRIPCION", "VARCHAR(40)"}, {"NUMFACTURA", "VARCHAR(20)"},
+    {"IMPORTE", "DOUBLE PRECISION"},  {"FECHAALTA", "DATE"},          {"FECHACOBRO", "DATE"},
+    {"CODCOMUNIDAD", "INTEGER"},      {"CODCUENTACOBRO", "INTEGER"},  {"CUENTACONTABLE", "VARCHAR(7)"}};
+const char *const kGastoPagado =
+    "EXECUTE PROCEDURE COD_GASTOINGRESO RETURNING_VALUES :CODIGO;\n"
     "INSERT INTO GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, NUMFACTURA, EUROIMPORTE, EUROPRINCIPAL, EUROIVA, EUROIRPF, "
     "AEUROIMPORTE, FECHAALTA, FECHACOBRO, CODCOMUNIDAD, CODCUENTACOBRO, REMESA, CUENTACONTABLE) VALUES (:CODIGO, "
-    ":TIPO, :DESCRIPCION, :NUMFACTURA, :EUROIMPORTE, :EUROPRINCIPAL, 0, 0, 0, :FECHAALTA, :FECHACOBRO, :CODCOMUNIDAD, "
-    ":CODCUENTACOBRO, NULL, :CUENTACONTABLE)";
+    ":TIPO, :DESCRIPCION, :NUMFACTURA, :IMPORTE, :IMPORTE, 0, 0, 0, :FECHAALTA, :FECHACOBRO, :CODCOMUNIDAD, "
+    ":CODCUENTACOBRO, NULL, :CUENTACONTABLE);\n"
+    "EXECUTE PROCEDURE DARCOBROGASTO :CODIGO, :FECHACOBRO, :IMPORTE, :CODCUENTACOBRO;";
 
 constexpr int kAvanceCada = 500;
 
@@ -156,9 +170,13 @@ CargaCsb43 CargaFicheroCsb43(db::Database &bd, db::Transaction &tr, const QStrin
         clave.setTransaction(&tr);
         db::Query cabecera(&bd, &tr);
         cabecera.setSql(QString::fromLatin1(kCabecera));
-        db::Query detalle(&bd, &tr);
-        detalle.setSql(QString::fromLatin1(kDetalle));
-        detalle.prepare();
+        db::RowBlock detalle(bd, tr, kEntradasDetalle, QString::fromLatin1(kDetalle));
+        int avisados = 0;
+        detalle.onBlock = [&](int guardados) {
+            if (avance && guardados / kAvanceCada > avisados / kAvanceCada)
+                avance(guardados);
+            avisados = guardados;
+        };
         int codCabecera = 0;
         LeeCsb43(
             fichero,
@@ -180,22 +198,12 @@ CargaCsb43 CargaFicheroCsb43(db::Database &bd, db::Transaction &tr, const QStrin
                 ++carga.cabeceras;
             },
             [&](const MovimientoCsb43 &m) {
-                auto p = [&](const char *n) -> db::Param & { return detalle.paramByName(QString::fromLatin1(n)); };
-                p("CODCABECERA").setValue(codCabecera);
-                p("BANCO").setValue(m.banco);
-                p("FECHAOPERACION").setValue(m.fechaOperacion);
-                p("FECHAVALOR").setValue(m.fechaValor);
-                p("CODCONCEPTO").setValue(m.codConcepto);
-                p("DESCONCEPTO").setValue(m.desConcepto.left(50));
-                p("IMPORTE_DEBE").setValue(m.importeDebe);
-                p("IMPORTE_HABER").setValue(m.importeHaber);
-                p("NUMDOC").setValue(m.numDoc);
-                p("REFERENCIA1").setValue(m.referencia1);
-                p("REFERENCIA2").setValue(m.referencia2);
-                detalle.execSql();
-                if (++carga.movimientos % kAvanceCada == 0 && avance)
-                    avance(carga.movimientos);
+                detalle.add({codCabecera, m.banco, m.fechaOperacion, m.fechaValor, m.codConcepto,
+                             m.desConcepto.left(50), QVariant::fromValue(m.importeDebe),
+                             QVariant::fromValue(m.importeHaber), m.numDoc, m.referencia1, m.referencia2});
+                ++carga.movimientos;
             });
+        detalle.flush();
         paso.release();
     }
     tr.commitRetaining();
@@ -255,40 +263,23 @@ void ContabilizaSoporteCsb43(db::Database &bd, db::Transaction &tr, int codCabec
         if (marca.execSql() == 0)
             throw ErrorYaContabilizado();
 
-        db::StoredProc clave(&bd, QStringLiteral("COD_GASTOINGRESO"));
-        clave.setTransaction(&tr);
-        db::Query gasto(&bd, &tr);
-        gasto.setSql(QString::fromLatin1(kGasto));
-        gasto.prepare();
-        db::StoredProc cobro(&bd, QStringLiteral("DARCOBROGASTO"));
-        cobro.setTransaction(&tr);
-        int hechos = 0;
+        // Each movement's expense or income, its key from COD_GASTOINGRESO, paid through
+        // DARCOBROGASTO: sent in blocks of rows, the order kept.
+        db::RowBlock filas(bd, tr, kEntradasGasto, QString::fromLatin1(kGastoPagado),
+                           QStringLiteral("DECLARE CODIGO INTEGER;"));
+        int enviados = 0;
+        filas.onBlock = [&](int hechos) {
+            while (avance && enviados < hechos)
+                avance(++enviados);
+        };
         for (const MovimientoContaCsb43 &m : movimientos) {
-            clave.execProc();
-            const int codigo = clave.paramByName(QStringLiteral("CODIGO")).asInteger();
             const bool esGasto = m.importeHaber.value <= 0;
             const db::Currency importe = esGasto ? m.importeDebe : m.importeHaber;
-            auto p = [&](const char *n) -> db::Param & { return gasto.paramByName(QString::fromLatin1(n)); };
-            p("CODIGO").setValue(codigo);
-            p("TIPO").setValue(esGasto ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"));
-            p("DESCRIPCION").setValue(m.desConcepto.left(40).toUpper());
-            p("NUMFACTURA").setValue(m.numDoc.left(20).toUpper());
-            p("EUROIMPORTE").setValue(importe);
-            p("EUROPRINCIPAL").setValue(importe);
-            p("FECHAALTA").setValue(m.fechaOperacion);
-            p("FECHACOBRO").setValue(m.fechaValor);
-            p("CODCOMUNIDAD").setValue(codComunidad);
-            p("CODCUENTACOBRO").setValue(codCuentaCobro);
-            p("CUENTACONTABLE").setValue(m.cuentaConta.trimmed());
-            gasto.execSql();
-            cobro.paramByName(QStringLiteral("CODGASTO")).setValue(codigo);
-            cobro.paramByName(QStringLiteral("FECHACOBRO")).setValue(m.fechaValor);
-            cobro.paramByName(QStringLiteral("EUROIMPORTE")).setValue(importe);
-            cobro.paramByName(QStringLiteral("CODCUENTACLI")).setValue(codCuentaCobro);
-            cobro.execProc();
-            if (avance)
-                avance(++hechos);
+            filas.add({esGasto ? QStringLiteral("GASTO") : QStringLiteral("INGRESO"), m.desConcepto.left(40).toUpper(),
+                       m.numDoc.left(20).toUpper(), QVariant::fromValue(importe), m.fechaOperacion, m.fechaValor,
+                       codComunidad, codCuentaCobro, m.cuentaConta.trimmed()});
         }
+        filas.flush();
         paso.release();
     }
     tr.commitRetaining();

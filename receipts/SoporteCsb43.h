@@ -75,8 +75,9 @@ public:
 // (DARCOBROGASTO); then the header is posted and the shared transaction commit-retained.
 // The header is marked first, so a header posted meanwhile stops it with
 // ErrorYaContabilizado, and one being posted by another workstation with the database's
-// lock conflict (db::DbError). Any failure leaves nothing written. `avance` is called after
-// each movement, inside the step.
+// lock conflict (db::DbError). Any failure leaves nothing written. The movements go to the
+// server in blocks of rows; `avance` is called for each movement once its block is
+// written, inside the step.
 void ContabilizaSoporteCsb43(int codCabecera, int codComunidad, int codCuentaCobro,
                              const std::vector<MovimientoContaCsb43> &movimientos,
                              const std::function<void(int hechos)> &avance = {});

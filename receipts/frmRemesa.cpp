@@ -32,6 +32,7 @@
 #include "members/AbreVentana.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowBlock.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Throttle.h"
@@ -331,23 +332,24 @@ void TfrmRemesa::GrabaRecibos(const QList<int> &socios)
     pnContador->show();
     try {
         db::Savepoint paso(dm->datos, dm->transacion);
-        db::StoredProc sp(&dm->datos, QStringLiteral("VOLUNTA_I"));
-        sp.setTransaction(&dm->transacion);
-        sp.prepare();
-        int hechos = 0;
+        // The receipts in blocks of members (a round trip a block): each member read and
+        // written by VOLUNTA_I on the server, in the order given.
+        const BloqueVoluntaI b = BloqueRecibos(fecha);
+        db::RowBlock bloque(dm->datos, dm->transacion, b.entradas, b.cuerpo, b.declaraciones);
+        bloque.setShared(b.comunes, EntradasComunesVoluntaI(cCodComunidad, remesa, emision, cargo));
         const QString de = QStringLiteral(" de ") + QString::number(total);
         ui::Throttle pulso;
-        for (const int fila : filas) {
-            s.setRecNo(fila);
-            ArgumentosVoluntaI(sp, s, remesa, emision, cargo);
-            sp.execProc();
-            ++hechos;
+        bloque.onBlock = [&](int hechos) {
             if (pulso.due() || hechos == total) {
                 lbContador->setText(QStringLiteral("Procesados: ") + QString::number(hechos) + de);
                 // Only the counter: no command can start while the step is open.
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
-        }
+        };
+        const int codigo = s.fieldByName(QStringLiteral("CODCLIENTE")).index();
+        for (const int fila : filas)
+            bloque.add({s.value(fila, codigo)});
+        bloque.flush();
         ActualizaRemesa(remesa);
         paso.release();
     } catch (const std::exception &) {

@@ -9,6 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FirebirdApi.h"
+#include "platform/db/RoundTrips.h"
 #include "platform/db/Transaction.h"
 
 static_assert(sizeof(db::FbHandle) == sizeof(FB_API_HANDLE), "FbHandle must match the client's handle");
@@ -253,6 +254,7 @@ void StatementHandle::prepare(const QString &sql)
     std::free(out_);
     out_ = nuevoSqlda(20);
     const QByteArray texto = sql.toUtf8();
+    countPrepare();
     if (isc_dsql_prepare(st, tr_->handle(), &handle_, 0, texto.constData(), kDialecto, sqlda(out_))) {
         const DbError e = errorFromStatus(st);
         release();
@@ -531,10 +533,12 @@ void StatementHandle::execute()
     closeCursor();
     Status st;
     XSQLDA *in = inputs_.empty() ? nullptr : sqlda(in_);
+    countExecution();
     if (isSelect()) {
         if (isc_dsql_execute(st, tr_->handle(), &handle_, kDialecto, in))
             check(st);
         cursorOpen_ = true;
+        cursorRead_ = false;
     } else if (!columns_.empty()) {
         if (isc_dsql_execute2(st, tr_->handle(), &handle_, kDialecto, in, sqlda(out_)))
             check(st);
@@ -549,6 +553,8 @@ bool StatementHandle::fetch()
     if (!cursorOpen_)
         return false;
     Status st;
+    countFetch(!cursorRead_);
+    cursorRead_ = true;
     const ISC_STATUS rc = isc_dsql_fetch(st, &handle_, kDialecto, sqlda(out_));
     if (rc == 100) {
         closeCursor();

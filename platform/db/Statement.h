@@ -79,6 +79,7 @@ private:
     unsigned int handle_ = 0;
     StatementKind kind_ = StatementKind::Other;
     bool cursorOpen_ = false;
+    bool cursorRead_ = false;  // its first fetch made
     void *out_ = nullptr;  // XSQLDA
     void *in_ = nullptr;   // XSQLDA
     std::vector<char> outBuffer_;
