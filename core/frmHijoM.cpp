@@ -363,6 +363,9 @@ bool AplicaODescarta(const std::vector<db::Query *> &consultas)
         return true;
     } catch (const db::Abort &) {
         return false;
+    } catch (const std::exception &e) {
+        // A rule's own reason (or the lock), not the server's decoration.
+        MuestraMensaje(TextoRechazoBorrado(e, ui::currentExceptionText()), mtError, mbOK);
     } catch (...) {
         MuestraMensaje(ui::currentExceptionText(), mtError, mbOK);
     }

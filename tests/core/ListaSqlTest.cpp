@@ -26,7 +26,8 @@ namespace {
 using prueba::Guion;
 const QString kBorrar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
 const QString kBorrarCache = QStringLiteral("¿Está seguro de eliminar el registro actual?");
-const QString kRefusado = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
+// The database's own reason, shown as it says it.
+const QString kRefusado = QStringLiteral("La categoría la tienen 1 socio: no se puede eliminar");
 
 QString S(const char *t)
 {
@@ -408,11 +409,11 @@ TEST_P(ListaSql, UnBorradoRehusadoAlCerrarSeDescartaOSeQuedaConLaVentanaAbierta)
     ASSERT_TRUE(w->qryDatos.locate(S("CODIGO"), 2));  // a member has it
     guion.espera(kBorrarCache, mtWarning, mbYesNo, mrYes);
     w.pulsa(S("btnBorrar"));
-    guion.esperaQueContenga(S("FOREIGN KEY"), mrOk).espera(kDescartarCambios, mtConfirmation, mbYesNo, mrNo);
+    guion.espera(kRefusado, mtError, mbOK, mrOk).espera(kDescartarCambios, mtConfirmation, mbYesNo, mrNo);
     w.cierra();
     EXPECT_TRUE(w.abierta());
     EXPECT_TRUE(w->qryDatos.updatesPending());
-    guion.esperaQueContenga(S("FOREIGN KEY"), mrOk).espera(kDescartarCambios, mrYes);
+    guion.espera(kRefusado, mrOk).espera(kDescartarCambios, mrYes);
     w.cierra();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.ventana());
