@@ -299,21 +299,26 @@ class FechaSocioTest : public SociosTest, public ::testing::WithParamInterface<C
 TEST_P(FechaSocioTest, ADateIsSavedAsTypedOrRefused)
 {
     const CasoFechaSocio &c = GetParam();
+    // A correct account, so that what is taken reaches the database.
+    m.ejecuta(QStringLiteral("UPDATE CLIENTES SET IBAN = '%1', BANCO = '0012', SUCURSAL = '0034', CUENTA1 = '1234', "
+                             "CUENTA2 = '5678', CUENTA3 = '9012' WHERE CODIGO = 1")
+                  .arg(IbanCorrecto()));
     auto w = Abre(1, 1);
     w.campo(QLatin1String(c.campo)).reemplaza(QLatin1String(c.tecleado));
     w.campo("TEL").reemplaza("955000001");
-    if (*c.mensaje)
-        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
-    else
-        guion.espera(QString::fromUtf8(kIbanIncorrecto), mrOk);  // the fixture's account stops the save
-    w.pulsa("btnpost");
-    const QString sql = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 1").arg(QLatin1String(c.campo));
     if (*c.mensaje) {
-        EXPECT_EQ(valor(sql).toDateTime().date(), c.guardada);
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        w.pulsa("btnpost");
+    } else {
+        graba(w);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 1").arg(QLatin1String(c.campo));
+    EXPECT_EQ(valor(sql).toDateTime().date(), c.guardada);
+    if (*c.mensaje) {
         EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 1").toString(), "954000001");
         EXPECT_EQ(QApplication::focusWidget()->property("dataField").toString(), QLatin1String(c.campo));
     } else {
-        EXPECT_EQ(w->qryDatos.fieldByName(QLatin1String(c.campo)).asDate(), c.guardada);
+        EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 1").toString(), "955000001");
     }
 }
 
