@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -76,6 +77,10 @@ const std::pair<const char *, const char *> kAbreDialogos[] = {
     {"frmRecibosInmueble", "btnNuevo"},            // the one-off receipt
     {"frmAsociacion", "bCargarImportes"},          // concepts and fees
     {"frmControlCaja", "bCambiaDomiciliacion"},    // the debit account of a receipt
+    {"frmControlCaja", "mnDarCobro"},              // a receipt's payment
+    {"frmControlCaja", "mnDevolucion"},            // a receipt's return
+    {"frmCuota", "bAltaConcepto"},                 // a new concept
+    {"frmCuota", "bModificaConcepto"},
     {"frmRemesa", "bModificarFecha"},              // the charge date of a remittance
     {"frmRemesasFichero", "bModificarFecha"},
 };
@@ -154,6 +159,16 @@ bool nombraCampo(const QString &mensaje, const QString &etiqueta)
 {
     static const std::pair<const char *, const char *> kSinonimos[] = {{"e-mail", "correo"}, {"email", "correo"}};
     if (mensaje.contains(etiqueta, Qt::CaseInsensitive))
+        return true;
+    // "Fecha Inicio" is named by "la fecha de inicio".
+    const QStringList palabras = etiqueta.split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
+    bool todas = !palabras.isEmpty();
+    for (const QString &p : palabras)
+        todas = todas && QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(p)),
+                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption)
+                             .match(mensaje)
+                             .hasMatch();
+    if (todas)
         return true;
     for (const auto &[nombre, otro] : kSinonimos)
         if (etiqueta.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0 &&
@@ -279,10 +294,12 @@ private:
         bool nombra = etiqueta.isEmpty() && !rechazos.isEmpty();
         for (const QString &m : rechazos)
             nombra = nombra || nombraCampo(m, etiqueta);
-        bool ilegible = false;  // refused as a text that is no value
+        bool citado = false, ilegible = false;  // the refusal quotes the text; as one that is no value
         for (const QString &m : rechazos)
-            ilegible = ilegible || (m.contains(QStringLiteral("«") + visto.trimmed() + QStringLiteral("»")) &&
-                                    m.contains(QLatin1String(" no es ")));
+            if (m.contains(QStringLiteral("«") + visto.trimmed() + QStringLiteral("»"))) {
+                citado = true;
+                ilegible = ilegible || m.contains(QLatin1String(" no es "));
+            }
         const std::optional<QVariant> despues = fila ? otro_->lee(*fila) : std::nullopt;
         const bool cambiado = fila && despues != antes;
         const QString dicho = rechazos.isEmpty() ? QStringLiteral("no message") : rechazos.join(QStringLiteral(" | "));
@@ -306,12 +323,19 @@ private:
         } else if (cerrada) {
             fallos << donde + QStringLiteral("the window closed on a value it cannot take");
         } else if (cambiado) {
-            const bool avisado = c.clase != Clase::Fecha && c.clase != Clase::Importe && !preguntas.isEmpty() && despues &&
+            // A number or address the clerk was asked about by name may be kept as typed.
+            bool preguntado = false;
+            for (const QString &p : preguntas)
+                preguntado = preguntado || nombraCampo(p, etiqueta);
+            const bool avisado = c.clase != Clase::Fecha && c.clase != Clase::Importe && preguntado && despues &&
                                  sinBlancos(despues->toString()) == sinBlancos(visto);
             if (!avisado)
                 fallos << donde + QStringLiteral("stored as ") + (despues ? despues->toString() : QStringLiteral("(row gone)"));
         } else if (rechazos.isEmpty()) {
             fallos << donde + QStringLiteral("refused without a word");
+        } else if (nombra && !citado && (c.clase == Clase::Fecha || c.clase == Clase::Importe)) {
+            // Named, but as if nothing were typed: the clerk is not told what is wrong.
+            fallos << donde + QStringLiteral("refused without saying the text is no value: ") + dicho;
         } else if (!nombra) {
             // Refused for what another field lacks: the window checks that one first.
             otroMotivo << donde + dicho;
