@@ -158,8 +158,13 @@ TEST_F(CuotasTest, AFeeTypedInTheGridSurvivesDeletingAConcept)
     w.rejilla("grConceptos").selecciona(2);  // DERRAMA
     guion.espera(QStringLiteral("¿Está seguro de eliminar el concepto seleccionado?"), mrYes);
     w.pulsa("bEliminaConcepto");
-    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3")), 0);
-    EXPECT_EQ(cuota(103, 1), 3375);
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(enCentimos(m.valorSinConfirmar(QStringLiteral("SELECT EUROCONCEPTO FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE "
+                                                            "CODCOMUNIDAD = 1 AND CODSOCIO = 103 AND CODCONCEPTO = 1"))),
+              3375);
     ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
     EXPECT_EQ(w.rejilla("grCuotas").celda(w->qryCuotas.recNo(), 2), "33,75");
 }
@@ -187,11 +192,14 @@ TEST_P(EdicionConceptosTest, WhatIsTypedInTheConceptsGridIsKeptByACommandThatReo
     auto w = Abre();
     w.rejilla("grConceptos").escribe(0, 2, "CUOTA ANUAL");
     GetParam().ordena(*this, w);
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCONCEPTO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")),
-              "CUOTA ANUAL");
+    const QString sql = QStringLiteral("SELECT DESCONCEPTO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(sql).toString().trimmed(), "CUOTA ANUAL");
     ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
     EXPECT_EQ(w->qryConceptos.fieldByName("DESCONCEPTO").asString(), "CUOTA ANUAL");
     EXPECT_EQ(w->cbConcepto->itemText(0), "1    - CUOTA ANUAL");
+    w.cierra();
+    EXPECT_EQ(texto(sql), "CUOTA ANUAL");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,6 +239,12 @@ TEST_F(CuotasTest, UntickingActivoIsKeptWhenANewConceptIsAdded)
     guion.alAbrir("frmAltaConceptos",
                   [](QDialog &d) { prueba::conduce<TfrmAltaConceptos>(d).pulsa("FlaTcxButton3"); });
     w.pulsa("bAltaConcepto");
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT ACTIVO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1"))
+                  .toString()
+                  .trimmed(),
+              "N");
+    w.cierra();
     EXPECT_EQ(texto(QStringLiteral("SELECT ACTIVO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")), "N");
 }
 
