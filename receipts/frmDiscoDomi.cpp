@@ -86,6 +86,20 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
                                     [&origen](const QString &fichero) { RegistraFicheroSepa(fichero, origen.recibos()); });
 }
 
+void GeneraFicheroDeRemesa(QWidget *parent, SeleccionSepa seleccion, db::Query &remesa, ConceptoSepa &recordado)
+{
+    const int codigo = remesa.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+    QString concepto = codigo == recordado.remesa ? recordado.texto : QString();
+    bool acepta = false;
+    ModalidadSepa(remesa.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
+                  remesa.fieldByName(QStringLiteral("FECHAEMISION")).asDate(), concepto, acepta);
+    if (!acepta)
+        return;
+    recordado = {codigo, concepto};
+    if (GeneraFicheroSepa(parent, seleccion, codigo, concepto))
+        recordado = {};
+}
+
 void PideSwiftBanco(const QString &banco)
 {
     MuestraMensaje(AvisoSinSwift(banco), mtWarning, mbOK);
@@ -140,12 +154,7 @@ void TfrmDiscoDomi::GenerarFichero()
 {
     if (!HayRemesa())
         return;
-    QString concepto;
-    bool acepta = false;
-    ModalidadSepa(qryDatos.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                  qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate(), concepto, acepta);
-    if (acepta)
-        generadomiciliados_sepa_XML(concepto);
+    GeneraFicheroDeRemesa(this, SeleccionSepa::Remesa, qryDatos, concepto_);
 }
 
 bool TfrmDiscoDomi::CompruebaSwift()
@@ -275,6 +284,8 @@ void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concept
     w.cCodcomunidad = codComunidad;
     w.cFechaEmision = fechaEmision;
     w.Prepara();
+    if (!concepto.trimmed().isEmpty())
+        w.edConcepto->setText(concepto);
     ui::runModal(w);
     acepta = w.Acepta;
     concepto = w.edConcepto->text().trimmed();

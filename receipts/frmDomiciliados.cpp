@@ -10,6 +10,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -78,7 +79,7 @@ void TfrmDomiciliados::BuscaAsociacion()
     bool acepta = false;
     BuscaComunidad(campo, acepta);
     if (acepta)
-        edAsociacion->setText(campo);
+        ui::setTextWhole(edAsociacion, campo);
 }
 
 void TfrmDomiciliados::bImprimirClick()

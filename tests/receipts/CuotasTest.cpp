@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
 
 #include "FixturaRemesas.h"
@@ -122,6 +123,45 @@ TEST_F(CuotasTest, ZeroIsAssignedANegativeAmountOrNoConceptIsRefused)
     v.control("edImporte").reemplaza("10");
     guion.espera("Debe indicar el concepto del recibo", mtWarning, mbOK, mrOk);
     v.pulsa("bAsignar");
+}
+
+TEST_F(CuotasTest, AConceptEditedInTheGridKeepsTheDialogsRules)
+{
+    struct Caso {
+        int columna;
+        const char *tecleado;
+        const char *mensaje;      // the refusal of the row, empty: stored
+        const char *descripcion;  // what another workstation reads of concept 1
+    };
+    const QString cuenta = texto("SELECT CUENTACONTABLE FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+    const Caso casos[] = {
+        {1, "9999999", "La cuenta no está dada de alta", "CUOTA"},
+        {1, "", "Debe indicar la cuenta contable", "CUOTA"},
+        {2, "cuota anual", "", "CUOTA ANUAL"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        auto w = Abre();
+        ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
+        w.rejilla("grConceptos").escribe(w->qryConceptos.recNo(), c.columna, QString::fromUtf8(c.tecleado));
+        if (*c.mensaje) {
+            try {
+                w->qryConceptos.post();  // as moving to another row does
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.text(), QString::fromUtf8(c.mensaje));
+            }
+            EXPECT_EQ(w->qryConceptos.state(), db::DatasetState::Edit);
+            w->qryConceptos.cancel();  // Esc: what was typed goes
+        } else {
+            w->qryConceptos.post();
+        }
+        w.cierra();
+        EXPECT_EQ(guion.pendientes(), 0);
+        const QString guardada = QStringLiteral("SELECT TRIM(CUENTACONTABLE) || '|' || TRIM(DESCONCEPTO) FROM "
+                                                "COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+        EXPECT_EQ(m.valorDeOtroPuesto(guardada).toString(), cuenta + "|" + QString::fromUtf8(c.descripcion));
+    }
 }
 
 TEST_F(CuotasTest, ANewConceptNeedsAnAccountOfTheChart)

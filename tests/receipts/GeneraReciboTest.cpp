@@ -11,6 +11,7 @@
 
 #include "FixturaRecibos.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "support/Ventana.h"
 
 using prueba::FixturaRecibos;
@@ -152,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecibo{"RemesaDeSesentaCaracteres", 101, kSesenta, {{{"DERRAMA", "20", "7210001"}, {}, {}, {}}}, "1", 2000,
                    "20,00", "ALONSO PEREZ, ANA", "CUOTA EXTRAORDINARIA PARA LA REPARACION DEL TEJADO"},
         CasoRecibo{"MilDoscientosTreintaYCuatroConCincuenta", 103, "OBRAS",
-                   {{{"DERRAMA", "1234,5", "7210001"}, {}, {}, {}}}, "1", 123450, "1.234,50", "", "OBRAS"}),
+                   {{{"DERRAMA", "1234,5", "7210001"}, {}, {}, {}}}, "1", 123450, "1.234,50", "", "OBRAS"},
+        CasoRecibo{"UnPuntoTecleadoEsLaComaDecimal", 103, "OBRAS",
+                   {{{"DERRAMA", "12.5", "7210001"}, {}, {}, {}}}, "1", 1250, "12,50", "", "OBRAS"}),
     [](const ::testing::TestParamInfo<CasoRecibo> &i) { return std::string(i.param.nombre); });
 
 struct CasoCheck {
@@ -204,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCheck{"UnaCuentaConLetras", "15/04/2025", "R", {{kConCuenta, {"MATERIAL", "5", "759OOO1"}, {}, {}}},
                   "La cuenta contable del segundo concepto no está dada de alta en el plan contable", mtError},
         CasoCheck{"LaCuartaCuentaSinUnDigito", "15/04/2025", "R", {{kConCuenta, {}, {}, {"MATERIAL", "5", "759000"}}},
-                  "La cuenta contable del cuarto concepto no está dada de alta en el plan contable", mtError}),
+                  "La cuenta contable del cuarto concepto no está dada de alta en el plan contable", mtError},
+        CasoCheck{"UnImporteDeLineaQueNoSeLee", "15/04/2025", "R", {{kConCuenta, {"MATERIAL", "1,2,3", "7210001"}, {}, {}}},
+                  "«1,2,3» no es un número válido en «Importe del concepto 2»", mtError},
+        CasoCheck{"UnaFechaImposible", "31/02/2025", "R", {{kConCuenta, {}, {}, {}}},
+                  "«31/02/2025» no es una fecha válida en «Fecha»", mtError}),
     [](const ::testing::TestParamInfo<CasoCheck> &i) { return std::string(i.param.nombre); });
 
 TEST_F(GeneraReciboTest, AnAccountNotInTheChartIsFocusedToBeCorrectedAndThenTheReceiptIsWritten)
