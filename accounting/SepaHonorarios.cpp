@@ -5,7 +5,7 @@
 #include "core/RutinasValidacion.h"
 #include "core/Tdm.h"
 #include "platform/db/Query.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/SentenciasRemesa.h"
 

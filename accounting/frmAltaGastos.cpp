@@ -60,13 +60,11 @@ private:
     std::function<bool(QKeyEvent *)> accion_;
 };
 
-double Numero(const QLineEdit *ed)
+// The amount an edit shows, read with its own "." rule (0 while it is none: the totals
+// shown; the save refuses it).
+double Numero(const ui::DbNumberEdit *ed)
 {
-    if (auto *n = qobject_cast<const ui::DbNumberEdit *>(ed))
-        return n->value();  // with the edit's own "." rule
-    bool ok = false;
-    const double v = ui::parseNumber(ed->text(), &ok);
-    return ok ? v : 0.0;
+    return ed->value();
 }
 
 QLineEdit *Resultado(const char *nombre, QWidget *padre)
@@ -134,6 +132,8 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     edPorcentajeIva->setObjectName(QStringLiteral("edPorcentajeIva"));
     edPorcentajeIrpf = new ui::DbNumberEdit(&dsTabla, QStringLiteral("PORCENTAJEIRPF"), panDatos);
     edPorcentajeIrpf->setObjectName(QStringLiteral("edPorcentajeIrpf"));
+    for (ui::DbNumberEdit *porcentaje : {edPorcentajeIva, edPorcentajeIrpf})
+        porcentaje->setRange(0, 100);
     for (QLineEdit *ed : {static_cast<QLineEdit *>(edBase), static_cast<QLineEdit *>(edPorcentajeIva),
                           static_cast<QLineEdit *>(edPorcentajeIrpf)})
         ed->setMaximumWidth(160);

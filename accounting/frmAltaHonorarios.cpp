@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Formats.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -24,20 +25,20 @@ namespace {
 const char *const kComunidades =
     "SELECT CAST('S' AS CHAR(1)) AS SELECCIONADO, CODIGO, NOMBRE FROM COMUNIDAD ORDER BY CODIGO";
 
+// A date edit showing today: the platform's, which reads a date as every other one does.
 QLineEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *e = new QLineEdit(ui::formatDate(QDate::currentDate()), padre);
+    auto *e = new ui::DateEdit(QDate::currentDate(), padre);
     e->setObjectName(QLatin1String(nombre));
-    e->setInputMask(QStringLiteral("99/99/9999;_"));
-    e->setFixedWidth(110);
+    e->setFixedWidth(130);
     return e;
 }
 
+// The date shown; invalid when empty or no date.
 QDate FechaDe(const QLineEdit *e)
 {
-    bool ok = false;
-    const QDate d = ui::parseDate(e->text(), &ok);
-    return ok ? d : QDate();
+    const auto *d = qobject_cast<const ui::DateEdit *>(e);
+    return d ? d->date() : QDate();
 }
 
 QDoubleSpinBox *Porcentaje(QWidget *padre, const char *nombre, double valor)

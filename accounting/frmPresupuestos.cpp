@@ -288,6 +288,10 @@ void TfrmPresupuestos::GrabaCuota()
 bool TfrmPresupuestos::CompruebaFechasPresupuesto()
 {
     edCodigo->setFocus(Qt::OtherFocusReason);  // the date being typed is posted
+    // A typed text that is no date is told as such, naming its field.
+    for (ui::DbDateEdit *e : {edFechaInicio, edFechaFin})
+        if (!e->check())
+            return false;
     auto vacia = [this](const char *campo) {
         db::Field &f = qryDatos.fieldByName(QLatin1String(campo));
         return f.isNull() || f.asDate() < QDate(1900, 4, 10);  // serial below 100

@@ -2,7 +2,7 @@
 // against its twin, the same bytes written through the same file class (QSaveFile, in the
 // writer's 64 KiB blocks). Peak memory is the process's peak resident set, reset before each
 // run; it must not grow with the number of transactions.
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/SepaDomiciliaciones.h"
 
 #include "bench/MainBench.h"

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/ui/Formats.h"
+
 namespace {
 
 QString rellena(const QString &texto, int ancho, QChar relleno, bool delante)
@@ -62,26 +64,9 @@ bool EsNumero(const QString &texto)
 
 std::optional<QDate> TextoAFecha(const QString &texto)
 {
-    static const QRegularExpression patron(QStringLiteral("^(\\d{1,2})/(\\d{1,2})(?:/(\\d{1,4}))?$"));
-    const QRegularExpressionMatch m = patron.match(texto.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int dia = m.captured(1).toInt();
-    const int mes = m.captured(2).toInt();
-    const QDate hoy = QDate::currentDate();
-    int anyo = hoy.year();
-    const QString a = m.captured(3);
-    if (!a.isEmpty()) {
-        anyo = a.toInt();
-        if (a.size() <= 2) {
-            // Within fifty years of today, as the usual two-digit window.
-            anyo += (hoy.year() - 50) / 100 * 100;
-            if (anyo < hoy.year() - 50)
-                anyo += 100;
-        }
-    }
-    const QDate d(anyo, mes, dia);
-    if (!d.isValid())
+    bool ok = false;
+    const QDate d = ui::parseDate(texto, &ok);
+    if (!ok)
         return std::nullopt;
     return d;
 }

@@ -24,8 +24,8 @@ QString SinCaracteresDeControl(const QString &texto);
 // True when the text is a whole number that fits in 64 bits.
 bool EsNumero(const QString &texto);
 
-// The date of a text in the program's format, "dd/mm/yyyy": day and month of one or two
-// digits; a two-digit year falls within fifty years of today; without a year, this year.
+// The date of a text read as the date edits read it (ui::parseDate): day, month and a
+// year of four digits or two; anything else is no date.
 std::optional<QDate> TextoAFecha(const QString &texto);
 bool EsFecha(const QString &texto);
 

@@ -25,15 +25,11 @@ Clase clasifica(const QString &n)
     const QChar ultimo = n.back();
     if (letras >= 2 && !esLetra(ultimo))
         return {"XXX", "Pasaporte Extranjero"};
-    // U (temporary joint ventures) and V (other kinds) are national entities whose check
-    // may be a digit or a letter, as from A to J; N and W (foreign entities and their
-    // permanent establishments) carry a letter.
-    const bool nacional = entre(primero, 'A', 'J') || primero == QLatin1Char('U') || primero == QLatin1Char('V');
-    if (nacional && esDigito(ultimo))
+    if (entre(primero, 'A', 'J') && esDigito(ultimo))
         return {"PJN", "Entidad Juridica Nacional"};
-    if ((entre(primero, 'A', 'G') && esLetra(ultimo)) || primero == QLatin1Char('N') || primero == QLatin1Char('W'))
+    if (entre(primero, 'A', 'G') && esLetra(ultimo))
         return {"PJL", "Entidad Juridica Extranjera"};
-    if (nacional)
+    if (entre(primero, 'A', 'J'))
         return {"PJ", "Entidad Juridica Nacional ó Extranjera"};
     if (primero == QLatin1Char('P'))
         return {"PJ", "Entidad Juridica Nacional y Extranjera"};
@@ -90,9 +86,8 @@ TRegistro ValidaNif(const QString &texto)
             numero = QStringLiteral("ERR. NIF");
         } else {
             const QString siete = d.left(7);
-            // With seven digits the check is the last character only when it is not the
-            // seventh digit itself: a number without its check never passes.
-            dado = d.size() >= 8 ? d.mid(7, 1) : esDigito(n.back()) ? QString() : n.right(1);
+            // With seven digits the check given is the text's last character.
+            dado = d.size() >= 8 ? d.mid(7, 1) : n.right(1);
             int total = 0;
             for (int i = 0; i < 7; ++i) {
                 const int v = siete[i].digitValue();

@@ -15,6 +15,8 @@
 
 #include "core/Ajustes.h"
 #include "core/CamposObligatorios.h"
+#include "core/RutinasValidacion.h"
+#include "core/ValidaNif.h"
 #include "core/frmMensajes.h"
 #include "core/frmMunicipio.h"
 #include "platform/ui/DataControls.h"
@@ -134,6 +136,19 @@ void TfrmEmpresa::bPostClick()
 {
     if (!ExigeCampos(qryDatos, kObligatorios, this))
         return;
+    // The firm's CIF goes into the remittances' creditor data, its address into the mails:
+    // each must pass the program's own check.
+    const QString cif = qryDatos.fieldByName(QStringLiteral("CIF")).asString().trimmed();
+    if (!cif.isEmpty() && !ValidaNif(cif.toUpper()).lVuelta) {
+        MuestraMensaje(QStringLiteral("El CIF de la empresa no es correcto"), mtError, mbOK);
+        edCif->setFocus();
+        return;
+    }
+    if (!ValidaEmails(qryDatos.fieldByName(QStringLiteral("MAIL")).asString().trimmed())) {
+        MuestraMensaje(QStringLiteral("La dirección de correo de la empresa no es correcta"), mtError, mbOK);
+        edMail->setFocus();
+        return;
+    }
     if (MuestraMensaje(QString::fromLatin1(kGrabarEmpresa), mtConfirmation, mbYesNo) != mrYes)
         return;
     GrabaConfirmado();

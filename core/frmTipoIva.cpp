@@ -29,8 +29,9 @@ TfrmTipoIva::TfrmTipoIva(QWidget *owner) : TfrmHijo3(owner)
 
     cxGrid1DBTableView1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));
     cxGrid1DBTableView1->addColumn(QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion"));
-    cxGrid1DBTableView1->addColumn(QStringLiteral("PORCENTAJE"), QStringLiteral("Porcentaje"),
-                                   ui::DatasetModel::Number);
+    const int porcentaje = cxGrid1DBTableView1->addColumn(QStringLiteral("PORCENTAJE"), QStringLiteral("Porcentaje"),
+                                                          ui::DatasetModel::Number);
+    cxGrid1DBTableView1->setColumnRange(porcentaje, 0, 100);
 }
 
 void TfrmTipoIva::qryDatosNewRecord(db::Query &q)

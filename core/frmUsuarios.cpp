@@ -23,12 +23,19 @@ const char *const kDelete = "DELETE FROM USUARIOS WHERE USUARIO = :OLD_USUARIO";
 const char *const kRefresh = "SELECT * FROM USUARIOS WHERE USUARIO = :USUARIO";
 const char *const kExiste = "SELECT COUNT(*) FROM USUARIOS WHERE USUARIO = :USUARIO";
 
+// Wide enough for the longest name or password, so none is shown scrolled.
+void AnchoDeVeinte(QLineEdit *e)
+{
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('W'))) + 24);
+}
+
 QLineEdit *campoClave(QWidget *padre, const char *nombre)
 {
     auto *e = new QLineEdit(padre);
     e->setObjectName(QLatin1String(nombre));
     e->setMaxLength(20);
     e->setEchoMode(QLineEdit::Password);
+    AnchoDeVeinte(e);
     ReglaTecleo::Aplica(e);
     return e;
 }
@@ -60,6 +67,7 @@ TfrmUsuarios::TfrmUsuarios(QWidget *owner) : TfrmHijoM(owner)
     edUsuario->setObjectName(QStringLiteral("edUsuario"));
     edUsuario->setUpperCase(true);
     edUsuario->setMaxLength(20);
+    AnchoDeVeinte(edUsuario);
     ReglaTecleo::Aplica(edUsuario);
     edPassword = campoClave(Panel3, "edPassword");
     edConfirma = campoClave(Panel3, "edConfirma");

@@ -13,6 +13,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmMensajes.h"
 #include "correspondence/InformePersonalizado.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -103,7 +104,7 @@ void TfrmCircular::EligeAsociacion(QLineEdit *campo)
     bool acepta = false;
     BuscaComunidad(nombre, acepta);
     if (acepta)
-        campo->setText(nombre);
+        ui::setTextWhole(campo, nombre);
 }
 
 void TfrmCircular::Imprimir()

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <stdexcept>
 #include <tuple>
 
 #include "core/Tdm.h"
@@ -47,20 +48,13 @@ QLineEdit *EditFecha(QWidget *padre, const char *nombre)
 
 QDate FechaDe(const QLineEdit *ed)
 {
-    auto *e = const_cast<QLineEdit *>(ed);
-    if (auto *d = qobject_cast<ui::DateEdit *>(e)) {
-        if (!d->check())
-            throw db::Abort();
-        return d->date();
-    }
-    bool ok = false;
-    const QDate d = ui::parseDate(ed->text(), &ok);
-    if (!ok && !ed->text().trimmed().isEmpty()) {
-        MuestraMensaje(ui::invalidDateText(ed->text().trimmed(), ui::captionOf(ed)), mtError, mbOK);
-        e->setFocus();
+    // Only the platform's date edit reads a date (EditFecha makes one).
+    auto *d = qobject_cast<ui::DateEdit *>(const_cast<QLineEdit *>(ed));
+    if (!d)
+        throw std::logic_error("FechaDe needs the edit EditFecha makes");
+    if (!d->check())
         throw db::Abort();
-    }
-    return ok ? d : QDate();
+    return d->date();
 }
 
 void BuscaNombreComunidad(QLineEdit *ed)
@@ -69,7 +63,7 @@ void BuscaNombreComunidad(QLineEdit *ed)
     bool acepta = false;
     BuscaComunidad(campo, acepta);
     if (acepta)
-        ed->setText(campo);
+        ui::setTextWhole(ed, campo);
 }
 
 void BuscaNombreSocio(QLineEdit *ed, int codComunidad)
@@ -85,7 +79,7 @@ void BuscaNombreSocio(QLineEdit *ed, int codComunidad)
     q.paramByName(QStringLiteral("CODIGO")).setValue(campo.toInt());
     q.open();
     if (!q.isEmpty())
-        ed->setText(q.field(0).asString());
+        ui::setTextWhole(ed, q.field(0).asString());
 }
 
 void ImprimeListado(db::Query &q, const CondicionSql &sentencia, const QString &informe, const QString &datos,

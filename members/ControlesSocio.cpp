@@ -43,9 +43,6 @@ GeneralesSocio CreaGeneralesSocio(ui::DataSource *ds, ui::DataSource *tipos, ui:
     g.bLetra = new QPushButton(QStringLiteral("Letra"), generales);
     g.bLetra->setObjectName(QStringLiteral("bLetra"));
     g.fechaNacimiento = FechaSocio(ds, "FECHANACIMIENTO", generales);
-    // Neither is ever in the future: "15/05/65" is 1965.
-    g.fechaAlta->setTwoDigitYear(ui::TwoDigitYear::Past);
-    g.fechaNacimiento->setTwoDigitYear(ui::TwoDigitYear::Past);
     g.contacto = CampoSocio(ds, QStringLiteral("CONTACTO"), generales);
     auto *cbTipo = new ui::DbLookupCombo(ds, QStringLiteral("CODTIPOSOCIO"), tipos, QStringLiteral("CODIGO"),
                                          QStringLiteral("DESCRIPCION"), generales);
@@ -61,6 +58,7 @@ GeneralesSocio CreaGeneralesSocio(ui::DataSource *ds, ui::DataSource *tipos, ui:
     auto *edCuota = new ui::DbNumberEdit(ds, QStringLiteral("EUROCUOTA"), generales);
     edCuota->setObjectName(QStringLiteral("edEUROCUOTA"));
     edCuota->setFixedWidth(110);
+    edCuota->setRange(0, std::numeric_limits<double>::infinity());  // a fee is never negative
     auto *vg = new QVBoxLayout(generales);
     vg->addLayout(Fila({{"Num.Socio", g.codigo}, {"Fecha Alta", g.fechaAlta}}));
     vg->addLayout(Fila({{"Apellidos y Nombre", g.apeynom}}));
@@ -274,8 +272,8 @@ void AjustaGruposSocio(const QString &iban, std::initializer_list<ui::DbEdit *> 
             e->setValidator(nullptr);
         }
     }
-    // A Spanish account of the wrong length is refused on save by the IBAN check.
-    const int largo = espanola && ultimo->text().size() <= 4 ? 4 : 10;
-    if (ultimo->maxLength() != largo)  // a change re-reads the text, and with it the cursor
-        ultimo->setMaxLength(largo);
+    // The last group takes what a foreign account needs, also for a Spanish one: a digit
+    // too many is never dropped to pass for a right account, the IBAN check refuses it.
+    if (ultimo->maxLength() != 10)  // a change re-reads the text, and with it the cursor
+        ultimo->setMaxLength(10);
 }

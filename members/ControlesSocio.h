@@ -93,7 +93,7 @@ SeccionesSocio CreaSeccionesSocio(ui::DataSource *ds, QObject *owner);
 // shows them).
 ui::DbGrid *CreaListadoSocios(ui::DataSource *ds, QObject *owner, QWidget *padre);
 
-// The account groups after the IBAN: a Spanish account (IBAN "ES…") takes digits only and
-// four characters in its last group, another ten; a shorter limit never cuts what the
-// last group already shows.
+// The account groups after the IBAN: a Spanish account (IBAN "ES…") takes digits only; the
+// last group takes up to ten characters for every account, so a digit typed too many is
+// shown (and refused by the IBAN check), never dropped.
 void AjustaGruposSocio(const QString &iban, std::initializer_list<ui::DbEdit *> grupos, ui::DbEdit *ultimo);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 
 TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
@@ -26,15 +27,21 @@ TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
     ui::onClick(bAceptar, [this] {
         if (!edFechaBaja->check(true))
             return;
+        if (alta.isValid() && edFechaBaja->date() < alta) {
+            ui::refuse(edFechaBaja, QStringLiteral("La fecha de baja no puede ser anterior a la fecha de alta (%1)")
+                                        .arg(ui::formatDate(alta)));
+            return;
+        }
         lAcepta = true;
         accept();
     });
     ui::onClick(bCancelar, [this] { reject(); });
 }
 
-void PideFechaBaja(QDate &fecha, bool &aceptado)
+void PideFechaBaja(QDate &fecha, bool &aceptado, const QDate &alta)
 {
     auto w = std::make_unique<TfrmFechaBaja>();
+    w->alta = alta;
     ui::runModal(*w);
     aceptado = w->lAcepta;
     fecha = w->edFechaBaja->date();

@@ -15,7 +15,9 @@ public:
     QPushButton *bAceptar;   // "&Aceptar" (default)
     QPushButton *bCancelar;  // "&Cancelar"
     bool lAcepta = false;    // closed with "&Aceptar"
+    QDate alta;              // the joining date: no leaving date before it (none when invalid)
 };
 
-// Asks for the leaving date, today first. Accepted only through "&Aceptar", with a date.
-void PideFechaBaja(QDate &fecha, bool &aceptado);
+// Asks for the leaving date, today first. Accepted only through "&Aceptar", with a date
+// that is not before the joining date `alta` (when given).
+void PideFechaBaja(QDate &fecha, bool &aceptado, const QDate &alta = QDate());

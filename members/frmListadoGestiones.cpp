@@ -282,8 +282,8 @@ TfrmListadoGestiones *MostrarListadoGestiones()
     if (!UltimaComunidad.trimmed().isEmpty() && w->filtros->edDesde->text().isEmpty() &&
         w->filtros->edHasta->text().isEmpty()) {
         const QString nombre = DameNombreComunidad(UltimaComunidad.trimmed().toInt());
-        w->filtros->edDesde->setText(nombre);
-        w->filtros->edHasta->setText(nombre);
+        ui::setTextWhole(w->filtros->edDesde, nombre);
+        ui::setTextWhole(w->filtros->edHasta, nombre);
     }
     w->show();
     w->RealizarConsulta();

@@ -295,6 +295,7 @@ void TfrmProveedores::bAnadeAsociacionClick()
     q.paramByName(QStringLiteral("CODPROVEEDOR")).setValue(qryDatos.fieldByName(QStringLiteral("CODIGO")).asInteger());
     q.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(campo.toInt());
     q.execSql();
+    dm->transacion.commitRetaining();
     qryAsociaciones.close();
     qryAsociaciones.open();
 }

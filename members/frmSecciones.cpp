@@ -1,6 +1,7 @@
 #include "members/frmSecciones.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <memory>
 
 #include "platform/ui/Interaction.h"
@@ -44,6 +45,14 @@ void TfrmSecciones::VigilaEleccion()
 {
     vigilando_ = true;
     elegida_ = false;
+}
+
+void TfrmSecciones::FormKeyDown(QKeyEvent *e)
+{
+    // Esc is "no thanks": a row clicked on the way is no choice.
+    if (vigilando_ && e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier))
+        elegida_ = false;
+    TfrmHijo3::FormKeyDown(e);
 }
 
 void TfrmSecciones::qryDatosNewRecord(db::Query &q)

@@ -15,6 +15,7 @@ public:
 
 protected:
     void bInsertClick() override;  // the new row in the grid, typing its account
+    void FormKeyDown(QKeyEvent *e) override;  // Esc closes the picker choosing nothing
 
 private:
     void qryDatosNewRecord(db::Query &q);

@@ -46,7 +46,7 @@
 #include "platform/ui/FolderView.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextEditor.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/frmCalculoIban.h"
 
 namespace {
@@ -358,7 +358,12 @@ bool TfrmSocios::Validar()
     const bool sinBanco = edBanco->text().trimmed().isEmpty();
     if (sinBanco)
         BorraCuentaSocio(qryDatos);
-    // Only an empty date is "no date" (day 0); a text that is no date is refused.
+    // A number that is none (or a negative fee) is told before anything is asked.
+    for (ui::DbNumberEdit *n : findChildren<ui::DbNumberEdit *>()) {
+        if (n->isEnabled() && !n->isReadOnly() && !n->check())
+            return false;
+    }
+    // Only an empty date is "no date" (NULL); a text that is no date is refused.
     for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
         if (!e->check()) {
             paginas_->muestra(0);
@@ -368,7 +373,11 @@ bool TfrmSocios::Validar()
     }
     for (ui::DbDateEdit *e : {edFechaNacimiento, edFechaAlta}) {
         const QDate d = e->date();
-        Pon(e->link()->fieldName().toLatin1().constData(), DiaSocio(d));
+        db::Field &f = qryDatos.fieldByName(e->link()->fieldName());
+        if (d.isValid())
+            f.setValue(DiaSocio(d));
+        else
+            f.clear();
     }
     Pon("PAIS", QStringLiteral("ESPAÑA"));
 
@@ -460,7 +469,8 @@ void TfrmSocios::bDeleteClick()
     }
     QDate fecha;
     bool aceptado = false;
-    PideFechaBaja(fecha, aceptado);
+    const db::Field &alta = qryDatos.fieldByName(QStringLiteral("FECHAALTA"));
+    PideFechaBaja(fecha, aceptado, alta.isNull() ? QDate() : alta.asDate());
     if (!aceptado)
         return;
     // A leave the database refuses undoes the leaving date as well: otherwise the member

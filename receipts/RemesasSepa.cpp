@@ -19,7 +19,7 @@
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
 #include "receipts/ComandosRecibo.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/SentenciasRemesa.h"
 
 namespace {

@@ -159,6 +159,10 @@ QList<int> TfrmAltaRemesa::Marcados()
 
 void TfrmAltaRemesa::FlaTcxButton2Click()
 {
+    // A typed text that is no date is refused; only an empty date becomes today.
+    for (ui::DbDateEdit *e : {edFechaEmision, edFechaCargo})
+        if (!e->check())
+            return;
     for (const char *campo : {"FECHAEMISION", "FECHACARGO"}) {
         db::Field &f = remesa_.fieldByName(QLatin1String(campo));
         if (f.isNull() || f.asDate() < QDate(1900, 4, 9))  // below 100 as a date value

@@ -9,7 +9,7 @@
 #include "core/RutinasValidacion.h"
 #include "core/frmMensajes.h"
 #include "platform/ui/Interaction.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/frmBancos.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Interaction.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/frmBancos.h"
 #include "receipts/frmCalculoIban.h"
 

@@ -1,7 +1,7 @@
 #include "receipts/frmCuentasCliReglas.h"
 
 #include "platform/db/Query.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 
 FalloCuenta CompruebaCuentaCli(CuentaTecleada &c)
 {

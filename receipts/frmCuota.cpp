@@ -12,12 +12,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "accounting/frmAltaGastos.h"
 #include "core/RutinasDatos.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "members/AbreVentana.h"
 #include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
@@ -82,6 +85,21 @@ TfrmCuota::TfrmCuota(QWidget *owner)
     updConceptos.setDeleteSql(QLatin1String(kConceptoDelete));
     qryConceptos.setUpdateObject(&updConceptos);
     qryConceptos.setMasterSource(&tbComunidad);
+    // What is typed in the grid is held to the concept dialog's rules: a chart account,
+    // the description in capitals.
+    qryConceptos.beforePost.add([](db::Query &q) {
+        const QString cuenta = q.fieldByName(QStringLiteral("CUENTACONTABLE")).asString().trimmed();
+        if (cuenta.isEmpty())
+            throw db::DbError(QStringLiteral("Debe indicar la cuenta contable"));
+        if (!TfrmAltaGastos::ExisteCuenta(cuenta))
+            throw db::DbError(QStringLiteral("La cuenta no está dada de alta"));
+        db::Field &descripcion = q.fieldByName(QStringLiteral("DESCONCEPTO"));
+        const QString mayusculas = descripcion.asString().trimmed().toUpper();
+        if (mayusculas.isEmpty())
+            throw db::DbError(QStringLiteral("Debe indicar la descripción"));
+        if (descripcion.asString() != mayusculas)
+            descripcion.setValue(mayusculas);
+    });
     qryCuotas.setSql(QLatin1String(kCuotas));
     qryCuotas.setCachedUpdates(true);
     updCuotas.setModifySql(QLatin1String(kCuotaModify));
@@ -160,10 +178,9 @@ TfrmCuota::TfrmCuota(QWidget *owner)
     cbTipoSocio = new QComboBox(grupo);
     cbTipoSocio->setObjectName(QStringLiteral("cbTipoSocio"));
     cbTipoSocio->setMinimumWidth(360);
-    edImporte = new QLineEdit(grupo);
+    edImporte = new ui::AmountEdit(grupo);
     edImporte->setObjectName(QStringLiteral("edImporte"));
     edImporte->setMaximumWidth(120);
-    edImporte->setAlignment(Qt::AlignRight);
     bAsignar = new QPushButton(QStringLiteral("Asignar"), grupo);
     bAsignar->setObjectName(QStringLiteral("bAsignar"));
     auto *fm = new QFormLayout(grupo);
@@ -344,7 +361,7 @@ void TfrmCuota::Asignar()
         return;
     }
     bool ok = false;
-    const double importe = ui::parseNumber(edImporte->text().trimmed(), &ok);
+    const double importe = edImporte->value(&ok);
     if (!ok || importe < 0) {
         MuestraMensaje(QStringLiteral("Debe indicar el importe a pagar"), mtWarning, mbOK);
         return;

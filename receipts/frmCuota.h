@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 namespace ui {
+class AmountEdit;
 class DbGrid;
 }
 
@@ -43,7 +44,7 @@ public:
     ui::DbGrid *grCuotas;
     QComboBox *cbConcepto2;    // "Asignación masiva de importes"
     QComboBox *cbTipoSocio;
-    QLineEdit *edImporte;
+    ui::AmountEdit *edImporte;
     QPushButton *bAsignar;
 
     // Runs ACTUALIZA_TABLAIMP and opens the association, its types, concepts and fees.

@@ -14,9 +14,9 @@
 #include "core/frmMensajes.h"
 #include "members/ControlesListado.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
-#include "platform/ui/NumberTyping.h"
 #include "receipts/ComandosRecibo.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/frmCuentasCli.h"
@@ -42,27 +42,7 @@ const char *const kSinImporte = "El importe del cobro debe ser mayor que cero";
 const char *const kExceso = "Está intentado dar un cobro de mas importe del pendiente";
 const char *const kSinCuentaCobro = "Debe indicar la cuenta bancaria en la que se cobra el recibo";
 
-class PuntoEsComa : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".")) {
-            static_cast<QLineEdit *>(o)->insert(QStringLiteral(","));
-            return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
-
 }  // namespace
-
-void ImporteConComa(QLineEdit *edit)
-{
-    edit->setAlignment(Qt::AlignRight);
-    ui::acceptNumberTyping(edit);
-    edit->installEventFilter(new PuntoEsComa(edit));
-}
 
 namespace {
 
@@ -117,10 +97,10 @@ TfrmDarcobro::TfrmDarcobro(QWidget *owner)
     auto *form = new QFormLayout(pagina);
     edFecha = EditFecha(pagina, "edFecha");
     form->addRow(QStringLiteral("Fecha de Cobro"), edFecha);
-    edImporte = new QLineEdit(pagina);
+    edImporte = new ui::AmountEdit(pagina);
     edImporte->setObjectName(QStringLiteral("edImporte"));
     edImporte->setMaximumWidth(140);
-    ImporteConComa(edImporte);
+    edImporte->setDotIsComma(true);
     form->addRow(QStringLiteral("Importe a Cobrar"), edImporte);
     auto *filaCuenta = new QHBoxLayout;
     edCuenta = new QLineEdit(pagina);
@@ -224,7 +204,7 @@ bool TfrmDarcobro::error()
 bool TfrmDarcobro::LeeImporte(db::Currency &importe)
 {
     bool ok = false;
-    const double valor = ui::parseNumber(edImporte->text(), &ok);
+    const double valor = edImporte->value(&ok);
     if (!ok) {
         MuestraMensaje(QString::fromUtf8(kImporteMal), mtError, mbOK);
         edImporte->setFocus();

@@ -19,13 +19,14 @@
 
 class QLineEdit;
 class QPushButton;
+namespace ui {
+class AmountEdit;
+}
 class QTabWidget;
 
 // The payment date's check: the payment day must not be before `desde` (the receipt's
 // issue day or the entry's date). The message to show, empty when it passes.
 QString CompruebaFechaCobro(const QDate &pago, const QDate &desde, bool gasto);
-// An amount edit: a number typed with the decimal comma, a typed "." taken as the comma.
-void ImporteConComa(QLineEdit *edit);
 // A receipt's payment above what is pending, both compared in whole cents truncated.
 bool CobroExcedePendiente(db::Currency importe, db::Currency pendiente);
 
@@ -44,7 +45,7 @@ public:
 
     QTabWidget *PageControl1;
     QLineEdit *edFecha;    // "Fecha de Cobro"
-    QLineEdit *edImporte;  // "Importe a Cobrar"
+    ui::AmountEdit *edImporte;  // "Importe a Cobrar"
     QLineEdit *edCuenta;   // "Cuenta de Ingreso", read only
     QPushButton *bCuenta;
     QPushButton *bDarCobro;

@@ -13,6 +13,7 @@
 #include "core/frmMensajes.h"
 #include "members/ControlesListado.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Formats.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/frmDarcobro.h"
@@ -65,10 +66,10 @@ TfrmDevolucion::TfrmDevolucion(QWidget *owner) : ui::Window(owner, Qt::Dialog)
     filaCuenta->addWidget(bCuenta);
     filaCuenta->addStretch();
     formGasto->addRow(QStringLiteral("Cuenta Contable"), filaCuenta);
-    edImporte = new QLineEdit(gasto);
+    edImporte = new ui::AmountEdit(gasto);
     edImporte->setObjectName(QStringLiteral("edImporte"));
     edImporte->setMaximumWidth(110);
-    ImporteConComa(edImporte);
+    edImporte->setDotIsComma(true);
     formGasto->addRow(QStringLiteral("Importe"), edImporte);
     raiz->addWidget(gasto);
 
@@ -104,7 +105,7 @@ void TfrmDevolucion::bAceptarClick()
     double importe = 0;
     if (!edImporte->text().trimmed().isEmpty()) {
         bool ok = false;
-        importe = ui::parseNumber(edImporte->text(), &ok);
+        importe = edImporte->value(&ok);
         if (!ok) {
             MuestraMensaje(QString::fromUtf8(kImporteMal), mtError, mbOK);
             edImporte->setFocus();

@@ -11,6 +11,9 @@
 #include "platform/ui/Window.h"
 
 class QLineEdit;
+namespace ui {
+class AmountEdit;
+}
 class QPlainTextEdit;
 class QPushButton;
 
@@ -28,7 +31,7 @@ public:
     QPlainTextEdit *edMotivo;    // "Motivo de la devolución"
     QLineEdit *edCuenta;         // "Cuenta Contable"
     QPushButton *bCuenta;        // the chart-of-accounts picker
-    QLineEdit *edImporte;        // "Importe"
+    ui::AmountEdit *edImporte;   // "Importe"
     QPushButton *bAceptar;
     QPushButton *bCancelar;
 

@@ -195,13 +195,7 @@ void TfrmDiscoDevolucion::GenerarFichero()
     if (!HayRemesa())
         return;
     AplicaMarcas();
-    QString concepto;
-    bool acepta = false;
-    ModalidadSepa(qryDatos.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                  qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate(), concepto, acepta);
-    if (acepta)
-        GeneraFicheroSepa(this, SeleccionSepa::Reenvio, qryDatos.fieldByName(QStringLiteral("CODREMESAS")).asInteger(),
-                          concepto);
+    GeneraFicheroDeRemesa(this, SeleccionSepa::Reenvio, qryDatos, concepto_);
 }
 
 void TfrmDiscoDevolucion::Imprimir()

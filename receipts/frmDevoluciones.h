@@ -9,6 +9,7 @@
 
 #include "core/wndMantenimientoSQL.h"
 #include "receipts/ControlesRemesa.h"
+#include "receipts/frmDiscoDomi.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -49,6 +50,7 @@ private:
     void AplicaMarcas();
     void AbreRecibos(bool soloMarcados);
     bool marcaAlAbrir_ = true;  // off while "Imprimir" reopens the list: the marks stay
+    ConceptoSepa concepto_;
 };
 
 void CargaDevoluciones(const QString &fichero);

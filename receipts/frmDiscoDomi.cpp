@@ -86,6 +86,20 @@ bool GeneraFicheroSepa(QWidget *parent, SeleccionSepa seleccion, int codigo, con
     return EscribeFicheroSepaYAvisa([&] { return EscribeYRegistraFicheroSepa(elegido, origen); });
 }
 
+void GeneraFicheroDeRemesa(QWidget *parent, SeleccionSepa seleccion, db::Query &remesa, ConceptoSepa &recordado)
+{
+    const int codigo = remesa.fieldByName(QStringLiteral("CODREMESAS")).asInteger();
+    QString concepto = codigo == recordado.remesa ? recordado.texto : QString();
+    bool acepta = false;
+    ModalidadSepa(remesa.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
+                  remesa.fieldByName(QStringLiteral("FECHAEMISION")).asDate(), concepto, acepta);
+    if (!acepta)
+        return;
+    recordado = {codigo, concepto};
+    if (GeneraFicheroSepa(parent, seleccion, codigo, concepto))
+        recordado = {};
+}
+
 void PideSwiftBanco(const QStringList &bancos)
 {
     MuestraMensaje(AvisoSinSwift(bancos), mtWarning, mbOK);
@@ -153,12 +167,7 @@ void TfrmDiscoDomi::GenerarFichero()
 {
     if (!HayRemesa())
         return;
-    QString concepto;
-    bool acepta = false;
-    ModalidadSepa(qryDatos.fieldByName(QStringLiteral("CODCOMUNIDAD")).asInteger(),
-                  qryDatos.fieldByName(QStringLiteral("FECHAEMISION")).asDate(), concepto, acepta);
-    if (acepta)
-        generadomiciliados_sepa_XML(concepto);
+    GeneraFicheroDeRemesa(this, SeleccionSepa::Remesa, qryDatos, concepto_);
 }
 
 bool TfrmDiscoDomi::CompruebaSwift()
@@ -288,6 +297,8 @@ void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concept
     w.cCodcomunidad = codComunidad;
     w.cFechaEmision = fechaEmision;
     w.Prepara();
+    if (!concepto.trimmed().isEmpty())
+        w.edConcepto->setText(concepto);
     ui::runModal(w);
     acepta = w.Acepta;
     concepto = w.edConcepto->text().trimmed();

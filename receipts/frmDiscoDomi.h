@@ -25,6 +25,13 @@ class DbEdit;
 }
 
 // qryRecibos: the domiciled receipts of the current remittance.
+// The concept typed for a remittance's file that was not written (a bank without its BIC,
+// the save dialog closed): offered again for that remittance, not retyped.
+struct ConceptoSepa {
+    int remesa = 0;
+    QString texto;
+};
+
 class TfrmDiscoDomi : public TfrmRemesasFichero {
     Q_OBJECT
 public:
@@ -41,6 +48,7 @@ public:
 
 private:
     void Reabre(int remesa);
+    ConceptoSepa concepto_;
 };
 
 // The modality dialog "Modalidad domiciliados SEPA": the presenter columns of the
@@ -72,7 +80,12 @@ private:
 
 void FicheroDomiciliados();
 
+// `concepto` in: the concept typed before for the same file (empty: the association's fee text).
 void ModalidadSepa(int codComunidad, const QDate &fechaEmision, QString &concepto, bool &acepta);
+// "Generar fichero" of a remittance row (CODREMESAS, CODCOMUNIDAD, FECHAEMISION): the
+// presenter dialog with the concept kept in `recordado`, then the file of the selection.
+void GeneraFicheroDeRemesa(QWidget *parent, SeleccionSepa seleccion, db::Query &remesa, ConceptoSepa &recordado);
+
 
 // The file of a selection, as the three file windows write it: the BIC check (notice and
 // banks window), the save dialog, the file, then what was written or the error. True when

@@ -15,7 +15,7 @@
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Interaction.h"
 #include "receipts/ComandosRecibo.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/frmCalculoIban.h"
 
 namespace {
@@ -31,15 +31,18 @@ const char *const kGraba =
 const char *const kIbanMal = "El número de cuenta IBAN no es correcto";
 const char *const kCambiada = "La domiciliación se ha cambiado correctamente";
 
-QLineEdit *Grupo(QWidget *padre, const char *nombre, int largo, bool soloDigitos)
+QLineEdit *Grupo(QWidget *padre, const char *nombre, int largo)
 {
     auto *ed = new QLineEdit(padre);
     ed->setObjectName(QLatin1String(nombre));
     ed->setMaxLength(largo);
-    ed->setMaximumWidth(70);
-    if (soloDigitos)
-        ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ed));
+    ed->setMaximumWidth(24 + largo * 11);
     return ed;
+}
+
+bool Espanola(const QLineEdit *iban)
+{
+    return iban->text().trimmed().startsWith(QLatin1String("ES"), Qt::CaseInsensitive);
 }
 
 QLineEdit *SoloLectura(QWidget *padre, const char *nombre)
@@ -91,12 +94,14 @@ TfrmDomiRecibo::TfrmDomiRecibo(QWidget *owner) : ui::Window(owner, Qt::Dialog)
 
     auto *cuenta = new QGroupBox(QStringLiteral("Cuenta bancaria formato IBAN"), this);
     auto *fila = new QHBoxLayout(cuenta);
-    edIban = Grupo(cuenta, "edIban", 4, false);
-    edBanco = Grupo(cuenta, "edBanco", 4, true);
-    edSucursal = Grupo(cuenta, "edSucursal", 4, true);
-    edCuenta1 = Grupo(cuenta, "edCuenta1", 4, false);
-    edCuenta2 = Grupo(cuenta, "edCuenta2", 4, false);
-    edCuenta3 = Grupo(cuenta, "edCuenta3", 4, false);
+    edIban = Grupo(cuenta, "edIban", 4);
+    edBanco = Grupo(cuenta, "edBanco", 4);
+    edSucursal = Grupo(cuenta, "edSucursal", 4);
+    edCuenta1 = Grupo(cuenta, "edCuenta1", 4);
+    edCuenta2 = Grupo(cuenta, "edCuenta2", 4);
+    // A foreign account's last group holds up to 10 characters (FR76 3000 6000 0112 3456 7890 189).
+    edCuenta3 = Grupo(cuenta, "edCuenta3", 10);
+    connect(edIban, &QLineEdit::textChanged, this, [this] { AjustaGrupos(); });
     for (QLineEdit *ed : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
         fila->addWidget(ed);
     bCalcula = new QPushButton(QStringLiteral("Calcular IBAN"), cuenta);
@@ -136,6 +141,20 @@ bool TfrmDomiRecibo::Abre(int codRecaudacion)
     return true;
 }
 
+void TfrmDomiRecibo::AjustaGrupos()
+{
+    // A Spanish account is typed in digits; a foreign one may hold letters (GB29 NWBK ...).
+    const bool espanola = Espanola(edIban);
+    for (QLineEdit *ed : {edBanco, edSucursal}) {
+        if (espanola && !ed->validator())
+            ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ed));
+        else if (!espanola && ed->validator()) {
+            delete ed->validator();
+            ed->setValidator(nullptr);
+        }
+    }
+}
+
 void TfrmDomiRecibo::showEvent(QShowEvent *e)
 {
     ui::Window::showEvent(e);
@@ -168,7 +187,10 @@ bool TfrmDomiRecibo::Valida()
             ed->setText(ed->text().trimmed());
     QString dc, cuenta;
     DcYCuentaDeGrupos(edCuenta1->text(), edCuenta2->text(), edCuenta3->text(), dc, cuenta);
-    if (ValidaIBAN(edIban->text(), edBanco->text(), edSucursal->text(), dc, cuenta))
+    // A Spanish account's groups are four characters each: a fifth digit is a mistake,
+    // never dropped to make the account pass.
+    const bool deMas = Espanola(edIban) && (edCuenta1->text() + edCuenta2->text() + edCuenta3->text()).size() > 12;
+    if (!deMas && ValidaIBAN(edIban->text(), edBanco->text(), edSucursal->text(), dc, cuenta))
         return true;
     MuestraMensaje(QString::fromUtf8(kIbanMal), mtError, mbOK);
     edIban->setFocus();

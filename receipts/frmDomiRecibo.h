@@ -53,6 +53,7 @@ private:
     void bCalculaClick();
     void bGrabarClick();
     bool Valida();
+    void AjustaGrupos();
 };
 
 void CambiaDomiciliacionRecibo(int codRecaudacion);

@@ -10,6 +10,7 @@
 #include "core/frmBuscaComunidad.h"
 #include "core/frmImprimir.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -88,7 +89,7 @@ void TfrmDomiciliados::BuscaAsociacion()
     q.open();
     if (q.isEmpty())
         return;
-    edAsociacion->setText(q.field(0).asString().trimmed());
+    ui::setTextWhole(edAsociacion, q.field(0).asString().trimmed());
     cCodComunidad = campo.toInt();
 }
 

@@ -135,7 +135,7 @@ TfrmFiltro::TfrmFiltro(QWidget *owner)
         bool acepta = false;
         TfrmBuscaRemesa::DameCampo2(campo, cCodComunidad, acepta);
         if (acepta)
-            edRemesa->setText(campo);
+            ui::setTextWhole(edRemesa, campo);
     });
 }
 

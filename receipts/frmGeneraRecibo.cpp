@@ -86,10 +86,10 @@ void Inserta(const char *sql, std::initializer_list<std::pair<const char *, QVar
 
 QVariant Euros(db::Currency c) { return QVariant::fromValue(c); }
 
-db::Currency LeeImporte(const QLineEdit *ed)
+db::Currency LeeImporte(const ui::AmountEdit *ed)
 {
     bool ok = false;
-    const double v = ui::parseNumber(ed->text(), &ok);
+    const double v = ed->value(&ok);
     return ok ? db::toCurrency(v).roundedToCents() : db::Currency{};
 }
 
@@ -139,10 +139,11 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *owner) : ui::Window(owner, Qt::Dialo
         edConcepto[i]->setObjectName(QStringLiteral("edConcepto") + n);
         edConcepto[i]->setMaxLength(40);
         edConcepto[i]->setMinimumWidth(360);
-        edImporte[i] = new QLineEdit(this);
+        edImporte[i] = new ui::AmountEdit(this);
         edImporte[i]->setObjectName(QStringLiteral("edImporte") + n);
+        edImporte[i]->setProperty("caption", QStringLiteral("Importe del concepto ") + n);
         edImporte[i]->setMaximumWidth(110);
-        ImporteConComa(edImporte[i]);
+        edImporte[i]->setDotIsComma(true);
         edCuenta[i] = new QLineEdit(this);
         edCuenta[i]->setObjectName(QStringLiteral("edCuenta") + n);
         edCuenta[i]->setMaxLength(7);
@@ -221,13 +222,17 @@ std::array<LineaRecibo, 4> TfrmGeneraRecibo::Lineas() const
 db::Currency TfrmGeneraRecibo::Total() const
 {
     db::Currency t;
-    for (QLineEdit *ed : edImporte)
+    for (const ui::AmountEdit *ed : edImporte)
         t += LeeImporte(ed);
     return t;
 }
 
 void TfrmGeneraRecibo::bAceptarClick()
 {
+    // A line amount that is no amount ("1,2,3") is refused, never left out of the receipt.
+    for (ui::AmountEdit *ed : edImporte)
+        if (ed->isEnabled() && !ed->check())
+            return;
     const auto lineas = Lineas();
     const QDate fecha = FechaDe(edFecha);
     bool error = false;

@@ -15,6 +15,9 @@
 
 class QLabel;
 class QLineEdit;
+namespace ui {
+class AmountEdit;
+}
 class QPushButton;
 
 // One concept line as typed.
@@ -41,7 +44,7 @@ public:
     QLineEdit *edFecha;
     QLineEdit *edRemesa;
     std::array<QLineEdit *, 4> edConcepto;
-    std::array<QLineEdit *, 4> edImporte;
+    std::array<ui::AmountEdit *, 4> edImporte;
     std::array<QLineEdit *, 4> edCuenta;
     std::array<QPushButton *, 4> bCuenta;
     QLineEdit *edTotal;

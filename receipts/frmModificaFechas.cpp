@@ -7,15 +7,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/RutinasTexto.h"
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -42,7 +41,7 @@ TfrmModificaFechas::TfrmModificaFechas(QWidget *owner) : ui::Window(owner)
 {
     setObjectName(QStringLiteral("frmModificaFechas"));
     setWindowTitle(QStringLiteral("Modifica la Fecha"));
-    edFechaCargo = new QLineEdit(this);
+    edFechaCargo = new ui::DateEdit(this);
     edFechaCargo->setObjectName(QStringLiteral("edFechaCargo"));
     edFechaCargo->setMaximumWidth(120);
     edFechaCargo->installEventFilter(this);
@@ -65,8 +64,8 @@ TfrmModificaFechas::TfrmModificaFechas(QWidget *owner) : ui::Window(owner)
 
 void TfrmModificaFechas::PonFecha(const QDate &fecha)
 {
-    original_ = fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    edFechaCargo->setText(original_);
+    edFechaCargo->setDate(fecha);
+    original_ = edFechaCargo->text();
 }
 
 void TfrmModificaFechas::showEvent(QShowEvent *e)
@@ -88,7 +87,7 @@ bool TfrmModificaFechas::eventFilter(QObject *o, QEvent *e)
     // focus goes back to it.
     if (o == edFechaCargo && e->type() == QEvent::FocusOut) {
         const QString t = edFechaCargo->text().trimmed();
-        if (!t.isEmpty() && !EsFecha(t) && t != rechazado_ && isVisible()) {
+        if (!t.isEmpty() && !edFechaCargo->date().isValid() && t != rechazado_ && isVisible()) {
             rechazado_ = t;
             MuestraMensaje(QString::fromUtf8(kFechaInvalida), mtError, mbOK);
             edFechaCargo->setFocus();
@@ -99,8 +98,8 @@ bool TfrmModificaFechas::eventFilter(QObject *o, QEvent *e)
 
 void TfrmModificaFechas::bAceptarClick()
 {
-    const std::optional<QDate> fecha = TextoAFecha(edFechaCargo->text().trimmed());
-    if (!fecha) {
+    const QDate fecha = edFechaCargo->date();
+    if (!fecha.isValid()) {
         MuestraMensaje(QString::fromUtf8(kGrabacionInvalida), mtError, mbOK);
         edFechaCargo->setFocus();
         return;
@@ -109,8 +108,8 @@ void TfrmModificaFechas::bAceptarClick()
         return;
     try {
         db::Savepoint paso(dm->datos, dm->transacion);
-        Ejecuta(kRemesa, cCodremesa, *fecha);
-        Ejecuta(kRecibos, cCodremesa, *fecha);
+        Ejecuta(kRemesa, cCodremesa, fecha);
+        Ejecuta(kRecibos, cCodremesa, fecha);
         paso.release();
         dm->transacion.commitRetaining();
     } catch (const std::exception &) {

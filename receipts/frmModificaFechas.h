@@ -10,8 +10,10 @@
 namespace db {
 class Query;
 }
-class QLineEdit;
 class QPushButton;
+namespace ui {
+class DateEdit;
+}
 
 class TfrmModificaFechas : public ui::Window {
     Q_OBJECT
@@ -19,7 +21,7 @@ public:
     explicit TfrmModificaFechas(QWidget *owner = nullptr);
 
     int cCodremesa = 0;
-    QLineEdit *edFechaCargo;  // "Fecha Cargo", dd/mm/yyyy
+    ui::DateEdit *edFechaCargo;  // "Fecha Cargo", dd/mm/yyyy
     QPushButton *bAceptar;    // "&Aceptar"
     QPushButton *bCancelar;   // "&Cancelar"
     bool grabado = false;     // the new date was saved

@@ -9,7 +9,7 @@
 #include "core/frmMensajes.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Interaction.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /* Sample data for a first start. */
 INSERT INTO EMPRESA (CODIGO, NOMBRE, CIF, DIRECCION, MUNICIPIO, PROVINCIA, CODPOSTAL, TELEFONO, MAIL, PAIS, MONEDA)
-VALUES (1, 'ADMINISTRACIONES DEL SUR, S.L.', 'B41234567', 'CALLE MAYOR, 12', 'SEVILLA', 'SEVILLA', '41001', '954000000', 'oficina@example.com', 'España', '€');
+VALUES (1, 'ADMINISTRACIONES DEL SUR, S.L.', 'B41234568', 'CALLE MAYOR, 12', 'SEVILLA', 'SEVILLA', '41001', '954000000', 'oficina@example.com', 'España', '€');
 INSERT INTO CONFIGURACION (CODIGO, NORMA_SEPA) VALUES (1, 'N');
 
 /* The firm's mail account (example servers, no password kept: both are typed in the

@@ -1069,6 +1069,11 @@ void Query::refreshFromMaster()
     }
     if (!cambia)
         return;
+    // What was typed in the detail of the row left is written first, not dropped with
+    // the rows it was typed in.
+    checkBrowseMode();
+    if (cached_ && updatesPending())
+        applyUpdates();
     close();
     open();
 }

@@ -276,7 +276,8 @@ void openCalendar(QLineEdit *edit, const QDate &shown, std::function<void(const 
 
 void dateLook(QLineEdit *e)
 {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), e));
+    // Digits and the separators a date is read with ("/", "." or "-").
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\-]{0,10}")), e));
     // The format shown as the user reads it: day, month and "año".
     e->setPlaceholderText(QString(formats().shortDateFormat).replace(QLatin1Char('y'), QLatin1Char('a')));
 }
@@ -322,6 +323,13 @@ void upperCaseAsTyped(QLineEdit *edit)
     });
 }
 
+void setTextWhole(QLineEdit *edit, const QString &text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
+
 // ---------------------------------------------------------------- DateEdit
 
 DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate(), parent) {}
@@ -349,7 +357,7 @@ DateEdit::DateEdit(const QDate &date, QWidget *parent) : QLineEdit(parent)
 QDate DateEdit::date() const
 {
     bool ok = false;
-    const QDate d = parseDate(text(), &ok, rule_);
+    const QDate d = parseDate(text(), &ok);
     return ok ? d : QDate();
 }
 
@@ -362,7 +370,8 @@ void DateEdit::follow()
 {
     // Only a whole date is a change: "05/02/202" on the way to "05/02/2027" is none.
     const QDate d = date();
-    const bool entera = text().trimmed().section(formats().dateSeparator, 2).size() == 4 || text().isEmpty();
+    static const QRegularExpression separadores(QStringLiteral("[/.\\-]"));
+    const bool entera = text().trimmed().section(separadores, 2).size() == 4 || text().isEmpty();
     if ((d.isValid() || text().isEmpty()) && entera && d != last_) {
         last_ = d;
         emit dateChanged(d);
@@ -395,7 +404,9 @@ bool DateEdit::check(bool required)
 double parseAmount(const QString &text, bool dotIsComma, bool *ok)
 {
     QString t = text;
-    if (dotIsComma)
+    // A text with the decimal comma is read as the edit shows it ("1.250,00"): its points
+    // group thousands. Only a point without a comma is the decimal one typed or pasted.
+    if (dotIsComma && !t.contains(formats().decimalSeparator))
         t.replace(QLatin1Char('.'), formats().decimalSeparator);
     return parseNumber(t, ok);
 }
@@ -466,7 +477,7 @@ DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent
             return true;
         }
         bool ok = false;
-        const QDate d = parseDate(text(), &ok, rule_);
+        const QDate d = parseDate(text(), &ok);
         if (ok)
             f.setValue(QDateTime(d, QTime(0, 0)));
         return ok;
@@ -479,7 +490,7 @@ DbDateEdit::DbDateEdit(DataSource *source, const QString &field, QWidget *parent
 QDate DbDateEdit::date() const
 {
     bool ok = false;
-    const QDate d = parseDate(text(), &ok, rule_);
+    const QDate d = parseDate(text(), &ok);
     return ok ? d : QDate();
 }
 
@@ -516,7 +527,7 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
         bool ok = false;
         const double v = parseAmount(text(), dotIsComma_, &ok);
         const bool entero = f.type() == db::FieldType::Integer || f.type() == db::FieldType::LargeInt;
-        if (!ok || (entero && v != std::floor(v)))
+        if (!ok || (entero && v != std::floor(v)) || !inRange(v))
             return false;
         if (entero)
             f.setValue(QVariant(qint64(v)));
@@ -524,9 +535,24 @@ DbNumberEdit::DbNumberEdit(DataSource *source, const QString &field, QWidget *pa
             f.setValue(QVariant(db::roundHalfAway(v, decimalsFor(f))));
         return true;
     };
-    link_->invalidText = [this] { return invalidNumberText(text(), captionOf(this)); };
+    link_->invalidText = [this] { return refusal(); };
     followTyping(this, this, link_);
     link_->refresh();
+}
+
+QString DbNumberEdit::refusal() const
+{
+    bool ok = false;
+    const double v = parseAmount(text(), dotIsComma_, &ok);
+    if (ok && !inRange(v))
+        return outOfRangeText(text(), min_, max_, captionOf(this));
+    return invalidNumberText(text(), captionOf(this));
+}
+
+void DbNumberEdit::setRange(double min, double max)
+{
+    min_ = min;
+    max_ = max;
 }
 
 double DbNumberEdit::value(bool *ok) const
@@ -540,7 +566,14 @@ double DbNumberEdit::value(bool *ok) const
 
 bool DbNumberEdit::check(bool required)
 {
-    return checkAmount(this, dotIsComma_, required);
+    if (!checkAmount(this, dotIsComma_, required))
+        return false;
+    bool ok = false;
+    const double v = parseAmount(text(), dotIsComma_, &ok);
+    if (!ok || inRange(v))
+        return true;
+    refuse(this, refusal());
+    return false;
 }
 
 void DbNumberEdit::setDecimals(int n)

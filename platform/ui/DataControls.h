@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <limits>
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Formats.h"
@@ -115,6 +116,10 @@ void refuse(QLineEdit *edit, const QString &text);
 // What a person types into the edit becomes capitals, the cursor where it was.
 void upperCaseAsTyped(QLineEdit *edit);
 
+// Puts a text into an edit by code, whole: a maximum length shorter than the text (a name
+// picked from a list, a value read from the database) widens to it instead of cutting it.
+void setTextWhole(QLineEdit *edit, const QString &text);
+
 // A date "dd/mm/yyyy" of a dialog or a filter, bound to no field; empty is "no date".
 // A whole date typed gives exactly that date; a text that is no date is never taken for
 // one: date() is invalid and check() refuses it. A button beside it opens a calendar.
@@ -132,8 +137,6 @@ public:
     // error), puts the focus on the edit and returns false. `required`: empty is refused
     // too, with "Debe indicar «caption»".
     bool check(bool required = false);
-    // How two-digit years are read (Near unless told).
-    void setTwoDigitYear(TwoDigitYear rule) { rule_ = rule; }
 
 signals:
     // The date shown changed to another date (typed whole, picked or set).
@@ -141,7 +144,6 @@ signals:
 
 private:
     void follow();
-    TwoDigitYear rule_ = TwoDigitYear::Near;
     QDate last_;
 };
 
@@ -156,7 +158,8 @@ public:
     double value(bool *ok = nullptr) const;
     void setValue(double value);  // shown with the decimals
     void setDecimals(int n) { decimals_ = n; }
-    // A "." the person types is the decimal comma ("12.5" is 12,50 and "1.250" is 1,25).
+    // A "." the person types is the decimal comma ("12.5" is 12,50 and "1.250" is 1,25); in
+    // a text that holds the comma ("1.250,00", as the edit shows it) the points group thousands.
     void setDotIsComma(bool on) { dotIsComma_ = on; }
     bool isEmpty() const { return text().trimmed().isEmpty(); }
     // Empty or an amount; otherwise "«…» no es un número válido en «caption»", the focus on
@@ -171,7 +174,8 @@ private:
     bool dotIsComma_ = false;
 };
 
-// The text of an amount edit read as a number, with the "." rule when asked.
+// The text of an amount edit read as a number, with the "." rule when asked (only for a
+// text without the decimal comma).
 double parseAmount(const QString &text, bool dotIsComma, bool *ok);
 
 // A date "dd/mm/yyyy"; empty is NULL. A button beside it opens a calendar.
@@ -184,13 +188,10 @@ public:
     QDate date() const;
     // As DateEdit::check.
     bool check(bool required = false);
-    // How two-digit years are read: Past for a birth or joining date.
-    void setTwoDigitYear(TwoDigitYear rule) { rule_ = rule; }
 
 private:
     void pickFromCalendar();
     FieldLink *link_;
-    TwoDigitYear rule_ = TwoDigitYear::Near;
 };
 
 // A number with decimal comma and thousands point; empty is NULL. A fractional value is
@@ -202,12 +203,16 @@ public:
     FieldLink *link() const { return link_; }
     // Decimals shown (default: 2 for a fractional field, 0 for an integer one).
     void setDecimals(int n);
-    // A "." typed or pasted is the decimal comma (instead of a thousands point).
+    // A "." typed or pasted is the decimal comma (instead of a thousands point); in a text
+    // that holds the comma ("1.250,00", as the edit shows it) the points group thousands.
     void setDotIsComma(bool on) { dotIsComma_ = on; }
     // The amount shown, read as the edit reads it; *ok false when empty or no amount.
     double value(bool *ok = nullptr) const;
-    // As AmountEdit::check.
+    // As AmountEdit::check; a number outside the range is refused too.
     bool check(bool required = false);
+    // Only values from min to max are taken (a percentage: 0 to 100); another is refused
+    // as a text that is no number is, with "«…» no está entre 0 y 100 en «caption»".
+    void setRange(double min, double max);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -215,9 +220,13 @@ protected:
 
 private:
     int decimalsFor(const db::Field &f) const;
+    bool inRange(double v) const { return v >= min_ && v <= max_; }
+    QString refusal() const;
     FieldLink *link_;
     int decimals_ = -1;
     bool dotIsComma_ = false;
+    double min_ = -std::numeric_limits<double>::infinity();
+    double max_ = std::numeric_limits<double>::infinity();
 };
 
 // A check box over a 'S'/'N' field (other values can be set). NULL shows unchecked.

@@ -88,6 +88,14 @@ void DatasetModel::setColumnReadOnly(int column, bool readOnly)
         columns_[size_t(column)].readOnly = readOnly;
 }
 
+void DatasetModel::setColumnRange(int column, double min, double max)
+{
+    if (column >= 0 && column < int(columns_.size())) {
+        columns_[size_t(column)].min = min;
+        columns_[size_t(column)].max = max;
+    }
+}
+
 const std::vector<DatasetModel::Column> &DatasetModel::columns() const
 {
     if (!columns_.empty())
@@ -286,10 +294,17 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             return;
         }
         bool ok = true;
+        const auto fuera = [&](double n) {
+            if (n >= c.min && n <= c.max)
+                return;
+            throw db::DbError(outOfRangeText(t, c.min, c.max, c.caption));
+        };
         switch (f) {
         case Integer: {
             const double n = parseNumber(t, &ok);
             ok = ok && n == double(qint64(n));
+            if (ok)
+                fuera(n);
             if (ok)
                 campo.setValue(QVariant(qint64(n)));
             break;
@@ -298,6 +313,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         case Money: {
             // Kept as the cell shows it: 0,125 typed in a money cell is 0,13.
             const double n = parseNumber(t, &ok);
+            if (ok)
+                fuera(n);
             if (ok)
                 campo.setValue(QVariant(db::roundHalfAway(
                     n, f == Money ? formats().currencyDecimals : (c.decimals >= 0 ? c.decimals : 2))));
@@ -313,9 +330,9 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         default:
             campo.setValue(value.toString());
         }
-        if (!ok)
-            throw db::DbError(f == Date || f == DateTime ? QStringLiteral("«%1» no es una fecha válida").arg(t)
-                                                         : QStringLiteral("«%1» no es un número válido").arg(t));
+        if (!ok)  // named by the column, as an edit's refusal is named by its caption
+            throw db::DbError(f == Date || f == DateTime ? invalidDateText(t, c.caption)
+                                                         : invalidNumberText(t, c.caption));
         escrito = true;
     });
     return escrito;

@@ -27,6 +27,8 @@
 #include <functional>
 #include <vector>
 
+#include <limits>
+
 #include "platform/db/Currency.h"
 #include "platform/ui/DataSource.h"
 
@@ -49,6 +51,9 @@ public:
     // Number (default 2). Check shows a 'S'/'N' field as a check box.
     int addColumn(const QString &field, const QString &caption = {}, Format format = Auto, int decimals = -1);
     void setColumnReadOnly(int column, bool readOnly);
+    // A number column that takes only values from min to max (a percentage: 0 to 100);
+    // another is refused naming the column.
+    void setColumnRange(int column, double min, double max);
     int columnOf(const QString &field) const;  // -1 when not shown
     QString columnField(int column) const;
     bool isNumberColumn(int column) const;  // Integer, Number or Money
@@ -106,6 +111,8 @@ private:
         Format format;
         int decimals;
         bool readOnly = false;
+        double min = -std::numeric_limits<double>::infinity();
+        double max = std::numeric_limits<double>::infinity();
     };
     Format formatOf(const Column &c) const;
     int fieldIndex(const Column &c) const;

@@ -97,22 +97,37 @@ QString formatDateTime(const QDateTime &value)
     return value.time() == QTime(0, 0) ? d : d + value.time().toString(QStringLiteral(" hh:mm:ss"));
 }
 
-QDate parseDate(const QString &text, bool *ok, TwoDigitYear rule, const QDate &today)
+QDate parseDate(const QString &text, bool *ok, const QDate &today)
 {
-    const QStringList p = text.trimmed().split(formats().dateSeparator);
+    // Day, month and year parted by the format's separator, or by the "." or "-" a
+    // Spanish clerk also writes (17.12.2026, 17-12-2026); the same one twice.
+    const QString t = text.trimmed();
+    QChar separador = formats().dateSeparator;
+    for (const QChar c : {separador, QChar(u'.'), QChar(u'-')})
+        if (t.count(c) == 2) {
+            separador = c;
+            break;
+        }
+    const QStringList p = t.split(separador);
     QDate d;
-    if (p.size() == 3 && (p[2].size() == 2 || p[2].size() == 4)) {
-        bool a = false, b = false, c = false;
-        const int dia = p[0].toInt(&a), mes = p[1].toInt(&b), anio = p[2].toInt(&c);
-        if (a && b && c && p[2].size() == 4) {
+    const auto cifras = [](const QString &s) {
+        if (s.isEmpty() || s.size() > 4)
+            return false;
+        for (const QChar c : s)
+            if (!c.isDigit())
+                return false;
+        return true;
+    };
+    if (p.size() == 3 && cifras(p[0]) && cifras(p[1]) && p[0].size() <= 2 && p[1].size() <= 2 && cifras(p[2])
+        && (p[2].size() == 2 || p[2].size() == 4)) {
+        const int dia = p[0].toInt(), mes = p[1].toInt(), anio = p[2].toInt();
+        if (p[2].size() == 4) {
             d = QDate(anio, mes, dia);
-        } else if (a && b && c) {
-            // The latest year ending in those digits that the rule allows.
-            const int tope = rule == TwoDigitYear::Past ? today.year() : today.year() + 20;
-            const int y = tope - ((tope - anio) % 100 + 100) % 100;
-            d = QDate(y, mes, dia);
-            if (rule == TwoDigitYear::Past && d.isValid() && d > today)
-                d = QDate(y - 100, mes, dia);  // later this year: a hundred years back
+        } else {
+            // The one year ending in those digits within the hundred years that end twenty
+            // years from today.
+            const int tope = today.year() + 20;
+            d = QDate(tope - ((tope - anio) % 100 + 100) % 100, mes, dia);
         }
     }
     if (ok)
@@ -135,6 +150,16 @@ QString invalidDateText(const QString &text, const QString &caption)
 QString invalidNumberText(const QString &text, const QString &caption)
 {
     return QStringLiteral("«%1» no es un número válido").arg(text) + enCampo(caption);
+}
+
+QString outOfRangeText(const QString &text, double min, double max, const QString &caption)
+{
+    const auto corto = [](double v) { return formatNumber(v, v == std::floor(v) ? 0 : 2); };
+    if (std::isinf(max))
+        return (min == 0 ? QStringLiteral("«%1» no puede ser negativo").arg(text)
+                         : QStringLiteral("«%1» es menor que %2").arg(text, corto(min)))
+               + enCampo(caption);
+    return QStringLiteral("«%1» no está entre %2 y %3").arg(text, corto(min), corto(max)) + enCampo(caption);
 }
 
 }  // namespace ui

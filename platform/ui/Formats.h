@@ -29,19 +29,18 @@ double parseNumber(const QString &text, bool *ok);
 // "dd/mm/yyyy" after the short date format; an invalid date gives "".
 QString formatDate(const QDate &date);
 QString formatDateTime(const QDateTime &value);  // the date, plus " hh:mm:ss" when not midnight
-// How a year typed with two digits is read.
-enum class TwoDigitYear {
-    Near,  // within the hundred years that end twenty years from today: "15/05/65" is 1965
-    Past,  // never after today, as a birth or joining date: "15/05/30" is 1930
-};
-// "1/2/2024", "01/02/2024", "01/02/65" (the century by `rule`, counted from `today`).
-// *ok false for a text that is no date: "31/02/2024", "01/02", "01/13/2026".
-QDate parseDate(const QString &text, bool *ok, TwoDigitYear rule = TwoDigitYear::Near,
-                const QDate &today = QDate::currentDate());
+// "1/2/2024", "01/02/2024", "17.12.2026", "17-12-2026", "01/02/65". A two-digit year is
+// the one within the hundred years that end twenty years from `today` ("15/05/65" is 1965,
+// "18/12/26" is 2026), the same for every date a clerk types.
+// *ok false for a text that is no date: "31/02/2024", "01/02", "01/13/2026", "01/01/202".
+QDate parseDate(const QString &text, bool *ok, const QDate &today = QDate::currentDate());
 
 // The refusal of a typed text: "«31/02/2026» no es una fecha válida", with
 // " en «Fecha Alta»" when the field's caption is known.
 QString invalidDateText(const QString &text, const QString &caption = {});
 QString invalidNumberText(const QString &text, const QString &caption = {});
+// "«1.250» no está entre 0 y 100 en «Porcentaje»": a number outside the values a field takes
+// ("«-5» no puede ser negativo en «Cuota»" when only a minimum of 0 holds).
+QString outOfRangeText(const QString &text, double min, double max, const QString &caption = {});
 
 }  // namespace ui

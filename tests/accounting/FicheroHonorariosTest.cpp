@@ -9,7 +9,7 @@
 
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/LeeFicheroSepa.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"

@@ -183,6 +183,52 @@ INSTANTIATE_TEST_SUITE_P(Casos, BaseGastoTest,
                                            CasoBase{"ConComa", "12,5", "12,50", 1250}),
                          [](const ::testing::TestParamInfo<CasoBase> &i) { return std::string(i.param.nombre); });
 
+// "Modificar" shows the amounts with their thousands points; saving reads them back as
+// shown, also when a paid entry's amounts are locked.
+TEST_F(GastosTest, AnEntryOfAThousandOrMoreIsSavedFromModificarAsItShows)
+{
+    struct Caso {
+        int codigo;
+        double base;
+        const char *base_mostrada, *total_mostrado;
+    };
+    const Caso casos[] = {
+        {2, 1250, "1.250,00", "1.512,50"},       // an income, paid in full: amounts locked
+        {3, 2000000.5, "2.000.000,50", "2.120.000,53"},  // partly paid: amounts locked
+        {1, 1250, "1.250,00", "1.512,50"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        m.ejecuta(QStringLiteral("UPDATE GASTOSINGRESOS SET EUROPRINCIPAL = %1, EUROIVA = %1 * PORCENTAJEIVA / 100, "
+                                 "EUROIRPF = %1 * PORCENTAJEIRPF / 100, EUROIMPORTE = %1 * (100 + PORCENTAJEIVA - "
+                                 "PORCENTAJEIRPF) / 100, AEUROIMPORTE = 0 WHERE CODIGO = %2")
+                      .arg(c.base, 0, 'f', 2)
+                      .arg(c.codigo));
+        m.ejecuta(QStringLiteral("UPDATE GASTOSINGRESOS SET AEUROIMPORTE = EUROIMPORTE WHERE CODIGO = 2"));
+        m.ejecuta(QStringLiteral("UPDATE GASTOSINGRESOS SET AEUROIMPORTE = 50 WHERE CODIGO = 3"));
+        auto w = Ventana();
+        Elige(w, c.codigo);
+        if (c.codigo != 1)
+            guion.espera("Esta factura ya está pagada, no podrá modificar los importes", mtInformation, mbOK, mrOk);
+        guion.alAbrir("frmAltaGastos", [&](QDialog &dlg) {
+            auto d = prueba::conduce<TfrmAltaGastos>(dlg);
+            EXPECT_EQ(d->edBase->text(), QLatin1String(c.base_mostrada));
+            EXPECT_EQ(d->edTotal->text(), QLatin1String(c.total_mostrado));
+            d.campo("DESCRIPCION").reemplaza("CORREGIDA");
+            d.pulsa("SpeedButton2");
+            EXPECT_FALSE(d.abierta());
+            if (d.abierta())
+                d.pulsa("SpeedButton1");
+        });
+        w.pulsa("btnModi");
+        EXPECT_EQ(guion.pendientes(), 0);
+        const QString fila = QStringLiteral("SELECT TRIM(DESCRIPCION) || '|' || CAST(CENTIMOS(EUROPRINCIPAL) AS INTEGER) "
+                                            "FROM GASTOSINGRESOS WHERE CODIGO = %1")
+                                 .arg(c.codigo);
+        EXPECT_EQ(m.valorDeOtroPuesto(fila).toString(), QStringLiteral("CORREGIDA|%1").arg(qRound64(c.base * 100)));
+    }
+}
+
 TEST_F(GastosTest, AnUnknownAccountIsClearedOnLeavingItAndAtSaving)
 {
     guion.alAbrir("frmAltaGastos", [&](QDialog &dlg) {

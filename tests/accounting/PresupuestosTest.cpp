@@ -286,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoFechas{"SinInicio", "", "31/12/2027", "Debe indicar la fecha de inicio del presupuesto"},
                       CasoFechas{"SinFin", "01/01/2027", "", "Debe indicar la fecha final del presupuesto"},
                       CasoFechas{"FinAntesDelInicio", "01/01/2027", "31/12/2026",
-                                 "la fecha de inicio del presupuesto debe ser menor que la fecha fin"}),
+                                 "la fecha de inicio del presupuesto debe ser menor que la fecha fin"},
+                      CasoFechas{"InicioImposible", "31/02/2027", "31/12/2027",
+                                 "«31/02/2027» no es una fecha válida en «Fecha Inicio»"},
+                      CasoFechas{"FinConElMesTrece", "01/01/2027", "05/13/2027",
+                                 "«05/13/2027» no es una fecha válida en «Fecha Fin»"}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST_F(PresupuestosTest, ANewBudgetTakesTheNextCodeOfTheWholeTable)

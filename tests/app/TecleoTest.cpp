@@ -4,12 +4,10 @@
 // message that names the field and the stored row stays as it was; a text that means
 // something is stored exactly as meant; nothing is cut. A new window is covered by being
 // reached from an opener.
-#include <QAbstractButton>
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "support/Calendario.h"
 #include "support/RecorreVentanas.h"
 #include "support/Ventana.h"
+#include "Tecleo.h"
 
 namespace {
 
@@ -50,79 +49,13 @@ const Tecleo kTecleos[] = {
     {Clase::Fecha, "", false, {}, {}},  // emptied (a mandatory date): refused, or saved as no date
 };
 
-// The save of a window (or the run of a listing): its toolbar item or button.
-const char *const kGrabar[] = {"btnpost", "btnGrabar", "bGrabar", "bAceptar", "SpeedButton2", "bPost", "bImprimir", "bConsulta"};
-
-bool esFecha(const QLineEdit *e)
-{
-    return qobject_cast<const ui::DbDateEdit *>(e) || qobject_cast<const ui::DateEdit *>(e) ||
-           e->placeholderText() == QLatin1String("dd/mm/aaaa");
-}
-
-bool esImporte(const QLineEdit *e)
-{
-    if (qobject_cast<const ui::DbNumberEdit *>(e) || qobject_cast<const ui::AmountEdit *>(e))
-        return true;
-    const auto *v = qobject_cast<const QRegularExpressionValidator *>(e->validator());
-    return v && v->regularExpression().pattern() == QLatin1String("[-+]?[0-9.,]*");
-}
-
-// Presses the window's save; false when it has none a person could press.
-bool graba(QWidget &ventana)
-{
-    for (const char *n : kGrabar) {
-        if (auto *a = ventana.findChild<QAction *>(QLatin1String(n)); a && a->isEnabled() && a->isVisible()) {
-            a->trigger();
-            return true;
-        }
-        if (auto *b = ventana.findChild<QAbstractButton *>(QLatin1String(n)); b && b->isEnabled() && b->isVisible()) {
-            b->click();
-            return true;
-        }
-    }
-    return false;
-}
-
-ui::FieldLink *enlaceDe(QLineEdit *e)
-{
-    if (auto *d = qobject_cast<ui::DbDateEdit *>(e))
-        return d->link();
-    if (auto *n = qobject_cast<ui::DbNumberEdit *>(e))
-        return n->link();
-    return nullptr;
-}
-
-db::Field *campoDe(QLineEdit *e)
-{
-    ui::FieldLink *l = enlaceDe(e);
-    return l ? l->field() : nullptr;
-}
-
-db::Query *consultaDe(QLineEdit *e)
-{
-    ui::FieldLink *l = enlaceDe(e);
-    return l && l->source() ? l->source()->dataSet() : nullptr;
-}
-
-bool puntoDecimal(QLineEdit *e)
-{
-    // A typed "." shows as the comma where the rule applies; the try leaves the row as it was.
-    db::Query *q = consultaDe(e);
-    const bool editaba = q && q->isOpen() && q->state() != db::DatasetState::Browse;
-    const QString antes = e->text();
-    prueba::Control(e).reemplaza(QStringLiteral("1."));
-    const bool coma = e->text() == QLatin1String("1,");
-    if (q && q->isOpen() && !editaba && q->state() != db::DatasetState::Browse)
-        ui::guarded([&] { q->cancel(); });
-    if (e->text() != antes && !campoDe(e))
-        e->setText(antes);
-    return coma;
-}
-
-QString nombreDe(const QWidget &ventana, const QLineEdit *e)
-{
-    return ventana.objectName() + QLatin1Char('.') + e->objectName();
-}
+using tecleo::campoDe;
+using tecleo::consultaDe;
+using tecleo::esFecha;
+using tecleo::esImporte;
+using tecleo::graba;
+using tecleo::nombreDe;
+using tecleo::puntoDecimal;
 
 class Clerk {
 public:
@@ -139,26 +72,16 @@ public:
         if (nivel > 0 || !viva)
             return;
         // A new row, as "Nuevo" starts it: in place, or in the form it opens (a level deeper).
-        if (pulsaPorTexto(ventana, QStringLiteral("Nuevo")) && viva) {
+        if (tecleo::pulsaPorTexto(ventana, QStringLiteral("Nuevo")) && viva) {
             tecleaEn(ventana);
             cancelaPendientes(ventana);
         }
         // The edit form of the current row, as "Modificar" opens it.
         if (viva)
-            pulsaPorTexto(ventana, QStringLiteral("Modificar"));
+            tecleo::pulsaPorTexto(ventana, QStringLiteral("Modificar"));
     }
 
 private:
-    static bool pulsaPorTexto(QWidget &ventana, const QString &texto)
-    {
-        for (QAction *a : ventana.findChildren<QAction *>())
-            if (QString(a->text()).remove(QLatin1Char('&')) == texto && a->isEnabled() && a->isVisible()) {
-                a->trigger();
-                return true;
-            }
-        return false;
-    }
-
     void cancelaPendientes(QWidget &ventana)
     {
         for (QLineEdit *e : ventana.findChildren<QLineEdit *>())

@@ -4,6 +4,7 @@
 #include "core/frmMunicipio.h"
 
 #include "core/Ajustes.h"
+#include "core/ValidaNif.h"
 #include "core/frmMensajes.h"
 #include "support/BasesDePrueba.h"
 #include "support/Guion.h"
@@ -93,6 +94,46 @@ TEST_F(EmpresaTest, ChecksInOrderThenItsOwnQuestionThenTheRowIsSaved)
     EXPECT_EQ(empresa("NOMBRE"), "GESTIONES NORTE, S.L.");
     EXPECT_EQ(empresa("MAIL"), "Oficina@Norte.es");  // the only field not in capitals
     EXPECT_EQ(empresa("PAIS"), "España");            // columns of other windows stay
+}
+
+TEST_F(EmpresaTest, TheSampleFirmsCifPassesAndAWrongCifOrAddressIsRefusedNamingIt)
+{
+    EXPECT_TRUE(ValidaNif(empresa("CIF")).lVuelta) << empresa("CIF").toStdString();
+    struct Caso {
+        const char *campo, *tecleado;
+        const char *mensaje;  // empty: saved as typed (in capitals but the address)
+        const char *guardado;
+    };
+    const Caso casos[] = {
+        {"CIF", "B4123456", "El CIF de la empresa no es correcto", nullptr},
+        {"CIF", "B41234567", "El CIF de la empresa no es correcto", nullptr},
+        {"MAIL", "correo-malo", "La dirección de correo de la empresa no es correcta", nullptr},
+        {"MAIL", "oficina@norte", "La dirección de correo de la empresa no es correcta", nullptr},
+        {"CIF", "a12345674", "", "A12345674"},
+        {"MAIL", "gestion@norte.es", "", "gestion@norte.es"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const QString antes = empresa(c.campo);
+        auto w = abre();
+        w.campo(c.campo).reemplaza(QString::fromUtf8(c.tecleado));
+        if (*c.mensaje)
+            guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        else
+            guion.espera(kGrabar, mtConfirmation, mbYesNo, mrYes);
+        w.pulsa("btnpost");
+        EXPECT_EQ(guion.pendientes(), 0);
+        const QString guardado =
+            m.valorDeOtroPuesto(QStringLiteral("SELECT %1 FROM EMPRESA WHERE CODIGO = 1").arg(QLatin1String(c.campo)))
+                .toString();
+        if (*c.mensaje) {
+            EXPECT_EQ(QApplication::focusWidget(), w.campo(c.campo).widget());
+            EXPECT_EQ(guardado, antes);
+            w->qryDatos.cancel();
+        } else {
+            EXPECT_EQ(guardado, QString::fromUtf8(c.guardado));
+        }
+    }
 }
 
 TEST_F(EmpresaTest, ThePostcodeTakesFiveDigitsAndNothingElse)

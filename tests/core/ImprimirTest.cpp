@@ -81,9 +81,10 @@ protected:
         return codigo;
     }
 
+    // The print row is the report's, read in the same transaction: nothing is committed for it.
     QVariant imp(int clave, const QString &columna)
     {
-        return c.valor(QStringLiteral("SELECT %1 FROM IMP_RECIBO WHERE CODIGO = %2").arg(columna).arg(clave));
+        return c.valorSinConfirmar(QStringLiteral("SELECT %1 FROM IMP_RECIBO WHERE CODIGO = %2").arg(columna).arg(clave));
     }
 
     void csb57()

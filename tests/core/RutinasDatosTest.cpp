@@ -3,7 +3,7 @@
 #include "core/RutinasImporte.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Formats.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 

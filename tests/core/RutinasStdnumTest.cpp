@@ -1,10 +1,10 @@
 // Cross-check of the identity-number and bank-account routines against python-stdnum,
 // a reference implementation written elsewhere. Where the program's rule deliberately
-// differs (seven-digit DNIs, lower case, K and L, passports) the tables of the other
+// differs (seven-digit DNIs, lower case, K and L, N, U, V and W, passports) the tables of the other
 // tests hold instead.
 #include "core/RutinasValidacion.h"
 #include "core/ValidaNif.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "support/BasesDePrueba.h"
 
 #include <QStringList>
@@ -39,10 +39,15 @@ TEST(RutinasStdnum, MismosVeredictosYDigitosDeControl)
             EXPECT_EQ(r.lVuelta, c[2] == QLatin1String("1")) << que;
             EXPECT_EQ(r.cDcNew, c[3]) << que;
             EXPECT_EQ(r.cTipoCalc, QStringLiteral("PF")) << que;
+        } else if (tipo == QLatin1String("CIF") && QStringLiteral("NUVW").contains(c[1][0])) {
+            // The program's kinds have no N, U, V or W: such a number is an unknown document,
+            // checked as a person's (its own table holds the details).
+            EXPECT_EQ(ValidaNif(c[1] + c[3]).cTipoNif, QStringLiteral("Documento desconocido")) << que;
+            EXPECT_EQ(ValidaNif(c[1] + c[2]).cTipoCalc, QStringLiteral("PF")) << que;
         } else if (tipo == QLatin1String("CIF")) {
-            // A-J, U and V ending in a digit take the digit; every other form takes the letter.
+            // A-J ending in a digit take the digit; every other form takes the letter.
             const TRegistro conDigito = ValidaNif(c[1] + c[2]);
-            const bool llevaDigito = c[1][0] <= QLatin1Char('J') || c[1][0] == QLatin1Char('U') || c[1][0] == QLatin1Char('V');
+            const bool llevaDigito = c[1][0] <= QLatin1Char('J');
             EXPECT_EQ(conDigito.cDcNew, llevaDigito ? c[2] : c[3]) << que;
             EXPECT_EQ(conDigito.lVuelta, llevaDigito) << que;
             const TRegistro conLetra = ValidaNif(c[1] + c[3]);

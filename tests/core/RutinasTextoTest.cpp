@@ -1,4 +1,5 @@
 #include "core/RutinasTexto.h"
+#include "platform/ui/Formats.h"
 #include "core/RutinasValidacion.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,21 @@ TEST(RutinasTexto, NumerosYFechas)
     } fechas[] = {{"31/01/2024", QDate(2024, 1, 31)}, {"1/2/2025", QDate(2025, 2, 1)},
                   {"29/02/2024", QDate(2024, 2, 29)}, {"29/02/2023", QDate()},
                   {"31/04/2024", QDate()},            {"2024-01-31", QDate()},
-                  {"", QDate()},                      {"hoy", QDate()}};
+                  {"", QDate()},                      {"hoy", QDate()},
+                  {"01/01/202", QDate()},             {"17.12.2026", QDate(2026, 12, 17)},
+                  {"17-12-2026", QDate(2026, 12, 17)}, {"17.12-2026", QDate()}};
     for (const auto &f : fechas) {
         EXPECT_EQ(EsFecha(QString::fromLatin1(f.texto)), f.fecha.isValid()) << f.texto;
         EXPECT_EQ(TextoAFecha(QString::fromLatin1(f.texto)).value_or(QDate()), f.fecha) << f.texto;
     }
-    // Two-digit years fall within fifty years of today.
+    // Two-digit years fall where the date edits put them, whatever the day.
     const int anyo = QDate::currentDate().year();
     EXPECT_EQ(TextoAFecha(QStringLiteral("1/1/%1").arg(anyo % 100, 2, 10, QLatin1Char('0')))->year(), anyo);
+    for (const char *texto : {"15/05/65", "18/12/26", "01/01/46", "01/01/99", "29/02/00"}) {
+        bool ok = false;
+        const QDate d = ui::parseDate(QString::fromLatin1(texto), &ok);
+        EXPECT_EQ(TextoAFecha(QString::fromLatin1(texto)).value_or(QDate()), d) << texto;
+    }
 }
 
 TEST(RutinasTexto, TextoSql)

@@ -33,13 +33,15 @@ const CasoNif kCasos[] = {
     {"Q1234567D", true, "D", "Q1234567", "PJ", "Organismos Admon y religiosos"},
     {"S1234567D", true, "D", "S1234567", "PJ", "Organos de Estado"},
     {"B12345", false, "?", "ERR. NIF", "PJ", "Entidad Juridica Nacional"},  // too few digits
-    {"A1000009", false, "9", "A1000009", "PJ", "Entidad Juridica Nacional"},  // no check: the 7th digit is not one
-    {"U12345674", true, "4", "U1234567", "PJ", "Entidad Juridica Nacional"},
-    {"V1234567D", true, "D", "V1234567", "PJ", "Entidad Juridica Nacional ó Extranjera"},
-    {"V12345675", false, "4", "V1234567", "PJ", "Entidad Juridica Nacional"},
-    {"N1234567D", true, "D", "N1234567", "PJ", "Entidad Juridica Extranjera"},
-    {"W1234567D", true, "D", "W1234567", "PJ", "Entidad Juridica Extranjera"},
-    {"W12345674", false, "D", "W1234567", "PJ", "Entidad Juridica Extranjera"},  // a letter, not a digit
+    {"A1000009", true, "9", "A1000009", "PJ", "Entidad Juridica Nacional"},  // seven digits: the last is the check
+    {"B4123456", false, "8", "B4123456", "PJ", "Entidad Juridica Nacional"},
+    // N, U, V and W are none of the kinds: read as an unknown document, checked as a person's.
+    {"U12345674", false, "X", "12345674", "PF", "Documento desconocido"},
+    {"V1234567D", false, "L", "01234567", "PF", "Documento desconocido"},
+    {"V12345675", false, "B", "12345675", "PF", "Documento desconocido"},
+    {"N1234567D", false, "L", "01234567", "PF", "Documento desconocido"},
+    {"W1234567D", false, "L", "01234567", "PF", "Documento desconocido"},
+    {"W12345674", false, "X", "12345674", "PF", "Documento desconocido"},
     {"K1234567L", true, "", "00000000", "", "Español menor de 14 años sin DNI"},
     {"L1234567L", true, "", "00000000", "", "Español sin DNI no residente en España"},
     {"", true, "", "00000000", "MM", "Menor sin DNI"},

@@ -38,6 +38,35 @@ TEST(TipoIvaTest, NewRowTakesItsCodeFromCodIvaAndTypesItsDescription)
               "reducido|10");
 }
 
+TEST(TipoIvaTest, APercentageThatIsNoneIsRefusedNamingTheColumnAndAValidOneIsStored)
+{
+    prueba::ModuloDatosPrueba m;
+    prueba::Guion guion;
+    m.ejecuta("INSERT INTO COMUN_IVA (CODIGO, DESCRIPCION, PORCENTAJE) VALUES (90, 'GENERAL', 21)");
+    auto w = prueba::abre<TfrmTipoIva>();
+    w->qryDatos.open();
+    auto r = w.rejilla("cxGrid1");
+    struct Caso {
+        const char *tecleado, *mensaje;
+    };
+    const Caso rechazos[] = {
+        {"1.250", "«1.250» no está entre 0 y 100 en «Porcentaje»"},
+        {"21.5", "«21.5» no es un número válido en «Porcentaje»"},
+        {"-4", "«-4» no está entre 0 y 100 en «Porcentaje»"},
+    };
+    for (const Caso &c : rechazos) {
+        SCOPED_TRACE(c.tecleado);
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        r.escribe(0, 2, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(guion.pendientes(), 0);
+        EXPECT_EQ(w->qryDatos.fieldByName("PORCENTAJE").asDouble(), 21.0);
+    }
+    r.escribe(0, 2, "21,5");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT PORCENTAJE FROM COMUN_IVA WHERE CODIGO = 90").toDouble(), 21.5);
+}
+
 TEST(TipoIvaTest, LettersTypedInThePercentageAreRefusedAsTheyAreTyped)
 {
     prueba::ModuloDatosPrueba m;

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include <gtest/gtest.h>
 
@@ -78,6 +80,47 @@ TEST_F(UsuariosTest, AltaGuardaLaClaveCifrada)
     EXPECT_TRUE(w->edPassword->text().isEmpty());
     const QString guardada = m.valor(QStringLiteral("SELECT CONTRASENA FROM USUARIOS WHERE USUARIO = 'LUIS'")).toString();
     EXPECT_TRUE(VerificaContrasena(guardada, QStringLiteral("CLAVE9"))) << "a blank erases, letters become capitals";
+}
+
+// What is pasted goes through the typing rule, as the login reads what is typed there; a
+// name of twenty characters is shown whole.
+TEST_F(UsuariosTest, LoPegadoSigueLaReglaDelTecleoYElNombreSeVeEntero)
+{
+    struct Caso {
+        const char *usuario, *clave;
+        const char *guardado;   // the user stored
+        const char *tecleable;  // the password the login takes
+    };
+    const Caso casos[] = {
+        {"ana maria", "secreta", "ANMARIA", "SECRETA"},
+        {"ADMINISTRACION2026", "clave 2026", "ADMINISTRACION2026", "CLAV2026"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.usuario);
+        auto w = abre();
+        ASSERT_TRUE(w.pulsa(QStringLiteral("btnInsert")));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.usuario));
+        w.control(QStringLiteral("edUsuario")).tecla(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w->edUsuario->text(), QString::fromUtf8(c.guardado));
+        for (const char *campo : {"edPassword", "edConfirma"}) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.clave));
+            w.control(QLatin1String(campo)).tecla(Qt::Key_V, Qt::ControlModifier);
+        }
+        guion.espera(QStringLiteral("¿Está seguro de grabar los cambios?"), mrYes);
+        ASSERT_TRUE(w.pulsa(QStringLiteral("btnpost")));
+        const QString guardada =
+            m.valorDeOtroPuesto(QStringLiteral("SELECT CONTRASENA FROM USUARIOS WHERE USUARIO = '%1'")
+                                    .arg(QString::fromUtf8(c.guardado)))
+                .toString();
+        EXPECT_TRUE(VerificaContrasena(guardada, QString::fromUtf8(c.tecleable)));
+        // Shown whole: the edit is wide enough for its text.
+        ASSERT_TRUE(w->qryDatos.locate("USUARIO", QString::fromUtf8(c.guardado)));
+        w->show();
+        QApplication::processEvents();
+        EXPECT_GE(w->edUsuario->width(),
+                  w->edUsuario->fontMetrics().horizontalAdvance(w->edUsuario->text()) + 8);
+        EXPECT_EQ(guion.pendientes(), 0);
+    }
 }
 
 TEST_F(UsuariosTest, CambiarLaClaveDeUnUsuario)

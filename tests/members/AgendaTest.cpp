@@ -107,6 +107,7 @@ protected:
         q.paramByName(QStringLiteral("ACTUALFINISH")).setValue(a.actualFinish);
         q.paramByName(QStringLiteral("USUARIO")).setValue(QString::fromUtf8(usuario));
         q.execSql();
+        dm->transacion.commitRetaining();  // there already, as another workstation wrote it
         return id;
     }
     TfrmAgenda *abreAgenda()

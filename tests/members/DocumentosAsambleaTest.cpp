@@ -209,7 +209,10 @@ TEST_F(DocumentosAsambleaTest, ElPlanificadorCanceladoTerminaSinDocumentoYDejaLo
     });
     w.pulsa("bImprimeConvocatoria");
     EXPECT_TRUE(guion.abiertos().isEmpty());
-    EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA_PENDIENTES WHERE CODASAMBLEA = %1").arg(codigo)).toInt(), 1);
+    // The debtors are the documents' working rows, read in the same transaction.
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA_PENDIENTES WHERE CODASAMBLEA = %1").arg(codigo))
+                  .toInt(),
+              1);
 
     // The member dialog closed with nobody marked: no document either.
     guion.alAbrir("frmBuscaConvocatoria", [](QDialog &d) { prueba::conduce<TTfrmBuscar>(d).pulsa("FlatButton1"); });

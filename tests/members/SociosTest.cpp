@@ -12,7 +12,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/RichTextEditor.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
 #include "support/Ventana.h"
@@ -145,14 +145,50 @@ TEST_F(SociosTest, ABlankNumberAnywhereLeavesTheNewNumberEmpty)
 
 // ---------------------------------------------------------------- the checks
 
-TEST_F(SociosTest, EmptyDatesAreSavedAsDayZeroAndTheCountryAsSpain)
+// A fee that is none or negative is told before the save question and nothing is saved; a
+// fee as the edit shows it is saved as shown.
+TEST_F(SociosTest, AFeeIsCheckedBeforeTheSaveQuestionAndStoredAsShown)
+{
+    struct Caso {
+        const char *tecleado;
+        const char *mensaje;  // empty: saved
+        qint64 centimos;      // what another workstation reads
+    };
+    const Caso casos[] = {
+        {"-5", "«-5» no puede ser negativo en «Cuota»", 2550},
+        {"12,5,0", "«12,5,0» no es un número válido en «Cuota»", 2550},
+        {"1.250,00", "", 125000},
+        {"1250,5", "", 125050},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        auto w = Abre(1, 3);
+        w.campo("EUROCUOTA").reemplaza(QLatin1String(c.tecleado));
+        if (*c.mensaje)
+            guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        else
+            guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+        w.pulsa("btnpost");
+        EXPECT_EQ(guion.pendientes(), 0);
+        if (*c.mensaje)
+            w->qryDatos.cancel();
+        EXPECT_EQ(qRound64(m.valorDeOtroPuesto("SELECT EUROCUOTA FROM CLIENTES WHERE CODIGO = 3").toDouble() * 100),
+                  c.centimos);
+    }
+}
+
+TEST_F(SociosTest, AnEmptyDateIsSavedAsNoDateAndTheCountryAsSpain)
 {
     m.ejecuta("UPDATE CLIENTES SET PAIS = 'PORTUGAL' WHERE CODIGO = 3");
     auto w = Abre(1, 3);
     w.campo("TEL").reemplaza("955000000");
+    w.campo("FECHANACIMIENTO").reemplaza("");
     graba(w);
-    EXPECT_EQ(valor("SELECT FECHANACIMIENTO FROM CLIENTES WHERE CODIGO = 3").toDateTime(),
-              QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_TRUE(m.valorDeOtroPuesto("SELECT FECHANACIMIENTO FROM CLIENTES WHERE CODIGO = 3").isNull());
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT COUNT(*) FROM CLIENTES WHERE FECHANACIMIENTO < '01.01.1900' OR "
+                                  "FECHAALTA < '01.01.1900'")
+                  .toInt(),
+              0);
     EXPECT_EQ(valor("SELECT PAIS FROM CLIENTES WHERE CODIGO = 3").toString(), "ESPAÑA");
     EXPECT_EQ(valor("SELECT FECHAALTA FROM CLIENTES WHERE CODIGO = 3").toDateTime(),
               QDateTime(QDate(2022, 6, 1), QTime(0, 0)));
@@ -242,20 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
                    true, "FR76|3000|6000|01|1234567890|0112|3456|7890189"},
         CasoCuenta{"EspanolaMalControl", "ES00", "0012", "0034", "1234", "5678", "9012", kIbanIncorrecto, false,
                    "ES91|2100|1500|||1234|5678|9012345678"},
+        CasoCuenta{"EspanolaConUnDigitoDeMasNoSeCortaNiSeGraba", "OK", "0012", "0034", "1234", "5678", "90123",
+                   kIbanIncorrecto, false, "ES91|2100|1500|||1234|5678|9012345678"},
         CasoCuenta{"SinBancoSeBorraTodo", "ES91", "", "1500", "1234", "5678", "9012", nullptr, true, "|||||||"},
         CasoCuenta{"EspanolaRellenaACuatro", "OK", "12", "34", "1234", "5678", "9012", nullptr, true,
                    "OK|0012|0034|12|3456789012|1234|5678|9012"}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
-TEST_F(SociosTest, ASpanishAccountTakesDigitsOnlyAndFourInItsLastGroup)
+TEST_F(SociosTest, ASpanishAccountTakesDigitsOnlyAndNoDigitTypedIsDropped)
 {
     auto w = Abre(1, 2);
     w.campo("IBAN").reemplaza("ES12");
     w->edBanco->setFocus();  // leaves the IBAN
     w.campo("BANCO").reemplaza("2a1b");
     EXPECT_EQ(w->edBanco->text(), "21");
-    w.campo("CUENTA3").reemplaza("123456789");
-    EXPECT_EQ(w->edCuenta3->text(), "1234");
+    w.campo("CUENTA3").reemplaza("123456789");  // too long: the save's IBAN check says so
+    EXPECT_EQ(w->edCuenta3->text(), "123456789");
     w.campo("IBAN").reemplaza("FR76");
     w->edBanco->setFocus();
     w.campo("CUENTA3").reemplaza("AB345678");
@@ -299,21 +337,26 @@ class FechaSocioTest : public SociosTest, public ::testing::WithParamInterface<C
 TEST_P(FechaSocioTest, ADateIsSavedAsTypedOrRefused)
 {
     const CasoFechaSocio &c = GetParam();
+    // A correct account, so that what is taken reaches the database.
+    m.ejecuta(QStringLiteral("UPDATE CLIENTES SET IBAN = '%1', BANCO = '0012', SUCURSAL = '0034', CUENTA1 = '1234', "
+                             "CUENTA2 = '5678', CUENTA3 = '9012' WHERE CODIGO = 1")
+                  .arg(IbanCorrecto()));
     auto w = Abre(1, 1);
     w.campo(QLatin1String(c.campo)).reemplaza(QLatin1String(c.tecleado));
     w.campo("TEL").reemplaza("955000001");
-    if (*c.mensaje)
-        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
-    else
-        guion.espera(QString::fromUtf8(kIbanIncorrecto), mrOk);  // the fixture's account stops the save
-    w.pulsa("btnpost");
-    const QString sql = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 1").arg(QLatin1String(c.campo));
     if (*c.mensaje) {
-        EXPECT_EQ(valor(sql).toDateTime().date(), c.guardada);
+        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        w.pulsa("btnpost");
+    } else {
+        graba(w);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 1").arg(QLatin1String(c.campo));
+    EXPECT_EQ(valor(sql).toDateTime().date(), c.guardada);
+    if (*c.mensaje) {
         EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 1").toString(), "954000001");
         EXPECT_EQ(QApplication::focusWidget()->property("dataField").toString(), QLatin1String(c.campo));
     } else {
-        EXPECT_EQ(w->qryDatos.fieldByName(QLatin1String(c.campo)).asDate(), c.guardada);
+        EXPECT_EQ(valor("SELECT TEL FROM CLIENTES WHERE CODIGO = 1").toString(), "955000001");
     }
 }
 
@@ -325,7 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFechaSocio{"UnAltaDelTreintaYUnoDeFebrero", "FECHAALTA", "31/02/2026",
                        "«31/02/2026» no es una fecha válida en «Fecha Alta»", QDate(2020, 1, 10)},
         CasoFechaSocio{"UnNacimientoConElAnioEnDosCifras", "FECHANACIMIENTO", "15/05/65", "", QDate(1965, 5, 15)},
-        CasoFechaSocio{"UnAltaConElAnioEnDosCifras", "FECHAALTA", "01/03/99", "", QDate(1999, 3, 1)}),
+        CasoFechaSocio{"UnAltaConElAnioEnDosCifras", "FECHAALTA", "01/03/99", "", QDate(1999, 3, 1)},
+        // One rule for every date: "26" is 2026 also in a joining date, never 1926.
+        CasoFechaSocio{"UnAltaDeDosCifrasDeEsteSiglo", "FECHAALTA", "18/12/26", "", QDate(2026, 12, 18)},
+        CasoFechaSocio{"UnAltaConPuntos", "FECHAALTA", "17.12.2026", "", QDate(2026, 12, 17)},
+        CasoFechaSocio{"UnNacimientoConGuiones", "FECHANACIMIENTO", "17-12-1966", "", QDate(1966, 12, 17)},
+        CasoFechaSocio{"UnAltaConElAnioDeTresCifras", "FECHAALTA", "01/01/202",
+                       "«01/01/202» no es una fecha válida en «Fecha Alta»", QDate(2020, 1, 10)}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
 TEST_F(SociosTest, TheHomeAddressTakesTheAssociationsAndLetraCompletesTheNif)
@@ -442,6 +491,28 @@ TEST_F(SociosTest, ALeavingDateIsTakenExactlyAsTypedOrRefused)
     w.pulsa("btnDelete");
     EXPECT_EQ(valor("SELECT FECHABAJA FROM CLIENTES_H WHERE CODIGO = 2").toDateTime(),
               QDateTime(QDate(2027, 2, 5), QTime(0, 0)));
+}
+
+TEST_F(SociosTest, ALeavingDateBeforeTheJoiningDateIsRefusedAndTheSameDayIsTaken)
+{
+    auto w = Abre(1, 2);  // joined on 31/12/2021 at 10:30
+    guion.espera(QString::fromUtf8(kBaja), mrYes);
+    guion.alAbrir("frmFechaBaja", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmFechaBaja>(d);
+        for (const char *antes : {"01/01/1990", "30/12/2021"}) {
+            prueba::Control(f->edFechaBaja).reemplaza(QLatin1String(antes));
+            guion.espera(QStringLiteral("La fecha de baja no puede ser anterior a la fecha de alta (31/12/2021)"), mtError,
+                         mbOK, mrOk);
+            f.pulsa("bAceptar");
+            EXPECT_TRUE(d.isVisible()) << antes;
+        }
+        prueba::Control(f->edFechaBaja).reemplaza("31/12/2021");
+        f.pulsa("bAceptar");
+    });
+    w.pulsa("btnDelete");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(m.valorDeOtroPuesto("SELECT FECHABAJA FROM CLIENTES_H WHERE CODIGO = 2").toDateTime(),
+              QDateTime(QDate(2021, 12, 31), QTime(0, 0)));
 }
 
 TEST_F(SociosTest, ALeaveTheDatabaseRefusesLeavesTheMemberWithoutALeavingDate)
@@ -623,6 +694,9 @@ TEST_F(SociosTest, TheCardPrintsEachMemberWithoutADateForDayZero)
     EXPECT_TRUE(texto.contains("15/05/1965"));
     EXPECT_FALSE(texto.contains("1899"));
     EXPECT_TRUE(texto.contains("GESTORIA DEL SUR"));
+    // Its captions whole, not cut at the box's edge.
+    EXPECT_TRUE(texto.contains("Fecha de nacimiento:")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Fecha de alta:"));
 }
 
 TEST(SociosVistaTest, ShownWholeAt1280x800WithTheSampleData)

@@ -159,7 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         CierreSelector{"ClosedWithCerrarWithoutChoosing", [](prueba::Conductor &s) { s.pulsa("bsalir"); }, 0},
         CierreSelector{"ClosedWithEscWithoutChoosing", [](prueba::Conductor &s) { s.tecla(Qt::Key_Escape); }, 0},
         CierreSelector{"TheFirstRowClickedIsChosen", [](prueba::Conductor &s) { s.rejilla("cxGrid1").selecciona(0); }, 1},
-        CierreSelector{"TheThirdRowClickedIsChosen", [](prueba::Conductor &s) { s.rejilla("cxGrid1").selecciona(2); }, 3}),
+        CierreSelector{"TheThirdRowClickedIsChosen", [](prueba::Conductor &s) { s.rejilla("cxGrid1").selecciona(2); }, 3},
+        CierreSelector{"ARowClickedThenEscIsNoChoice",
+                       [](prueba::Conductor &s) {
+                           s.rejilla("cxGrid1").selecciona(2);
+                           s.tecla(Qt::Key_Escape);
+                       },
+                       0}),
     [](const ::testing::TestParamInfo<CierreSelector> &i) { return std::string(i.param.nombre); });
 
 TEST_F(VentanasSociosTest, ANewSectionTakesTheProceduresCode)

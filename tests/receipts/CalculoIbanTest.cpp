@@ -3,7 +3,7 @@
 #include "receipts/frmCalculoIban.h"
 
 #include "core/frmMensajes.h"
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/frmBancos.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The SEPA files the golden comparison checks, as cases: the test writes each and compares it
 // with its stored reference; tests/regeneradores/regenera_sepa writes the references anew.
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 #include "receipts/SepaDomiciliaciones.h"
 
 #include <QDateTime>

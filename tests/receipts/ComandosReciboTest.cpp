@@ -392,6 +392,65 @@ TEST_F(DomiciliacionTest, AWrongIbanIsRefusedAndNothingSaved)
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1").arg(r)).toInt(), 0);
 }
 
+TEST_F(DomiciliacionTest, AForeignAccountIsShownWholeAndKeptWholeWhenOnlyTheBranchChanges)
+{
+    m.ejecuta(QStringLiteral("UPDATE VOLUNTA SET IBAN = 'FR76', BANCO = '3000', SUCURSAL = '6000', CUENTA1 = '0112', "
+                             "CUENTA2 = '3456', CUENTA3 = '7890189' WHERE CODRECAUDACION = %1")
+                  .arg(r));
+    dm->transacion.commitRetaining();
+    guion.alAbrir("frmDomiRecibo", [](QDialog &d) {
+        auto w = prueba::conduce<TfrmDomiRecibo>(d);
+        EXPECT_EQ(w.control("edCuenta3").texto(), "7890189");
+        w.control("edSucursal").reemplaza("6001");
+        w.pulsa("bGrabar");
+    });
+    guion.espera(Q("IBAN no español , no se verificará dicha cuenta"), mrOk);
+    guion.espera(Q("La domiciliación se ha cambiado correctamente"), mrOk);
+    CambiaDomiciliacionRecibo(r);
+    EXPECT_EQ(fila().section(QLatin1Char('|'), 0, 0) + fila().section(QLatin1Char('|'), 3, 3),
+              "FR7630006001011234567890189");
+}
+
+TEST_F(DomiciliacionTest, EachAccountTypedIsStoredAsTypedOrRefused)
+{
+    struct Caso {
+        QStringList grupos;
+        const char *aviso;   // the notice of a foreign account, or nullptr
+        const char *cuenta;  // IBAN, bank, branch and the groups stored; nullptr: refused
+    };
+    const Caso casos[] = {
+        {{"GB29", "NWBK", "6016", "1331", "9268", "19"}, "IBAN no español , no se verificará dicha cuenta",
+         "GB29NWBK60161331926819"},
+        {{"FR76", "3000", "6000", "0112", "3456", "7890189"}, "IBAN no español , no se verificará dicha cuenta",
+         "FR7630006000011234567890189"},
+        {{"ES91", "2100", "0418", "4502", "0005", "13329"}, nullptr, nullptr},  // one digit too many
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.grupos.join(QLatin1Char(' ')).toStdString());
+        const QString antes = fila();
+        if (c.aviso)
+            guion.espera(Q(c.aviso), mrOk);
+        if (!c.cuenta)
+            guion.espera(Q("El número de cuenta IBAN no es correcto"), mtError, mbOK, mrOk);
+        cambia(c.grupos, c.cuenta ? "La domiciliación se ha cambiado correctamente" : nullptr, !c.cuenta);
+        EXPECT_EQ(guion.pendientes(), 0);
+        if (!c.cuenta) {
+            EXPECT_EQ(fila(), antes);
+            continue;
+        }
+        EXPECT_EQ(fila().section(QLatin1Char('|'), 0, 0) + fila().section(QLatin1Char('|'), 3, 3), c.cuenta);
+        // Opened again, the dialog shows what was typed.
+        guion.alAbrir("frmDomiRecibo", [&](QDialog &d) {
+            auto w = prueba::conduce<TfrmDomiRecibo>(d);
+            const char *campos[] = {"edIban", "edBanco", "edSucursal", "edCuenta1", "edCuenta2", "edCuenta3"};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(w.control(QLatin1String(campos[i])).texto(), c.grupos.value(i)) << campos[i];
+            w.pulsa("bCerrar");
+        });
+        CambiaDomiciliacionRecibo(r);
+    }
+}
+
 TEST(TextosDomiciliacion, TheGroupsSplitAndJoinAsTheAccountColumnsKeepThem)
 {
     QString c1, c2, c3, dc, cuenta;

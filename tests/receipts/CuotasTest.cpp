@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
 
 #include "FixturaRemesas.h"
@@ -124,6 +125,45 @@ TEST_F(CuotasTest, ZeroIsAssignedANegativeAmountOrNoConceptIsRefused)
     v.pulsa("bAsignar");
 }
 
+TEST_F(CuotasTest, AConceptEditedInTheGridKeepsTheDialogsRules)
+{
+    struct Caso {
+        int columna;
+        const char *tecleado;
+        const char *mensaje;      // the refusal of the row, empty: stored
+        const char *descripcion;  // what another workstation reads of concept 1
+    };
+    const QString cuenta = texto("SELECT CUENTACONTABLE FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+    const Caso casos[] = {
+        {1, "9999999", "La cuenta no está dada de alta", "CUOTA"},
+        {1, "", "Debe indicar la cuenta contable", "CUOTA"},
+        {2, "cuota anual", "", "CUOTA ANUAL"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        auto w = Abre();
+        ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
+        w.rejilla("grConceptos").escribe(w->qryConceptos.recNo(), c.columna, QString::fromUtf8(c.tecleado));
+        if (*c.mensaje) {
+            try {
+                w->qryConceptos.post();  // as moving to another row does
+                ADD_FAILURE() << "posted";
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.text(), QString::fromUtf8(c.mensaje));
+            }
+            EXPECT_EQ(w->qryConceptos.state(), db::DatasetState::Edit);
+            w->qryConceptos.cancel();  // Esc: what was typed goes
+        } else {
+            w->qryConceptos.post();
+        }
+        w.cierra();
+        EXPECT_EQ(guion.pendientes(), 0);
+        const QString guardada = QStringLiteral("SELECT TRIM(CUENTACONTABLE) || '|' || TRIM(DESCONCEPTO) FROM "
+                                                "COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+        EXPECT_EQ(m.valorDeOtroPuesto(guardada).toString(), cuenta + "|" + QString::fromUtf8(c.descripcion));
+    }
+}
+
 TEST_F(CuotasTest, ANewConceptNeedsAnAccountOfTheChart)
 {
     auto w = Abre();
@@ -160,8 +200,13 @@ TEST_F(CuotasTest, AFeeTypedInTheGridSurvivesDeletingAConcept)
                                 "¿Está seguro de eliminar el concepto seleccionado?"),
                  mrYes);
     w.pulsa("bEliminaConcepto");
-    EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3")), 0);
-    EXPECT_EQ(cuota(103, 1), 3375);
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 3"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(enCentimos(m.valorSinConfirmar(QStringLiteral("SELECT EUROCONCEPTO FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE "
+                                                            "CODCOMUNIDAD = 1 AND CODSOCIO = 103 AND CODCONCEPTO = 1"))),
+              3375);
     ASSERT_TRUE(w->qryCuotas.locate("CODSOCIO", 103));
     EXPECT_EQ(w.rejilla("grCuotas").celda(w->qryCuotas.recNo(), 2), "33,75");
 }
@@ -222,11 +267,14 @@ TEST_P(EdicionConceptosTest, WhatIsTypedInTheConceptsGridIsKeptByACommandThatReo
     auto w = Abre();
     w.rejilla("grConceptos").escribe(0, 2, "CUOTA ANUAL");
     GetParam().ordena(*this, w);
-    EXPECT_EQ(texto(QStringLiteral("SELECT DESCONCEPTO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")),
-              "CUOTA ANUAL");
+    const QString sql = QStringLiteral("SELECT DESCONCEPTO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(sql).toString().trimmed(), "CUOTA ANUAL");
     ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
     EXPECT_EQ(w->qryConceptos.fieldByName("DESCONCEPTO").asString(), "CUOTA ANUAL");
     EXPECT_EQ(w->cbConcepto->itemText(0), "1    - CUOTA ANUAL");
+    w.cierra();
+    EXPECT_EQ(texto(sql), "CUOTA ANUAL");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,6 +314,12 @@ TEST_F(CuotasTest, UntickingActivoIsKeptWhenANewConceptIsAdded)
     guion.alAbrir("frmAltaConceptos",
                   [](QDialog &d) { prueba::conduce<TfrmAltaConceptos>(d).pulsa("FlaTcxButton3"); });
     w.pulsa("bAltaConcepto");
+    // Applied at once; the window commits when it closes.
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT ACTIVO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1"))
+                  .toString()
+                  .trimmed(),
+              "N");
+    w.cierra();
     EXPECT_EQ(texto(QStringLiteral("SELECT ACTIVO FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1")), "N");
 }
 

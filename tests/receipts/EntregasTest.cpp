@@ -177,6 +177,26 @@ TEST_F(EntregasTest, ANegativePaymentIsSavedWithItsBalanceAndItsAmountIsThenRead
     EXPECT_TRUE(w->PageControl1->isTabEnabled(1));
 }
 
+// A saved payment shows its amount with the thousands point; a change of its comment saves
+// with the amount read back as shown.
+TEST_F(EntregasTest, APaymentOfAThousandOrMoreKeepsItsAmountWhenItsCommentChanges)
+{
+    m.ejecuta(QStringLiteral("UPDATE COMPENSACIONES SET IMPORTEENTREGA = 1250 WHERE CODIGO <> %1").arg(usada));
+    dm->transacion.commitRetaining();
+    const int otra = m.valor(QStringLiteral("SELECT CODIGO FROM COMPENSACIONES WHERE CODIGO <> %1").arg(usada)).toInt();
+    auto w = abre();
+    vaA(w, otra);
+    EXPECT_EQ(w->edImporte->text(), "1.250,00");
+    w.campo("COMENTARIO").reemplaza("ENTREGA CORREGIDA");
+    guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+    w.pulsa("btnpost");
+    EXPECT_EQ(guion.pendientes(), 0);
+    EXPECT_EQ(textoDurable(QStringLiteral("SELECT TRIM(COMENTARIO) || '|' || CAST(CENTIMOS(IMPORTEENTREGA) AS INTEGER) "
+                                          "FROM COMPENSACIONES WHERE CODIGO = %1")
+                               .arg(otra)),
+              "ENTREGA CORREGIDA|125000");
+}
+
 TEST_F(EntregasTest, ATypedDotBecomesTheDecimalComma)
 {
     auto w = abre();

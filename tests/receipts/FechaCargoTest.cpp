@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "FixturaRemesas.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Formats.h"
 #include "support/Ventana.h"
 
 namespace {
@@ -73,6 +75,50 @@ TEST_F(FechaCargoTest, ATextThatIsNoDateIsRefusedAndNothingChanges)
     guion.espera("Fecha de grabación inválida", mtError, mbOK, mrOk);
     EXPECT_FALSE(ModificaFechaCargo(remesa, QDate(2025, 3, 10)));
     EXPECT_EQ(fechasEn(remesa, "10.03.2025"), 1);
+}
+
+// A year of three digits is refused, a two-digit year and the "." or "-" a clerk writes
+// are read as every date edit reads them; what is stored is read by another workstation.
+TEST_F(FechaCargoTest, EveryTypedDateIsReadAsTheDateEditsReadItOrRefused)
+{
+    struct Caso {
+        const char *tecleado;
+        QDate guardada;  // invalid: refused, the remittance keeps 10/03/2025
+    };
+    bool ok = false;
+    const Caso casos[] = {
+        {"01/01/202", QDate()},
+        {"31/02/2026", QDate()},
+        {"05/13/2026", QDate()},
+        {"15/05/65", ui::parseDate(QStringLiteral("15/05/65"), &ok)},
+        {"17.12.2026", QDate(2026, 12, 17)},
+        {"17-12-2026", QDate(2026, 12, 17)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const int remesa = remesaDe({101});
+        Redata(QLatin1String(c.tecleado));
+        if (c.guardada.isValid()) {
+            guion.espera(QString::fromUtf8(kGrabarDatos), mrYes);
+            guion.espera("El proceso ha finalizado correctamente", mtInformation, mbOK, mrOk);
+        } else {
+            guion.espera("Fecha invalida, pulsa escape para deshacer los cambios", mtError, mbOK, mrOk);
+            guion.espera(QString::fromUtf8("Fecha de grabación inválida"), mtError, mbOK, mrOk);
+        }
+        EXPECT_EQ(ModificaFechaCargo(remesa, QDate(2025, 3, 10)), c.guardada.isValid());
+        const QDate esperada = c.guardada.isValid() ? c.guardada : QDate(2025, 3, 10);
+        const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = %1 AND FECHACARGO = '%2'")
+                                   .arg(remesa)
+                                   .arg(esperada.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(m.valorDeOtroPuesto(cuenta).toInt(), 1);
+        EXPECT_EQ(m.valorDeOtroPuesto(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS = %1 AND "
+                                                     "FECHACARGO = '%2'")
+                                          .arg(remesa)
+                                          .arg(esperada.toString(QStringLiteral("dd.MM.yyyy"))))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(guion.pendientes(), 0);
+    }
 }
 
 TEST_F(FechaCargoTest, TheLocatorOffersTheRemittancesWithReceiptsOfTheAssociation)

@@ -449,6 +449,35 @@ TEST_F(FicherosSepaTest, EachReceiptWrittenHasOneRowUnderTheLatestFileThatHoldsI
     }
 }
 
+// The BIC notice stops the file; the concept the clerk typed is offered again at the next
+// try, not replaced by the association's fee text.
+TEST_F(FicherosSepaTest, TheConceptTypedIsKeptAfterTheBicNotice)
+{
+    const RemesaMixta x = remesaMixta();
+    sql("UPDATE COMUN_BANCOS SET SWIFT = NULL WHERE CODBANCO = '0182'");
+    dm->transacion.commitRetaining();
+    auto w = abreFichero();
+    ASSERT_TRUE(w->qryDatos.locate("CODREMESAS", x.remesa));
+    guion.alAbrir(QStringLiteral("frmModSepa"), [](QDialog &d) {
+        auto s = conduce<TfrmModSepa>(d);
+        s.campo(QStringLiteral("PRESENTADOR_SUFIJO")).reemplaza(QStringLiteral("000"));
+        s.control(QStringLiteral("edConcepto")).reemplaza(QStringLiteral("cuota de marzo"));
+        s.pulsa(QStringLiteral("bAceptar"));
+    });
+    guion.esperaQueContenga(QStringLiteral("No ha definido el Swift/Bic del banco 0182"));
+    guion.alAbrir(QStringLiteral("frmBancos"), [](QDialog &d) { d.reject(); });
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+    EXPECT_EQ(guion.pendientes(), 0);
+    QString ofrecido;
+    guion.alAbrir(QStringLiteral("frmModSepa"), [&](QDialog &d) {
+        auto s = conduce<TfrmModSepa>(d);
+        ofrecido = s.control(QStringLiteral("edConcepto")).texto();
+        s.pulsa(QStringLiteral("bCancelar"));
+    });
+    w.pulsa(QStringLiteral("bGenerarFichero"));
+    EXPECT_EQ(ofrecido, "CUOTA DE MARZO");
+}
+
 // Each refusal stops before the save dialog (none is scripted: one would fail the test)
 // or, once the name is chosen, leaves no file behind.
 TEST_F(FicherosSepaTest, AFileThatCannotBeCompleteIsNeverWritten)

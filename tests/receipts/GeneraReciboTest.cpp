@@ -12,6 +12,7 @@
 
 #include "FixturaRecibos.h"
 #include "core/frmMensajes.h"
+#include "platform/ui/DataControls.h"
 #include "support/Ventana.h"
 
 using prueba::FixturaRecibos;
@@ -41,7 +42,7 @@ protected:
     {
         auto w = prueba::abre<TfrmGeneraRecibo>();
         w->CodCliente = socio;
-        w->NombreCliente = m.valor(QStringLiteral("SELECT APEYNOM FROM CLIENTES WHERE CODIGO = %1").arg(socio)).toString();
+        w->NombreCliente = m.valorSinConfirmar(QStringLiteral("SELECT APEYNOM FROM CLIENTES WHERE CODIGO = %1").arg(socio)).toString();
         w->edFecha->setText(QStringLiteral("15/04/2025"));
         return w;
     }
@@ -60,10 +61,14 @@ protected:
         }
     }
     qint64 pendiente() { return prueba::ciclo::centimos(bd(), "SELECT SALDOPENDIENTE FROM CUENTAS_COMUNIDAD WHERE CODCOMUNIDAD = 1"); }
-    int nuevas() { return m.valor(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS <> %1").arg(remesa)).toInt(); }
+    // What the dialog wrote, in the program's transaction (the dialog leaves the commit to its caller).
+    int nuevas()
+    {
+        return m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM REMESAS WHERE CODREMESAS <> %1").arg(remesa)).toInt();
+    }
     QVariant nuevo(const char *columna)
     {
-        return m.valor(QStringLiteral("SELECT %1 FROM VOLUNTA WHERE CODREMESAS <> %2").arg(QLatin1String(columna)).arg(remesa));
+        return m.valorSinConfirmar(QStringLiteral("SELECT %1 FROM VOLUNTA WHERE CODREMESAS <> %2").arg(QLatin1String(columna)).arg(remesa));
     }
 };
 
@@ -101,8 +106,8 @@ TEST_P(LineasReciboTest, OneAcceptWritesTheReceiptOfTheLinesWithTheMembersData)
 
     ASSERT_EQ(nuevas(), 1);
     const QString sql = QStringLiteral("SELECT %1 FROM REMESAS WHERE CODREMESAS <> %2");
-    EXPECT_EQ(m.valor(sql.arg("TRIM(TEXTOREMESA)").arg(remesa)).toString(), Q(c.textoRemesa));
-    EXPECT_EQ(m.valor(sql.arg("NUMERORECIBOS").arg(remesa)).toInt(), 1);
+    EXPECT_EQ(m.valorSinConfirmar(sql.arg("TRIM(TEXTOREMESA)").arg(remesa)).toString(), Q(c.textoRemesa));
+    EXPECT_EQ(m.valorSinConfirmar(sql.arg("NUMERORECIBOS").arg(remesa)).toInt(), 1);
     EXPECT_EQ(prueba::ciclo::centimos(bd(), sql.arg("EUROTOTAL").arg(remesa)), c.centimos);
     EXPECT_EQ(prueba::ciclo::centimos(bd(), QStringLiteral("SELECT EUROIMPORTE FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)),
               c.centimos);
@@ -111,13 +116,13 @@ TEST_P(LineasReciboTest, OneAcceptWritesTheReceiptOfTheLinesWithTheMembersData)
     // The member's data as the receipt carries them.
     const QString socio = QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = %2");
     EXPECT_EQ(nuevo("CODCLIENTE").toInt(), c.socio);
-    EXPECT_EQ(nuevo("NIF").toString(), m.valor(socio.arg("NIF").arg(c.socio)).toString().left(9));
+    EXPECT_EQ(nuevo("NIF").toString(), m.valorSinConfirmar(socio.arg("NIF").arg(c.socio)).toString().left(9));
     EXPECT_EQ(nuevo("PAIS").toString(), Q("ESPAÑA"));
-    EXPECT_EQ(nuevo("DEPARTAMENTO").toString(), m.valor(socio.arg("CODIGOSOCIO").arg(c.socio)).toString());
+    EXPECT_EQ(nuevo("DEPARTAMENTO").toString(), m.valorSinConfirmar(socio.arg("CODIGOSOCIO").arg(c.socio)).toString());
     EXPECT_EQ(nuevo("COALESCE(TITULAR, '')").toString(), Q(c.titular));
-    EXPECT_EQ(nuevo("COALESCE(BANCO, '')").toString(), m.valor(socio.arg("COALESCE(BANCO, '')").arg(c.socio)).toString());
+    EXPECT_EQ(nuevo("COALESCE(BANCO, '')").toString(), m.valorSinConfirmar(socio.arg("COALESCE(BANCO, '')").arg(c.socio)).toString());
     EXPECT_EQ(nuevo("COALESCE(REFDOMICI, '')").toString(),
-              m.valor(socio.arg("COALESCE(REFDOMICI, '')").arg(c.socio)).toString());
+              m.valorSinConfirmar(socio.arg("COALESCE(REFDOMICI, '')").arg(c.socio)).toString());
     EXPECT_EQ(nuevo("POBLACION").toString(), "SEVILLA");
     EXPECT_EQ(nuevo("CODCUENTACOBRO").toInt(), 1);
     EXPECT_EQ(nuevo("MESEMISION").toInt(), 4);
@@ -129,7 +134,7 @@ TEST_P(LineasReciboTest, OneAcceptWritesTheReceiptOfTheLinesWithTheMembersData)
         "ON R.CODTRIVAR_R = G.CODTRIVAR_R JOIN VOLUNTA V ON V.CODRECAUDACION = R.CODRECAUDACION "
         "WHERE V.CODREMESAS <> %1 AND G.EUROIMPORTE = R.EUROIMPORTE AND G.DESCRIPCION = R.DESCONCEPTO "
         "ORDER BY G.CODGASTO) G").arg(remesa);
-    EXPECT_EQ(m.valor(lineas).toString(), Q(c.gastos));
+    EXPECT_EQ(m.valorSinConfirmar(lineas).toString(), Q(c.gastos));
 }
 
 const char *const kSesenta = "CUOTA EXTRAORDINARIA PARA LA REPARACION DEL TEJADO DEL LOCAL";
@@ -149,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecibo{"RemesaDeSesentaCaracteres", 101, kSesenta, {{{"DERRAMA", "20", "7210001"}, {}, {}, {}}}, "1", 2000,
                    "20,00", "ALONSO PEREZ, ANA", "CUOTA EXTRAORDINARIA PARA LA REPARACION DEL TEJADO"},
         CasoRecibo{"MilDoscientosTreintaYCuatroConCincuenta", 103, "OBRAS",
-                   {{{"DERRAMA", "1234,5", "7210001"}, {}, {}, {}}}, "1", 123450, "1.234,50", "", "OBRAS"}),
+                   {{{"DERRAMA", "1234,5", "7210001"}, {}, {}, {}}}, "1", 123450, "1.234,50", "", "OBRAS"},
+        CasoRecibo{"UnPuntoTecleadoEsLaComaDecimal", 103, "OBRAS",
+                   {{{"DERRAMA", "12.5", "7210001"}, {}, {}, {}}}, "1", 1250, "12,50", "", "OBRAS"}),
     [](const ::testing::TestParamInfo<CasoRecibo> &i) { return std::string(i.param.nombre); });
 
 struct CasoCheck {
@@ -201,7 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCheck{"UnaCuentaConLetras", "15/04/2025", "R", {{kConCuenta, {"MATERIAL", "5", "759OOO1"}, {}, {}}},
                   "La cuenta contable del segundo concepto no está dada de alta en el plan contable", mtError},
         CasoCheck{"LaCuartaCuentaSinUnDigito", "15/04/2025", "R", {{kConCuenta, {}, {}, {"MATERIAL", "5", "759000"}}},
-                  "La cuenta contable del cuarto concepto no está dada de alta en el plan contable", mtError}),
+                  "La cuenta contable del cuarto concepto no está dada de alta en el plan contable", mtError},
+        CasoCheck{"UnImporteDeLineaQueNoSeLee", "15/04/2025", "R", {{kConCuenta, {"MATERIAL", "1,2,3", "7210001"}, {}, {}}},
+                  "«1,2,3» no es un número válido en «Importe del concepto 2»", mtError},
+        CasoCheck{"UnaFechaImposible", "31/02/2025", "R", {{kConCuenta, {}, {}, {}}},
+                  "«31/02/2025» no es una fecha válida en «Fecha»", mtError}),
     [](const ::testing::TestParamInfo<CasoCheck> &i) { return std::string(i.param.nombre); });
 
 TEST_F(GeneraReciboTest, AnAccountNotInTheChartIsFocusedToBeCorrectedAndThenTheReceiptIsWritten)
@@ -261,8 +272,8 @@ TEST_F(GeneraReciboTest, AFailurePartWayLeavesNothingAndASecondAcceptWritesOneRe
     w.pulsa("bAceptar");
     EXPECT_TRUE(w.abierta());
     EXPECT_EQ(nuevas(), 0);
-    EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)).toInt(), 0);
-    EXPECT_EQ(m.valor("SELECT COUNT(*) FROM ATRIVAR_R R JOIN VOLUNTA V ON V.CODRECAUDACION = R.CODRECAUDACION "
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)).toInt(), 0);
+    EXPECT_EQ(m.valorSinConfirmar("SELECT COUNT(*) FROM ATRIVAR_R R JOIN VOLUNTA V ON V.CODRECAUDACION = R.CODRECAUDACION "
                       "WHERE V.CODCLIENTE = 101 AND V.FECHAEMISION = '15.04.2025'").toInt(), 0);
     EXPECT_EQ(pendiente(), antes);
 
@@ -272,7 +283,7 @@ TEST_F(GeneraReciboTest, AFailurePartWayLeavesNothingAndASecondAcceptWritesOneRe
     guion.espera(Q("El recibo se ha generado correctamente"), mrOk);
     w.pulsa("bAceptar");
     EXPECT_EQ(nuevas(), 1);
-    EXPECT_EQ(m.valor(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)).toInt(), 1);
+    EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS <> %1").arg(remesa)).toInt(), 1);
     EXPECT_EQ(pendiente() - antes, 1000);
 }
 

@@ -154,6 +154,54 @@ TEST_F(RemesasTest, ARemittanceForThreeOfFiveMembersChargesExactlyThemFromTheAct
     EXPECT_EQ(recibos.celda(1, 1), "ES12 0049 1500-0511 2233 4455");
 }
 
+TEST_F(RemesasTest, AMistypedDateIsRefusedNamingItsFieldAndAWholeOneIsStoredAsTyped)
+{
+    struct Caso {
+        const char *campo, *tecleado;
+        const char *mensaje;  // empty: written with that date
+        QDate fecha;
+    };
+    const Caso casos[] = {
+        {"FECHAEMISION", "31/02/2026", "«31/02/2026» no es una fecha válida en «Fecha de Emision»", {}},
+        {"FECHACARGO", "05/13/2026", "«05/13/2026» no es una fecha válida en «Fecha de Cargo»", {}},
+        {"FECHACARGO", "17.12.2026", "", QDate(2026, 12, 17)},
+        {"FECHAEMISION", "17-12-2026", "", QDate(2026, 12, 17)},
+    };
+    auto w = Abre();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const int antes = cuentaDuradera("SELECT COUNT(*) FROM REMESAS");
+        guion.alAbrir("frmAltaRemesa", [&](QDialog &d) {
+            auto a = prueba::conduce<TfrmAltaRemesa>(d);
+            a.campo("TEXTOREMESA").teclea("cuotas");
+            a.campo(QLatin1String(c.campo)).reemplaza(QLatin1String(c.tecleado));
+            if (*c.mensaje)
+                guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+            a.pulsa("FlaTcxButton2");
+            if (*c.mensaje) {
+                EXPECT_TRUE(a.abierta());
+                a.pulsa("FlaTcxButton3");
+            }
+        });
+        w.pulsa("dxBarLargeButton1");
+        EXPECT_EQ(guion.pendientes(), 0);
+        if (*c.mensaje) {
+            EXPECT_EQ(cuentaDuradera("SELECT COUNT(*) FROM REMESAS"), antes);
+            continue;
+        }
+        const int remesa = ultimaRemesa();
+        EXPECT_EQ(cuentaDuradera("SELECT COUNT(*) FROM REMESAS"), antes + 1);
+        EXPECT_EQ(duradero(QStringLiteral("SELECT %1 FROM REMESAS WHERE CODREMESAS = %2").arg(QLatin1String(c.campo)).arg(remesa))
+                      .toDate(),
+                  c.fecha);
+        EXPECT_EQ(cuentaDuradera(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = %1 AND %2 <> '%3'")
+                                     .arg(remesa)
+                                     .arg(QLatin1String(c.campo))
+                                     .arg(c.fecha.toString(QStringLiteral("dd.MM.yyyy")))),
+                  0);
+    }
+}
+
 TEST_F(RemesasTest, WithoutACollectionAccountNothingIsCreated)
 {
     ejecuta("UPDATE COMUNIDAD SET CODCUENTACOBRO = 0 WHERE CODIGO = 1");

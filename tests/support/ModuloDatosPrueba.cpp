@@ -71,7 +71,15 @@ OtroModuloDatos::~OtroModuloDatos()
     en([this] { Desconecta(*dm_, empresa_); });
 }
 
-qint64 ModuloDatosPrueba::ejecuta(const QString &sql) { return ejecutaSql(dm_->datos, sql, &dm_->transacion); }
+// What the test sets up is committed at once, as another workstation's change would be,
+// so that what a window later commits or leaves pending is all the window's own.
+qint64 ModuloDatosPrueba::ejecuta(const QString &sql)
+{
+    const qint64 n = ejecutaSql(dm_->datos, sql, &dm_->transacion);
+    if (dm_->transacion.isActive() && !dm_->transacion.inSavepoint())
+        dm_->transacion.commitRetaining();
+    return n;
+}
 
 QVariant ModuloDatosPrueba::valorSinConfirmar(const QString &sql) { return primerValor(dm_->datos, sql, &dm_->transacion); }
 
@@ -85,16 +93,7 @@ QVariant ModuloDatosPrueba::valorDeOtroPuesto(const QString &sql)
     return otro.valor(sql);
 }
 
-QVariant ModuloDatosPrueba::valor(const QString &sql)
-{
-    if (dm_->transacion.isActive())
-        dm_->transacion.commitRetaining();
-    db::Transaction otra;
-    otra.addDatabase(&dm_->datos);
-    otra.start();
-    QVariant v = primerValor(dm_->datos, sql, &otra);
-    otra.commit();
-    return v;
-}
+// Nothing is committed first: a save the window left uncommitted is not seen.
+QVariant ModuloDatosPrueba::valor(const QString &sql) { return valorDeOtroPuesto(sql); }
 
 }  // namespace prueba

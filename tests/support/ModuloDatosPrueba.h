@@ -26,15 +26,14 @@ public:
     // engine, such as the loopback server.
     void desconecta();
 
-    // Runs a statement on datos in the shared transaction.
+    // Runs a statement on datos in the shared transaction and commits it (retaining), as
+    // the data a test sets up is already there when the window opens.
     qint64 ejecuta(const QString &sql);
-    // The first column of the first row of a select on datos, read in a separate
-    // transaction after a commit-retaining of the shared one (NULL when none).
+    // The first column of the first row of a select on datos (NULL when none), as another
+    // workstation reads it: through a second attachment with a transaction of its own,
+    // nothing committed first, so it shows only what the program has committed.
     QVariant valor(const QString &sql);
-    // What another workstation reads: the same select through a second attachment with a
-    // transaction of its own, nothing committed first, so it shows only what the program
-    // has committed. Durability checks read through it.
-    QVariant valorDeOtroPuesto(const QString &sql);
+    QVariant valorDeOtroPuesto(const QString &sql);  // the same
     // The same, without committing: what the shared transaction itself sees.
     QVariant valorSinConfirmar(const QString &sql);
     // The same two on the templates database (dbInformes), in the shared transaction.

@@ -82,7 +82,7 @@ void Recorrido::recorre(const Abridor &abridor)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void Recorrido::recorreSobreCopia(const Abridor &abridor)
+void Recorrido::recorreSobreCopia(const Abridor &abridor, const std::function<void()> &despues)
 {
     CarpetaTemporal carpeta;
     const QString rutaAntes = RutaDatos, ubicacionAntes = UbicacionBD;
@@ -91,6 +91,8 @@ void Recorrido::recorreSobreCopia(const Abridor &abridor)
         UbicacionBD = m.bases().ubicacion();
         RutaDatos = carpeta.ruta();
         recorre(abridor);
+        if (despues)
+            despues();
     }
     RutaDatos = rutaAntes;
     UbicacionBD = ubicacionAntes;

@@ -60,8 +60,9 @@ public:
     // Runs the opener with the databases already connected (`dm` set).
     void recorre(const Abridor &abridor);
     // The same over a fresh copy of both databases (with the sample data), connected as
-    // the program connects them, for this opener alone.
-    void recorreSobreCopia(const Abridor &abridor);
+    // the program connects them, for this opener alone; `despues` then runs on the same copy
+    // (a second walk that reopens what the first saved).
+    void recorreSobreCopia(const Abridor &abridor, const std::function<void()> &despues = {});
 
     // How messages are answered (the button's result, mrYes, mrOk...).
     std::function<int(const ui::MessageRequest &)> responde;

@@ -165,6 +165,41 @@ TEST_P(BdTest, CambiosEnCacheAplicadosYCancelados)
     }
 }
 
+// A detail's change typed or pending in its cache is written when the master moves on, and
+// found again on coming back.
+TEST_P(BdTest, ElDetalleEscribeSusCambiosAlMoverseElMaestro)
+{
+    con->ejecuta(QStringLiteral("CREATE TABLE D2 (ID INTEGER NOT NULL PRIMARY KEY, TID INTEGER, NOTA VARCHAR(20))"));
+    tr().commitRetaining();
+    con->ejecuta(QStringLiteral("INSERT INTO D2 (ID, TID, NOTA) VALUES (1, 1, 'a')"));
+    con->ejecuta(QStringLiteral("INSERT INTO D2 (ID, TID, NOTA) VALUES (2, 2, 'b')"));
+    tr().commitRetaining();
+    for (bool enEdicion : {false, true}) {  // posted to the cache, or still being typed
+        SCOPED_TRACE(enEdicion ? "en edicion" : "en la cache");
+        Query maestro(&bd());
+        maestro.setSql(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
+        maestro.open();
+        Query detalle(&bd());
+        UpdateSql u;
+        u.setModifySql(QStringLiteral("UPDATE D2 SET NOTA = :NOTA WHERE ID = :OLD_ID"));
+        detalle.setSql(QStringLiteral("SELECT ID, TID, NOTA FROM D2 WHERE TID = :ID"));
+        detalle.setCachedUpdates(true);
+        detalle.setUpdateObject(&u);
+        detalle.setMasterSource(&maestro);
+        detalle.open();
+        const QString nota = enEdicion ? QStringLiteral("tecleada") : QStringLiteral("en cache");
+        detalle.edit();
+        detalle.fieldByName("NOTA").setValue(nota);
+        if (!enEdicion)
+            detalle.post();
+        maestro.next();
+        EXPECT_EQ(detalle.fieldByName("NOTA").asString(), "b");
+        EXPECT_EQ(valor("SELECT NOTA FROM D2 WHERE ID = 1").toString(), nota);
+        maestro.prior();
+        EXPECT_EQ(detalle.fieldByName("NOTA").asString(), nota);
+    }
+}
+
 TEST_P(BdTest, AplicarSeParaEnLaPrimeraFilaRechazada)
 {
     Query q(&bd());

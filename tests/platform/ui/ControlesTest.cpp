@@ -168,6 +168,36 @@ TEST_F(Controles, MayusculasYPuntoDecimal)
     EXPECT_EQ(w.campo("IMPORTE").texto(), "12,50");
 }
 
+// Where a typed "." is the decimal comma, the edit's own display ("1.234,50", thousands
+// points and comma) reads back as the value it shows; only a text without the comma takes
+// its point for the comma.
+TEST_F(Controles, ConPuntoDecimalLoQueMuestraElEditSeLeeComoLoMuestra)
+{
+    prueba::Guion guion;  // any message fails the test
+    auto w = ventana();
+    edImporte->setDotIsComma(true);
+    ASSERT_TRUE(qryDatos.locate("CODIGO", 2));
+    EXPECT_EQ(w.campo("IMPORTE").texto(), "1.234,50");
+    bool leido = false;
+    EXPECT_DOUBLE_EQ(edImporte->value(&leido), 1234.5);
+    EXPECT_TRUE(leido);
+    EXPECT_TRUE(edImporte->check());  // no refusal box: the script allows none
+    struct Caso {
+        const char *texto;
+        bool ok;
+        double valor;
+    };
+    const Caso casos[] = {
+        {"1.234,50", true, 1234.5}, {"2.000.000,5", true, 2000000.5}, {"12.5", true, 12.5},
+        {"1.250", true, 1.25},      {"1.2.3", false, 0},              {"1.25,0", false, 0},
+    };
+    for (const Caso &c : casos) {
+        bool ok = !c.ok;
+        EXPECT_DOUBLE_EQ(ui::parseAmount(QString::fromUtf8(c.texto), true, &ok), c.valor) << c.texto;
+        EXPECT_EQ(ok, c.ok) << c.texto;
+    }
+}
+
 TEST_F(Controles, UnaFechaONumeroAMedioEscribirDetieneLaGrabacion)
 {
     struct Caso {
@@ -198,6 +228,20 @@ TEST_F(Controles, UnaFechaONumeroAMedioEscribirDetieneLaGrabacion)
         w.campo(c.campo).reemplaza("");  // emptied: NULL, and the post goes on
         qryDatos.post();
         EXPECT_TRUE(qryDatos.fieldByName(c.campo).isNull());
+        qryDatos.cancelUpdates();
+        qryDatos.close();
+    }
+}
+
+// A date typed with the "." or "-" a Spanish clerk writes reaches the field as that date.
+TEST_F(Controles, UnaFechaConPuntosOGuionesSeGuardaComoSeEscribe)
+{
+    for (const char *texto : {"17.12.2026", "17-12-2026", "17/12/2026"}) {
+        auto w = ventana();
+        w.campo("FECHA").reemplaza(texto);
+        EXPECT_EQ(w.campo("FECHA").texto(), texto);
+        qryDatos.post();
+        EXPECT_EQ(qryDatos.fieldByName("FECHA").asDate(), QDate(2026, 12, 17)) << texto;
         qryDatos.cancelUpdates();
         qryDatos.close();
     }

@@ -46,27 +46,24 @@ TEST(Formatos, LecturaDeNumeros)
     }
 }
 
-// A year typed with two digits: near today for most dates, never after today for a birth
-// or joining date. Counted from a fixed day, so no case ages.
+// A year typed with two digits: one rule for every date, the hundred years that end twenty
+// years from today. Counted from a fixed day, so no case ages.
 TEST(Formatos, UnAnioDeDosCifrasTomaElSigloQueTieneSentido)
 {
     const QDate hoy(2026, 12, 17);
     struct Caso {
         const char *texto;
-        ui::TwoDigitYear regla;
         QDate fecha;
     };
-    using R = ui::TwoDigitYear;
     const Caso casos[] = {
-        {"15/05/65", R::Near, QDate(1965, 5, 15)}, {"05/02/27", R::Near, QDate(2027, 2, 5)},
-        {"01/01/46", R::Near, QDate(2046, 1, 1)},  {"01/01/47", R::Near, QDate(1947, 1, 1)},
-        {"15/05/30", R::Past, QDate(1930, 5, 15)}, {"17/12/26", R::Past, QDate(2026, 12, 17)},
-        {"18/12/26", R::Past, QDate(1926, 12, 18)}, {"29/02/24", R::Past, QDate(2024, 2, 29)},
-        {"29/02/25", R::Near, QDate()},            {"31/02/65", R::Past, QDate()},
+        {"15/05/65", QDate(1965, 5, 15)}, {"05/02/27", QDate(2027, 2, 5)},  {"01/01/46", QDate(2046, 1, 1)},
+        {"01/01/47", QDate(1947, 1, 1)},  {"15/05/30", QDate(2030, 5, 15)}, {"17/12/26", QDate(2026, 12, 17)},
+        {"18/12/26", QDate(2026, 12, 18)}, {"29/02/24", QDate(2024, 2, 29)}, {"29/02/25", QDate()},
+        {"31/02/65", QDate()},            {"18.12.26", QDate(2026, 12, 18)}, {"18-12-26", QDate(2026, 12, 18)},
     };
     for (const Caso &c : casos) {
         bool ok = false;
-        EXPECT_EQ(ui::parseDate(QString::fromLatin1(c.texto), &ok, c.regla, hoy), c.fecha) << c.texto;
+        EXPECT_EQ(ui::parseDate(QString::fromLatin1(c.texto), &ok, hoy), c.fecha) << c.texto;
         EXPECT_EQ(ok, c.fecha.isValid()) << c.texto;
     }
 }
@@ -80,7 +77,10 @@ TEST(Formatos, Fechas)
     const Caso casos[] = {
         {"01/02/2024", QDate(2024, 2, 1)}, {"1/2/2024", QDate(2024, 2, 1)}, {"29/02/24", QDate(2024, 2, 29)},
         {"29/02/2023", QDate()},           {"01/02", QDate()},             {"01/02/202", QDate()},
-        {"", QDate()},                     {"aa/bb/cccc", QDate()},
+        {"", QDate()},                     {"aa/bb/cccc", QDate()},         {"17.12.2026", QDate(2026, 12, 17)},
+        {"17-12-2026", QDate(2026, 12, 17)}, {"17.12/2026", QDate()},       {"05/13/2026", QDate()},
+        {"31/02/2026", QDate()},           {"1.250", QDate()},              {"2026-12-17", QDate()},
+        {"+1/2/2024", QDate()},
     };
     for (const Caso &c : casos) {
         bool ok = false;

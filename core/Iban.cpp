@@ -1,4 +1,4 @@
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 
 #include "core/RutinasTexto.h"
 #include "core/Tdm.h"

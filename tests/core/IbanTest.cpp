@@ -1,4 +1,4 @@
-#include "receipts/Iban.h"
+#include "core/Iban.h"
 
 #include <gtest/gtest.h>
 
