@@ -15,6 +15,9 @@ public:
     QPushButton *bAceptar;   // "&Aceptar" (default)
     QPushButton *bCancelar;  // "&Cancelar"
     bool lAcepta = false;    // closed with "&Aceptar"
+
+protected:
+    bool keyPreview(QKeyEvent *event) override;   // Enter accepts, Escape cancels
 };
 
 // Asks for the leaving date, today first. Accepted only through "&Aceptar", with a date.

@@ -24,7 +24,7 @@ const char *const kReciboDevuelto =
 const char *const kYaDevuelto = "SELECT COUNT(*) FROM VOLUNTA WHERE REFRECIBO = :REFRECIBO AND DEVUELTO = 'S'";
 const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kMarcaDevuelto =
-    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
+    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = :MOTIVO "
     "WHERE CODRECAUDACION = :CODRECAUDACION";
 
 const char *const kNoEncontrado = "RECIBO NO ENCONTRADO EN LA BASE DE DATOS";
@@ -65,9 +65,9 @@ public:
 
     // Marks the receipt returned, removes what the direct debit collected and writes the
     // history row with the amount taken back.
-    void devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
+    void devuelve(const ReciboDevuelto &recibo, const QString &motivo, const QDate &hoy)
     {
-        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
+        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"MOTIVO", MotivoDevolucion(motivo)}, {"CODRECAUDACION", recibo.codigo}});
         p_.procedimiento("ELIMINACOBRO",
                          {{"ICODRECAUDACION", recibo.codigo}, {"IFECHA", hoy}, {"DEVOLUCION", QStringLiteral("S")}});
         const db::Currency ahora =
@@ -81,19 +81,22 @@ private:
 
 }  // namespace
 
-QString LineaDevolucion(const QString &referencia, const QString &nombre)
+QString LineaDevolucion(const QString &referencia, const QString &nombre, const QString &motivo)
 {
     const QString n = nombre.trimmed();
-    return referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
+    QString linea = referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
+    if (!motivo.trimmed().isEmpty())
+        linea += QStringLiteral(" (") + MotivoDevolucion(motivo) + u')';
+    return linea;
 }
 
 QStringList PreviaDevoluciones(const QString &fichero)
 {
     QStringList lineas;
     Sentencias s;
-    LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+    LeeDevoluciones(fichero, [&](const QString &referencia, const QString &motivo) {
         const std::optional<ReciboDevuelto> r = s.busca(referencia);
-        lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString()));
+        lineas.append(LineaDevolucion(referencia, r ? r->nombre : QString(), motivo));
     });
     return lineas;
 }
@@ -106,7 +109,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
         Sentencias s;
         QSet<QString> vistas;
         int leidas = 0;
-        LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+        LeeDevoluciones(fichero, [&](const QString &referencia, const QString &motivo) {
             if (avance)
                 avance(++leidas);
             if (vistas.contains(referencia)) {  // the bank returns a receipt once
@@ -124,7 +127,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
                 return;
             }
             db::Savepoint paso(dm->datos, dm->transacion);
-            s.devuelve(*recibo, hoy);
+            s.devuelve(*recibo, motivo, hoy);
             paso.release();
             devueltos.insert(recibo->codigo);
             ++r.aplicadas;
@@ -147,14 +150,10 @@ QStringList SentenciasPorReferencia()
 
 QString MensajeDevoluciones(const ResultadoDevoluciones &r)
 {
-    QString texto = r.aplicadas == 0
-                        ? QStringLiteral("No se ha aplicado ninguna devolución")
-                        : QStringLiteral("las devoluciones se han aplicado correctamente") +
-                              QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
-                              QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
-                              QLatin1Char('.');
-    if (r.aplicadas == 0 && (r.yaDevueltas > 0 || !r.repetidas.isEmpty()))
-        texto += QLatin1Char('.');
+    QString texto = r.aplicadas == 0 ? QStringLiteral("No se ha aplicado ninguna devolución.")
+                                     : QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: ") +
+                                           QString::number(r.aplicadas) + QLatin1Char('.');
+    texto += QStringLiteral(" No encontradas: ") + QString::number(r.noEncontradas) + QLatin1Char('.');
     if (r.yaDevueltas > 0)
         texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
     if (!r.repetidas.isEmpty())

@@ -175,7 +175,7 @@ void TfrmCsb43Conta::bContabilizarClick()
                            mtWarning, mbOK);
             return;
         }
-    if (MuestraMensaje(QStringLiteral("¿Esta seguro de continuar?"), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(QStringLiteral("¿Está seguro de continuar?"), mtConfirmation, mbYesNo) != mrYes)
         return;
     TfrmProgreso espera;
     espera.PonTexto(QStringLiteral("Contabilizando los movimientos ..."));

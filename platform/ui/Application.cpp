@@ -39,6 +39,19 @@ bool installSpanishTranslations()
     return true;
 }
 
+void useSpanishSystemLocale()
+{
+    // LC_ALL would hide the one category changed: what it held goes to the others.
+    const QByteArray todo = qgetenv("LC_ALL");
+    if (!todo.isEmpty()) {
+        for (const char *c : {"LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LANG"})
+            if (!qEnvironmentVariableIsSet(c))
+                qputenv(c, todo);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "es_ES.UTF-8");
+}
+
 void useIconTheme()
 {
     if (QIcon::themeName() == QLatin1String(kIconTheme))

@@ -154,7 +154,8 @@ TEST(Mensajes, EnterEscapeYCierreDelSistema)
     const Caso casos[] = {
         {"Enter con Si y No responde Si", mbYesNo, {Qt::Key_Return}, false, mrYes},
         {"Enter con Ok responde Ok", mbOK, {Qt::Key_Enter}, false, mrOk},
-        {"Escape no cierra; después Enter", mbYesNo, {Qt::Key_Escape, Qt::Key_Return}, false, mrYes},
+        {"Escape con Si y No responde No", mbYesNo, {Qt::Key_Escape}, false, mrNo},
+        {"Escape con Ok no cierra; después Enter", mbOK, {Qt::Key_Escape, Qt::Key_Return}, false, mrOk},
         {"otras teclas no hacen nada; Tab no mueve el foco", mbOK, {Qt::Key_N, Qt::Key_Tab, Qt::Key_Return}, false, mrOk},
         {"cerrada por el sistema", mbYesNo, {}, true, mrCancel},
     };
@@ -178,8 +179,8 @@ TEST(Mensajes, EnterEscapeYCierreDelSistema)
 TEST(Mensajes, ElGuionRecibeElTextoSinSaltos)
 {
     prueba::Guion guion;
-    guion.espera("Existen datos pendientes de grabar,¿Desea cancelar los cambios?", mtConfirmation, mbYesNo, mrNo);
-    EXPECT_EQ(MuestraMensaje("Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?", mtConfirmation, mbYesNo),
+    guion.espera("Existen datos pendientes de grabar, ¿Desea cancelar los cambios?", mtConfirmation, mbYesNo, mrNo);
+    EXPECT_EQ(MuestraMensaje("Existen datos pendientes de grabar, ¿Desea cancelar los \r\ncambios?", mtConfirmation, mbYesNo),
               mrNo);
     ASSERT_EQ(guion.peticiones().size(), 1);
     EXPECT_EQ(guion.peticiones()[0].tipo, mtConfirmation);

@@ -281,9 +281,9 @@ TEST_F(Csb43VentanaTest, ElSoporteSeContabilizaComoGastosEIngresosPagados)
         c.pulsa("bContabilizar");
         EXPECT_EQ(m.valorSinConfirmar("SELECT COUNT(*) FROM GASTOSINGRESOS").toInt(), 0);
         pon(2, "CONTABILIZAR", "N");
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrNo);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrNo);
         c.pulsa("bContabilizar");
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera("El soporte ha sido contabilizado correctamente", mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
     });
@@ -355,7 +355,7 @@ TEST_F(Csb43VentanaTest, ElSegundoPuestoQueContabilizaUnSoporteOcupadoLoLeeEnCas
             q.fieldByName("CUENTACONTA").setValue(QString::fromLatin1(cuentas[fila]));
             q.post();
         }
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera(QString::fromUtf8(kSoporteOcupado), mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
         c.pulsa("bSalir");
