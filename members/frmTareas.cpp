@@ -155,7 +155,7 @@ void Tfrmtareas::bGrabarClick()
         edEncargada->setFocus();
         return;
     }
-    if (MuestraMensaje(QString::fromLatin1(kGrabar), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(QString::fromUtf8(kGrabar), mtConfirmation, mbYesNo) != mrYes)
         return;
     if (qryTarea.state() == db::DatasetState::Browse)
         qryTarea.edit();

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -136,7 +137,8 @@ void exportDocx(const PreparedReport &r, const QString &file)
             c.text = gc.text;
             c.font = fontOf(r, gc.item);
             c.align = alignOf(r, gc.item);
-            c.widthTwips = QFontMetricsF(c.font).horizontalAdvance(c.text) * 20 * kWidthAllowance + 2 * kCellMarginTwips;
+            const QFontMetricsF fm(c.font);   // in the screen's pixels: to points, then twips
+            c.widthTwips = fm.horizontalAdvance(c.text) * 72.0 / fm.fontDpi() * 20 * kWidthAllowance + 2 * kCellMarginTwips;
             row.points = std::max(row.points, c.font.pointSizeF());
             row.cells.push_back(std::move(c));
         }

@@ -122,7 +122,7 @@ QFileDialog *makeFileDialog(QWidget *parent, const FileRequest &r)
     auto *d = new QFileDialog(parent, r.caption, r.directory, r.filter);
     d->setObjectName(QStringLiteral("dlgFichero"));
     d->setOption(QFileDialog::DontUseNativeDialog);
-    d->setLocale(QLocale());
+    d->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     switch (r.mode) {
     case FileRequest::Open:
         d->setAcceptMode(QFileDialog::AcceptOpen);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
@@ -189,7 +190,8 @@ RichTextEditor::RichTextEditor(Shape shape, QWidget *parent)
         spacing_ = new QComboBox(bar_);
         spacing_->setObjectName(QStringLiteral("cbInterlineado"));
         spacing_->setToolTip(QStringLiteral("Interlineado"));
-        for (const auto &[texto, porcentaje] : {std::pair{"1,0", 100}, {"1,15", 115}, {"1,5", 150}, {"2,0", 200}})
+        const std::pair<const char *, int> interlineados[] = {{"1,0", 100}, {"1,15", 115}, {"1,5", 150}, {"2,0", 200}};
+        for (const auto &[texto, porcentaje] : interlineados)
             spacing_->addItem(QString::fromLatin1(texto), porcentaje);
         bar_->addWidget(spacing_);
         connect(spacing_, &QComboBox::activated, this, [this](int i) { setLineSpacing(spacing_->itemData(i).toInt()); });

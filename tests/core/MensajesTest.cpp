@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -174,6 +175,26 @@ TEST(Mensajes, EnterEscapeYCierreDelSistema)
         EXPECT_TRUE(seguiaAbierta) << c.que;
         EXPECT_EQ(r, c.resultado) << c.que;
     }
+}
+
+// A message stands over the window that asked it, centred on it, also when that window is
+// a dialog of its own away from the main window.
+TEST(Mensajes, UnMensajeSeAbreCentradoSobreLaVentanaQueLoPideYDelanteDeElla)
+{
+    QDialog ventana(nullptr, Qt::Window);
+    ventana.setObjectName(QStringLiteral("frmCsb43"));
+    ventana.setGeometry(640, 380, 560, 340);
+    prueba::muestraActiva(&ventana);
+    QRect caja;
+    QWindow *delanteDe = nullptr;
+    muestraReal("No se ha podido cargar el fichero CSB 43", mtError, mbOK, [&](TfrmMensajes &m) {
+        caja = m.frameGeometry();
+        delanteDe = m.windowHandle() ? m.windowHandle()->transientParent() : nullptr;
+        m.bOk->click();
+    });
+    EXPECT_LE((caja.center() - ventana.frameGeometry().center()).manhattanLength(), 2)
+        << caja.x() << "," << caja.y() << " " << caja.width() << "x" << caja.height();
+    EXPECT_EQ(delanteDe, ventana.windowHandle());
 }
 
 TEST(Mensajes, ElGuionRecibeElTextoSinSaltos)

@@ -3,6 +3,7 @@
 #include "support/Guion.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <QDir>
 #include <QFile>

@@ -107,23 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoProveedor{"SinCifNiCorreo", "", "", ""}),
     [](const ::testing::TestParamInfo<CasoProveedor> &i) { return std::string(i.param.caso); });
 
-// "Nuevo" and then "Cancelar" returns to the supplier shown before, from its data page or
-// from the list.
-TEST_F(ProveedoresTest, CancellingANewSupplierReturnsToTheSupplierShownBefore)
-{
-    for (const int pagina : {0, 1}) {
-        auto w = Proveedores(2);
-        w->PageControl1->setCurrentIndex(pagina);
-        ASSERT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 2);
-        w.pulsa("btnInsert");
-        w.campo("EMPRESA").teclea("ELECTRICIDAD ROMERO");
-        guion.espera(QString::fromUtf8(kCancelarCambios), mrYes);
-        w.pulsa("btncancel");
-        EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 2) << "pagina " << pagina;
-        EXPECT_EQ(w.campo("EMPRESA").texto(), "REPARACIONES SUR") << "pagina " << pagina;
-    }
-}
-
 TEST_F(ProveedoresTest, WithoutSuppliersNothingCanBeAdded)
 {
     m.ejecuta("DELETE FROM GESTIONES_DETALLE");

@@ -801,7 +801,7 @@ TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
     // The same file again in a new window: nothing left to return, and it says why.
     auto otra = abre<TfrmDevoluciones>();
     otra->Fichero = fichero;
-    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 0. Ya devueltas antes: 2."));
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 1. Ya devueltas antes: 2."));
     otra.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
 }

@@ -104,7 +104,7 @@ TEST_F(RemesasTest, TheNewRemittanceListsItsMembersByOrderNumberReadAsANumber)
     const QStringList numeros{"10", "2", "1", "21", "3"};
     for (int i = 0; i < numeros.size(); ++i)
         m.ejecuta(QStringLiteral("UPDATE CLIENTES SET CODIGOSOCIO = '%1' WHERE CODCOMUNIDAD = 1 AND CODIGO = %2")
-                      .arg(numeros[i]).arg(i + 1));
+                      .arg(numeros[i]).arg(101 + i));
     auto w = Abre();
     QStringList orden;
     guion.alAbrir("frmAltaRemesa", [&](QDialog &d) {

@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMap>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -204,7 +205,9 @@ TEST(DialogoFichero, HablaEspanolConFechasDeEspanaYTitulosEnteros)
     QFile f(fichero);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<x/>");
+    f.close();
     const QDateTime cuando(QDate(2031, 2, 3), QTime(10, 15));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(f.setFileTime(cuando, QFileDevice::FileModificationTime));
     f.close();
     std::unique_ptr<QFileDialog> d(ui::makeFileDialog(
@@ -215,7 +218,9 @@ TEST(DialogoFichero, HablaEspanolConFechasDeEspanaYTitulosEnteros)
     auto *modelo = d->findChild<QFileSystemModel *>();
     ASSERT_NE(modelo, nullptr);
     const QModelIndex raiz = modelo->index(carpeta.path());
-    QTRY_COMPARE_WITH_TIMEOUT(modelo->rowCount(raiz), 2, 5000);
+    for (int i = 0; i < 100 && modelo->rowCount(raiz) < 2; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(modelo->rowCount(raiz), 2);
     QMap<QString, QStringList> filas;
     for (int i = 0; i < modelo->rowCount(raiz); ++i)
         for (int c = 0; c < modelo->columnCount(raiz); ++c)
