@@ -244,14 +244,25 @@ void TfrmLiquidaciones::DibujaEstadistica()
     DibujaEstadisticaLiquidacion(serieEstadistica, qryDetalle);
 }
 
+namespace {
+
+// The caption names the association by its name, also after a reload: its code tells the
+// clerk nothing.
+QString TituloCierre(db::Query &comunidad)
+{
+    return QStringLiteral("Cierre de Ejercicio, Balances ")
+           + (comunidad.isEmpty() ? QString() : comunidad.fieldByName(QStringLiteral("NOMBRE")).asString());
+}
+
+}  // namespace
+
 void TfrmLiquidaciones::AbreComunidad(int codComunidad)
 {
     CodComunidad = codComunidad;
     tbComunidad.close();
     tbComunidad.paramByName(QStringLiteral("CODIGO")).setValue(codComunidad);
     tbComunidad.open();
-    setWindowTitle(QStringLiteral("Cierre de Ejercicio, Balances ")
-                   + (tbComunidad.isEmpty() ? QString() : tbComunidad.fieldByName(QStringLiteral("NOMBRE")).asString()));
+    setWindowTitle(TituloCierre(tbComunidad));
     qryDatos.close();
     qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     qryDatos.open();
@@ -264,8 +275,8 @@ void TfrmLiquidaciones::RecargaLiquidaciones()
     tbComunidad.close();
     for (auto &c : conjuntos_)
         c->consulta.close();
-    setWindowTitle(QStringLiteral("Cierre de Ejercicio, Balances Comunidad ") + QString::number(CodComunidad));
     tbComunidad.open();
+    setWindowTitle(TituloCierre(tbComunidad));
     qryDatos.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(CodComunidad);
     qryDatos.open();
     AbreDetalle();

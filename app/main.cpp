@@ -17,6 +17,7 @@
 
 int main(int argc, char **argv)
 {
+    ui::useSpanishSystemLocale();
     ui::Application app(argc, argv);
     PonIconoPrograma();
     // Started from anywhere (a newcomer's source tree), the program works in the user's

@@ -122,7 +122,7 @@ void BM_Devoluciones(benchmark::State &state)
         const QStringList referencias = Devueltas(remesa, cuantas);
         const QString fichero = copia->fichero(QStringLiteral("devoluciones.xml"));
         EscribeInforme(fichero, referencias);
-        p.guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: %1. "
+        p.guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: %1. "
                                       "No encontradas: 0.").arg(referencias.size()));
         state.ResumeTiming();
 

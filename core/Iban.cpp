@@ -80,7 +80,7 @@ bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucurs
         return true;
     if (!i.startsWith(QLatin1String("ES"))) {
         try {
-            MuestraMensaje(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), mtInformation, mbOK);
+            MuestraMensaje(QStringLiteral("IBAN no español, no se verificará dicha cuenta"), mtInformation, mbOK);
         } catch (...) {
         }
         return true;

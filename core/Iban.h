@@ -25,7 +25,7 @@ bool IbanEspanolCorrecto(const QString &iban, const QString &banco, const QStrin
                          const QString &dc, const QString &cuenta);
 
 // True when the account is acceptable: "CAJA" (accepted unchecked); an IBAN that is not
-// Spanish, after the notice "IBAN no español , no se verificará dicha cuenta"; otherwise
+// Spanish, after the notice "IBAN no español, no se verificará dicha cuenta"; otherwise
 // when the five columns form a correct Spanish IBAN. Never raises.
 bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucursal, const QString &dc,
                 const QString &cuenta);

@@ -1,12 +1,16 @@
 #include "core/RutinasFicheros.h"
 
 #include "core/frmMensajes.h"
+#include "core/frmProgreso.h"
 #include "platform/os/Host.h"
 #include "platform/os/TempFiles.h"
 #include "platform/os/TextFile.h"
 #include "platform/ui/Interaction.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -63,9 +67,40 @@ QString TextoSinFicheroTemporal()
     return QStringLiteral("No se ha podido crear un fichero temporal") + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
 }
 
+namespace {
+
+// The desktop's program takes a moment to show the file: the wait lasts until another
+// program's window takes the desktop, at most a few seconds. Only the real desktop is
+// waited for; a scripted one has handed the file over at once.
+void EsperaEntrega()
+{
+    if (!dynamic_cast<ui::DesktopAnswerer *>(&ui::answerer()) ||
+        QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return;
+    QEventLoop bucle;
+    QTimer::singleShot(6000, &bucle, &QEventLoop::quit);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &bucle, [&](Qt::ApplicationState e) {
+        if (e != Qt::ApplicationActive)
+            bucle.quit();
+    });
+    bucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
 bool AbreFicheroGenerado(const QString &fichero, const QString &sinPrograma)
 {
-    if (ui::openWithDesktop(fichero))
+    bool abierto = false;
+    {
+        TfrmProgreso espera;
+        espera.PonTexto(QStringLiteral("Abriendo %1 ...").arg(QFileInfo(fichero).fileName()));
+        espera.PonTexto2(QStringLiteral("Espere mientras se abre el programa del escritorio"));
+        espera.Muestra();
+        abierto = ui::openWithDesktop(fichero);
+        if (abierto)
+            EsperaEntrega();
+    }
+    if (abierto)
         return true;
     QString texto = sinPrograma;
     if (!texto.endsWith(QLatin1Char('.')))

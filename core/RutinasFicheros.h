@@ -24,7 +24,7 @@ QString DameFicheroTemporal(const QString &extension);
 QString TextoSinFicheroTemporal();
 
 // Opens a file the program wrote (an export, a merged document) with the desktop's program
-// for its kind. When none opens it, `sinPrograma` is shown (with a final point) followed by
+// for its kind, the wait window shown until that program has taken it. When none opens it, `sinPrograma` is shown (with a final point) followed by
 // where the file was left (" El fichero se ha guardado en /tmp/xls1A2B.xlsx"), information
 // with Ok; false then.
 bool AbreFicheroGenerado(const QString &fichero, const QString &sinPrograma);

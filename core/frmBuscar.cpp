@@ -117,7 +117,7 @@ void TTfrmBuscar::showEvent(QShowEvent *event)
     ui::Window::showEvent(event);
     if (event->spontaneous())
         return;
-    ui::centerOnScreen(this);
+    ui::centerOnOpener(this);
     ui::guarded([this] { FormShow(); });
 }
 

@@ -16,7 +16,7 @@
 const char *const kGrabarCambios = "¿Está seguro de grabar los cambios?";
 const char *const kCancelarCambios = "¿Está seguro de cancelar los cambios?";
 const char *const kEliminarRegistro = "¿Está seguro de eliminar el registro actual? ";
-const char *const kDatosPendientes = "Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?";
+const char *const kDatosPendientes = "Existen datos pendientes de grabar, ¿Desea cancelar los \r\ncambios?";
 const char *const kDescartarCambios = "No se han podido grabar los cambios. ¿Desea descartarlos?";
 const char *const kNoEliminarM = "Imposible eliminar el registro porque está incluido en otras tablas";
 
@@ -381,7 +381,7 @@ void TfrmHijoBase::showEvent(QShowEvent *e)
     ui::Window::showEvent(e);
     if (!centrada_) {
         centrada_ = true;
-        ui::centerOnScreen(this);
+        ui::centerOnOpener(this);
     }
 }
 

@@ -188,6 +188,6 @@ bool EliminaRegistro(db::Query &q, const QString &aviso, bool confirma = true);
 extern const char *const kGrabarCambios;       // "¿Está seguro de grabar los cambios?"
 extern const char *const kCancelarCambios;     // "¿Está seguro de cancelar los cambios?"
 extern const char *const kEliminarRegistro;    // "¿Está seguro de eliminar el registro actual? "
-extern const char *const kDatosPendientes;     // "Existen datos pendientes de grabar,¿Desea ..."
+extern const char *const kDatosPendientes;     // "Existen datos pendientes de grabar, ¿Desea ..."
 extern const char *const kDescartarCambios;    // "No se han podido grabar los cambios. ¿Desea descartarlos?"
 extern const char *const kNoEliminarM;         // "Imposible eliminar el registro porque está incluido en otras tablas"

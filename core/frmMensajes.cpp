@@ -176,7 +176,7 @@ void TfrmMensajes::reject()
 void TfrmMensajes::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    ui::centerOnScreen(this);
+    ui::centerOnOpener(this);
     if (!bOk->isHidden())
         bOk->setFocus();
 }
@@ -191,8 +191,13 @@ void TfrmMensajes::keyPressEvent(QKeyEvent *e)
         else if (!bYes->isHidden())
             bYes->click();
         break;
+    case Qt::Key_Escape:
+        // A question is answered "No" by Escape; a notice with its one button stays.
+        if (!bNo->isHidden())
+            bNo->click();
+        break;
     default:
-        break;  // Escape and every other key do nothing
+        break;  // every other key does nothing
     }
     e->accept();
 }

@@ -54,7 +54,7 @@ void TwndAltaModiSQL::showEvent(QShowEvent *event)
     ui::Window::showEvent(event);
     if (!event->spontaneous()) {
         dsTabla.setDataSet(Tabla);
-        ui::centerOnScreen(this);
+        ui::centerOnOpener(this);
         ui::guarded([this] { FormShow(); });
     }
 }

@@ -19,7 +19,7 @@ TfrmSeleccionaMail::TfrmSeleccionaMail(QWidget *owner, const QString &ini)
 
     auto *etiqueta = new QLabel(QStringLiteral("Seleccione el programa que desea utilizar"), this);
     etiqueta->setObjectName(QStringLiteral("Label1"));
-    rbZorbelink = new QRadioButton(QStringLiteral("Utlizar el software zorbelink para enviar los correos"), this);
+    rbZorbelink = new QRadioButton(QStringLiteral("Utilizar el software zorbelink para enviar los correos"), this);
     rbZorbelink->setObjectName(QStringLiteral("rbZorbelink"));
     // The desktop's own mail program takes the place of the one this choice once named.
     rbOutlook = new QRadioButton(QStringLiteral("Utilizar el programa de correo del escritorio para enviar los correos"), this);

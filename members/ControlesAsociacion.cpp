@@ -194,7 +194,8 @@ ImportesAsociacion CreaImportesAsociacion(ui::DataSource *dsImportes, QObject *o
     mImportes->addColumn(QStringLiteral("CODIGOSOCIO"), QStringLiteral("Numero Socio"));
     mImportes->addColumn(QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre"));
     mImportes->addColumn(QStringLiteral("NIF"), QStringLiteral("Nif"));
-    mImportes->addColumn(QStringLiteral("EUROCUOTA"), QStringLiteral("Cuota a Pagar"), ui::DatasetModel::Money);
+    // The fee the member pays is what the fee procedure leaves in EUROIMPORTE.
+    mImportes->addColumn(QStringLiteral("EUROIMPORTE"), QStringLiteral("Cuota a Pagar"), ui::DatasetModel::Money);
     r.grid = new ui::DbGrid(mImportes, importes);
     r.grid->setObjectName(QStringLiteral("grImportes"));
     const int anchosImportes[] = {95, 400, 120, 110};

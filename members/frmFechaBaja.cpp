@@ -1,6 +1,7 @@
 #include "members/frmFechaBaja.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -36,6 +37,21 @@ TfrmFechaBaja::TfrmFechaBaja(QWidget *owner) : ui::Window(owner, Qt::Dialog)
         accept();
     });
     ui::onClick(bCancelar, [this] { reject(); });
+}
+
+bool TfrmFechaBaja::keyPreview(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        bAceptar->click();
+        return true;
+    case Qt::Key_Escape:
+        bCancelar->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PideFechaBaja(QDate &fecha, bool &aceptado, const QDate &alta)

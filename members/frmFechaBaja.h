@@ -16,6 +16,9 @@ public:
     QPushButton *bCancelar;  // "&Cancelar"
     bool lAcepta = false;    // closed with "&Aceptar"
     QDate alta;              // the joining date: no leaving date before it (none when invalid)
+
+protected:
+    bool keyPreview(QKeyEvent *event) override;   // Enter accepts, Escape cancels
 };
 
 // Asks for the leaving date, today first. Accepted only through "&Aceptar", with a date

@@ -53,7 +53,7 @@ TfrmListarGestiones::TfrmListarGestiones(QWidget *owner)
 void TfrmListarGestiones::showEvent(QShowEvent *e)
 {
     ui::Window::showEvent(e);
-    ui::centerOnScreen(this);
+    ui::centerOnOpener(this);
     filtros->edDesde->setFocus();
 }
 
@@ -102,7 +102,7 @@ TfrmGestionesProveedor::TfrmGestionesProveedor(QWidget *owner)
 void TfrmGestionesProveedor::showEvent(QShowEvent *e)
 {
     ui::Window::showEvent(e);
-    ui::centerOnScreen(this);
+    ui::centerOnOpener(this);
     cbProveedor->setFocus();
 }
 

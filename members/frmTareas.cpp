@@ -33,7 +33,7 @@ const char *const kDelete = "DELETE FROM GESTIONES_DETALLE WHERE CODIGO = :OLD_C
 const char *const kProveedores = "SELECT CODIGO, EMPRESA FROM PROVEEDORES ORDER BY EMPRESA";
 const char *const kNotificaciones = "SELECT * FROM GESTIONES_NOTIFICACION ORDER BY DESCRIPCION";
 
-const char *const kGrabar = "Esta seguro de grabar los cambios?";
+const char *const kGrabar = "¿Está seguro de grabar los cambios?";
 
 // Typing a digit or a letter in the list drops it down.
 class DespliegaAlTeclear : public QObject {
@@ -141,7 +141,6 @@ void Tfrmtareas::Abre(int codigo, int codGestion, int codComunidad)
     } else if (!qryTarea.isEmpty()) {
         qryTarea.edit();
     }
-    ui::centerOnScreen(this);
 }
 
 void Tfrmtareas::bGrabarClick()
@@ -156,7 +155,7 @@ void Tfrmtareas::bGrabarClick()
         edEncargada->setFocus();
         return;
     }
-    if (MuestraMensaje(QString::fromLatin1(kGrabar), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(QString::fromUtf8(kGrabar), mtConfirmation, mbYesNo) != mrYes)
         return;
     if (qryTarea.state() == db::DatasetState::Browse)
         qryTarea.edit();
@@ -219,7 +218,7 @@ TfrmGestionSegui::TfrmGestionSegui(ui::DataSource *seguimiento, QWidget *owner)
 void TfrmGestionSegui::showEvent(QShowEvent *e)
 {
     ui::Window::showEvent(e);
-    ui::centerOnScreen(this);
+    ui::centerOnOpener(this);
     edDescripcion->setFocus();
 }
 

@@ -74,7 +74,8 @@ void AbreDeAsociacion(QWidget *ventana, db::Query &remesas, int codComunidad, co
     remesas.close();
     remesas.paramByName(QStringLiteral("CODCOMUNIDAD")).setValue(codComunidad);
     remesas.open();
-    ventana->setWindowTitle(titulo + QStringLiteral(" - ") + DameNombreComunidad(codComunidad));
+    // The caption is the window's own; the association shows in the lists.
+    ventana->setWindowTitle(titulo);
 }
 
 void Reabre(db::Query &lista, const QString &clave, int valor)

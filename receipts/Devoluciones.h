@@ -13,5 +13,12 @@
 // is read in the ANSI code page, whatever encoding it declares. Throws std::runtime_error when the file
 // cannot be read or its XML breaks off part-way, after the references before the fault.
 void LeeReferenciasDevueltas(const QString &fichero, const std::function<void(const QString &referencia)> &cadaReferencia);
+// The same, each reference with the bank's reason code for it (the "Cd" or "Prtry" of the
+// "Rsn" that follows it inside the same transaction's element; empty when none does).
+void LeeDevoluciones(const QString &fichero,
+                     const std::function<void(const QString &referencia, const QString &motivo)> &cadaDevolucion);
+// The reason of a return as a receipt keeps it: the bank's code and its Spanish meaning
+// ("AM04 Fondos insuficientes"), a code not known alone, "Incorriente" without a code.
+QString MotivoDevolucion(const QString &codigo);
 
 QStringList ReferenciasDevueltas(const QString &fichero);

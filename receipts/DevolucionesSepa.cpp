@@ -34,7 +34,7 @@ const char *const kSinCobro =
     "AND COALESCE(DEVUELTO, 'N') <> 'S'";
 const char *const kPagadoRecibo = "SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION";
 const char *const kMarcaDevuelto =
-    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = 'Incorriente' "
+    "UPDATE VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, MOTIVODEVOLUCION = :MOTIVO "
     "WHERE CODRECAUDACION = :CODRECAUDACION";
 
 const char *const kNoEncontrado = "RECIBO NO ENCONTRADO EN LA BASE DE DATOS";
@@ -48,7 +48,8 @@ const std::vector<db::BlockColumn> kSalidasBusca = {{"N", "INTEGER"},
                                                     {"AEUROIMPORTE", "DOUBLE PRECISION"},
                                                     {"DEVUELTOS", "INTEGER"},
                                                     {"SINCOBRO", "INTEGER"}};
-const std::vector<db::BlockColumn> kEntradasDevuelve = {{"CODRECAUDACION", "INTEGER"}, {"PAGADO", "DOUBLE PRECISION"}};
+const std::vector<db::BlockColumn> kEntradasDevuelve = {
+    {"CODRECAUDACION", "INTEGER"}, {"PAGADO", "DOUBLE PRECISION"}, {"MOTIVO", "VARCHAR(45)"}};
 const std::vector<db::BlockColumn> kSalidasDevuelve = {{"DEVUELTO", "INTEGER"}};
 const std::vector<db::BlockColumn> kComunesDevuelve = {
     {"FECHA", "DATE"}, {"MAQUINA", "VARCHAR(100)"}, {"MOVIMIENTO", "VARCHAR(200)"}};
@@ -124,21 +125,22 @@ public:
     // Returns the receipts together, as one statement: an error leaves none of them returned.
     // For each receipt, in order: whether the bank's collection was taken back (false when
     // the bank had collected nothing of it: it was paid another way and stays as it was).
-    std::vector<bool> devuelveVarios(const std::vector<ReciboDevuelto> &recibos, const QDate &hoy)
+    std::vector<bool> devuelveVarios(const std::vector<ReciboDevuelto> &recibos, const QStringList &motivos,
+                                     const QDate &hoy)
     {
         std::vector<bool> devueltos;
         db::RowBlock &b = devuelve(hoy);
         b.onRow = [&](const QVariantList &v) { devueltos.push_back(v[0].toInt() != 0); };
-        for (const ReciboDevuelto &recibo : recibos)
-            b.add({recibo.codigo, QVariant::fromValue(recibo.pagado)});
+        for (size_t i = 0; i < recibos.size(); ++i)
+            b.add({recibos[i].codigo, QVariant::fromValue(recibos[i].pagado), MotivoDevolucion(motivos[int(i)])});
         b.flush();
         return devueltos;
     }
 
     // Removes what the direct debit collected (ELIMINACOBRO as a return); when that took
-    // something back, marks the receipt returned and writes the history row with the
-    // amount. False when the bank had collected nothing of it.
-    bool devuelve(const ReciboDevuelto &recibo, const QDate &hoy)
+    // something back, marks the receipt returned with the bank's reason and writes the
+    // history row with the amount. False when the bank had collected nothing of it.
+    bool devuelve(const ReciboDevuelto &recibo, const QString &motivo, const QDate &hoy)
     {
         p_.procedimiento("ELIMINACOBRO",
                          {{"ICODRECAUDACION", recibo.codigo}, {"IFECHA", hoy}, {"DEVOLUCION", QStringLiteral("S")}});
@@ -147,7 +149,8 @@ public:
         const db::Currency devuelto = (recibo.pagado - ahora).roundedToCents();
         if (devuelto.value == 0)
             return false;
-        p_.sentencia(kMarcaDevuelto, {{"FECHA", hoy}, {"CODRECAUDACION", recibo.codigo}});
+        p_.sentencia(kMarcaDevuelto,
+                     {{"FECHA", hoy}, {"MOTIVO", MotivoDevolucion(motivo)}, {"CODRECAUDACION", recibo.codigo}});
         EscribeHistorico(p_, recibo.codigo, hoy, QString::fromUtf8(kMovimiento), recibo.pagado - ahora, 0);
         return true;
     }
@@ -176,26 +179,32 @@ private:
 
 }  // namespace
 
-QString LineaDevolucion(const QString &referencia, const QString &nombre)
+QString LineaDevolucion(const QString &referencia, const QString &nombre, const QString &motivo)
 {
     const QString n = nombre.trimmed();
-    return referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
+    QString linea = referencia + QStringLiteral("...") + (n.isEmpty() ? QLatin1String(kNoEncontrado) : n);
+    if (!motivo.trimmed().isEmpty())
+        linea += QStringLiteral(" (") + MotivoDevolucion(motivo) + u')';
+    return linea;
 }
 
 QStringList PreviaDevoluciones(const QString &fichero)
 {
     QStringList lineas;
     Sentencias s;
-    QStringList bloque;
+    QStringList bloque, motivos;
     const auto lee = [&] {
         const std::vector<Sentencias::Hallado> h = s.buscaVarias(bloque);
         for (int i = 0; i < bloque.size(); ++i)
-            lineas.append(LineaDevolucion(bloque[i], h[size_t(i)].recibo ? h[size_t(i)].recibo->nombre : QString()));
+            lineas.append(LineaDevolucion(bloque[i], h[size_t(i)].recibo ? h[size_t(i)].recibo->nombre : QString(),
+                                          motivos[i]));
         bloque.clear();
+        motivos.clear();
     };
     const int porBloque = s.filasPorBloque();
-    LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+    LeeDevoluciones(fichero, [&](const QString &referencia, const QString &motivo) {
         bloque.append(referencia);
+        motivos.append(motivo);
         if (bloque.size() >= porBloque)
             lee();
     });
@@ -215,17 +224,22 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
         // file order, and the block's receipts returned together. When that fails, the
         // block's receipts are returned again one step each, so that those before the
         // failing one stay applied and the failing one ends the run, as a receipt at a time.
-        QStringList bloque;
+        QStringList bloque, motivos;
         const auto aplica = [&] {
             const std::vector<Sentencias::Hallado> hallados = s.buscaVarias(bloque);
             std::vector<ReciboDevuelto> aDevolver;
-            for (const Sentencias::Hallado &h : hallados)
-                if (h.recibo && !devueltos.contains(h.recibo->codigo))
+            QStringList aDevolverMotivos;
+            for (int i = 0; i < bloque.size(); ++i) {
+                const Sentencias::Hallado &h = hallados[size_t(i)];
+                if (h.recibo && !devueltos.contains(h.recibo->codigo)) {
                     aDevolver.push_back(*h.recibo);
+                    aDevolverMotivos.append(motivos[i]);
+                }
+            }
             bool juntos = true;
             std::vector<bool> devueltosJuntos;
             try {
-                devueltosJuntos = s.devuelveVarios(aDevolver, hoy);
+                devueltosJuntos = s.devuelveVarios(aDevolver, aDevolverMotivos, hoy);
             } catch (const db::DbError &) {
                 juntos = false;  // the block's statement is undone whole
             }
@@ -247,7 +261,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
                     ++n;
                 } else {
                     db::Savepoint paso(dm->datos, dm->transacion);
-                    devuelto = s.devuelve(*h.recibo, hoy);
+                    devuelto = s.devuelve(*h.recibo, motivos[i], hoy);
                     paso.release();
                 }
                 if (!devuelto) {
@@ -258,9 +272,10 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
                 ++r.aplicadas;
             }
             bloque.clear();
+            motivos.clear();
         };
         const int porBloque = s.filasPorBloque();
-        LeeReferenciasDevueltas(fichero, [&](const QString &referencia) {
+        LeeDevoluciones(fichero, [&](const QString &referencia, const QString &motivo) {
             if (avance)
                 avance(++leidas);
             if (vistas.contains(referencia)) {  // the bank returns a receipt once
@@ -270,6 +285,7 @@ ResultadoDevoluciones AplicaDevoluciones(const QString &fichero, QSet<int> &devu
             }
             vistas.insert(referencia);
             bloque.append(referencia);
+            motivos.append(motivo);
             if (bloque.size() >= porBloque)
                 aplica();
         });
@@ -293,15 +309,10 @@ QStringList SentenciasPorReferencia()
 
 QString MensajeDevoluciones(const ResultadoDevoluciones &r)
 {
-    QString texto = r.aplicadas == 0
-                        ? QStringLiteral("No se ha aplicado ninguna devolución")
-                        : QStringLiteral("las devoluciones se han aplicado correctamente") +
-                              QStringLiteral(" Aplicadas: ") + QString::number(r.aplicadas) +
-                              QStringLiteral(". No encontradas: ") + QString::number(r.noEncontradas) +
-                              QLatin1Char('.');
-    if (r.aplicadas == 0 &&
-        (r.yaDevueltas > 0 || !r.repetidas.isEmpty() || !r.pagadosDeOtraForma.isEmpty() || !r.sinCobro.isEmpty()))
-        texto += QLatin1Char('.');
+    QString texto = r.aplicadas == 0 ? QStringLiteral("No se ha aplicado ninguna devolución.")
+                                     : QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: ") +
+                                           QString::number(r.aplicadas) + QLatin1Char('.');
+    texto += QStringLiteral(" No encontradas: ") + QString::number(r.noEncontradas) + QLatin1Char('.');
     if (r.yaDevueltas > 0)
         texto += QStringLiteral(" Ya devueltas antes: ") + QString::number(r.yaDevueltas) + QLatin1Char('.');
     if (!r.sinCobro.isEmpty())

@@ -10,8 +10,9 @@
 #include <functional>
 
 // The preview line of a returned reference: the reference, "..." and the member's name,
-// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it.
-QString LineaDevolucion(const QString &referencia, const QString &nombre);
+// or "RECIBO NO ENCONTRADO EN LA BASE DE DATOS" when no paid receipt carries it; the
+// bank's reason, when the file gives one, after it in brackets with its meaning.
+QString LineaDevolucion(const QString &referencia, const QString &nombre, const QString &motivo = {});
 
 // The preview: one line for each reference of the file, in file order.
 QStringList PreviaDevoluciones(const QString &fichero);

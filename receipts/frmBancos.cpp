@@ -190,7 +190,10 @@ TfrmBancos::TfrmBancos(QWidget *owner)
     grdSucursales = new ui::DbGrid(mSuc, cajaSuc);
     grdSucursales->setObjectName(QStringLiteral("grdSucursales"));
     grdSucursales->setColumnWidth(0, 70);
-    grdSucursales->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A branch's name reads whole ("DOS HERMANAS - AVDA. ANDALUCIA"): the column follows its
+    // longest name (the window widens for it) and fills what room is left.
+    grdSucursales->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grdSucursales->horizontalHeader()->setStretchLastSection(true);
     ls->addWidget(grdSucursales, 1);
     auto *botSuc = new QHBoxLayout;
     bAltaSucursal = new QPushButton(QStringLiteral("Nueva sucursal"), cajaSuc);

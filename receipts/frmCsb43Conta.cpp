@@ -188,7 +188,7 @@ void TfrmCsb43Conta::bContabilizarClick()
                            .arg(anotados.join(QStringLiteral("; "))),
                        mtWarning, mbYesNo) != mrYes)
         return;
-    if (MuestraMensaje(QStringLiteral("¿Esta seguro de continuar?"), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(QStringLiteral("¿Está seguro de continuar?"), mtConfirmation, mbYesNo) != mrYes)
         return;
     TfrmProgreso espera;
     espera.PonTexto(QStringLiteral("Contabilizando los movimientos ..."));

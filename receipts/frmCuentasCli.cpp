@@ -128,9 +128,8 @@ TfrmCuentasCli::TfrmCuentasCli(QWidget *owner)
     edCuenta1 = Grupo(&dsDatos, "CUENTA1", "edCuenta1", 4, formato);
     edCuenta2 = Grupo(&dsDatos, "CUENTA2", "edCuenta2", 4, formato);
     edCuenta3 = Grupo(&dsDatos, "CUENTA3", "edCuenta3", 10, formato);
-    bCalculaIban = new QPushButton(QStringLiteral("..."), formato);
+    bCalculaIban = new QPushButton(QStringLiteral("Calcular el IBAN a partir de un número de cuenta (ccc)"), formato);
     bCalculaIban->setObjectName(QStringLiteral("bCalculaIban"));
-    bCalculaIban->setToolTip(QStringLiteral("Calcular el IBAN a partir de un número de cuenta (ccc)"));
     auto *grupos = new QHBoxLayout(formato);
     for (QWidget *w : std::initializer_list<QWidget *>{edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3, bCalculaIban})
         grupos->addWidget(w);

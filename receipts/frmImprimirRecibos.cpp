@@ -85,7 +85,6 @@ TfrmImprimirRecibos::TfrmImprimirRecibos(int codRemesa, QWidget *owner)
     cbOrden->installEventFilter(this);
     cbFormato->installEventFilter(this);
     setMinimumWidth(460);
-    ui::centerOnScreen(this);
     chkSolo->setFocus();
 }
 

@@ -20,6 +20,7 @@
 namespace {
 const char *const kRemesa = "UPDATE REMESAS SET FECHACARGO = :FECHA WHERE CODREMESAS = :CODREMESAS";
 const char *const kRecibos = "UPDATE VOLUNTA SET FECHACARGO = :FECHA WHERE CODREMESAS = :CODREMESAS";
+const char *const kCobrados = "SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = :CODREMESAS AND AEUROIMPORTE > 0";
 
 const char *const kFechaInvalida = "Fecha invalida, pulsa escape para deshacer los cambios";
 const char *const kGrabacionInvalida = "Fecha de grabación inválida";
@@ -35,6 +36,25 @@ void Ejecuta(const char *sql, int remesa, const QDate &fecha)
     q.paramByName(QStringLiteral("CODREMESAS")).setValue(remesa);
     q.execSql();
 }
+// The question names the receipts already collected whose charge date changes with the
+// remittance's, so the clerk knows what the answer touches.
+QString PreguntaGrabar(int remesa)
+{
+    db::Query q(&dm->datos, &dm->transacion);
+    q.setSql(QLatin1String(kCobrados));
+    q.paramByName(QStringLiteral("CODREMESAS")).setValue(remesa);
+    q.open();
+    const int cobrados = q.field(0).asInteger();
+    q.close();
+    const QString pregunta = QString::fromUtf8(kGrabarDatos);
+    if (cobrados == 0)
+        return pregunta;
+    return (cobrados == 1 ? QStringLiteral("Se cambiará también la fecha de cargo de 1 recibo ya cobrado de esta remesa. ")
+                          : QStringLiteral("Se cambiará también la fecha de cargo de %1 recibos ya cobrados de esta remesa. ")
+                                .arg(cobrados)) +
+           pregunta;
+}
+
 }  // namespace
 
 TfrmModificaFechas::TfrmModificaFechas(QWidget *owner) : ui::Window(owner)
@@ -104,7 +124,7 @@ void TfrmModificaFechas::bAceptarClick()
         edFechaCargo->setFocus();
         return;
     }
-    if (MuestraMensaje(QString::fromUtf8(kGrabarDatos), mtConfirmation, mbYesNo) != mrYes)
+    if (MuestraMensaje(PreguntaGrabar(cCodremesa), mtConfirmation, mbYesNo) != mrYes)
         return;
     try {
         db::Savepoint paso(dm->datos, dm->transacion);

@@ -3,7 +3,8 @@
 # Installs whatever is missing, non-interactively. Every other script calls this.
 # LibreOffice Writer and Calc come with their interface: merged letters, labels and grid
 # exports are handed to the desktop to open as documents and spreadsheets; the same
-# LibreOffice converts old .doc templates headless.
+# LibreOffice converts old .doc templates headless. Its Spanish pack makes it speak Spanish;
+# Qt's own Spanish texts (qtbase_es.qm) come with qt6-translations-l10n.
 set -eu
 PAQUETES="
 build-essential cmake ninja-build ccache pkg-config git
@@ -16,7 +17,7 @@ libsodium-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libxml2-utils python3 python3-stdnum python3-aiosmtpd openssl
 poppler-utils zbar-tools faketime
-python3-docx python3-num2words libreoffice-writer libreoffice-calc
+python3-docx python3-num2words libreoffice-writer libreoffice-calc libreoffice-l10n-es
 python3-dateutil python3-icalendar python3-openpyxl
 fonts-dejavu-core xdg-utils
 qt6-translations-l10n galculator

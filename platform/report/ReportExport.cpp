@@ -122,7 +122,7 @@ RenameStep setRenameStep(RenameStep step)
     return previous;
 }
 
-ReportGrid reportGrid(const PreparedReport &r)
+ReportGrid reportGrid(const PreparedReport &r, bool everyPage)
 {
     ReportGrid g;
     struct Entry { int page; const PageItem *item; };
@@ -133,7 +133,7 @@ ReportGrid reportGrid(const PreparedReport &r)
             if ((it.kind != PageItem::Text && it.kind != PageItem::Bars) || it.text.isEmpty())
                 continue;
             // Page headers and footers once, not on every page.
-            if ((it.band == BandKind::PageHeader && p > 0) || (it.band == BandKind::PageFooter && p < last))
+            if (!everyPage && ((it.band == BandKind::PageHeader && p > 0) || (it.band == BandKind::PageFooter && p < last)))
                 continue;
             entries.append({p, &it});
         }

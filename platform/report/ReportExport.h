@@ -47,14 +47,16 @@ void addExportFilter(const ExportFilter &filter);   // replaces one with the sam
 const ExportFilter *findExportFilter(const QString &id);
 
 // The texts of the report as a table of rows and columns, as the CSV, XLSX and RTF
-// exports write it: items on one line form a row, their left edges the columns.
+// exports write it: items on one line form a row, their left edges the columns. Page
+// headers and footers come once, unless everyPage keeps them on each page (an export that
+// keeps the report's pages).
 struct ReportGrid {
     struct Cell { int column; const PageItem *item; QString text; };
     struct Row { int page; QVector<Cell> cells; };
     QVector<double> columns;  // left edges, millimetres
     QVector<Row> rows;
 };
-ReportGrid reportGrid(const PreparedReport &report);
+ReportGrid reportGrid(const PreparedReport &report, bool everyPage = false);
 
 // Puts a finished file written beside the target (part) in the target's place in one step,
 // so the old file stays whole until the new one is complete. When that fails, part is

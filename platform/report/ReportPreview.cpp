@@ -99,7 +99,8 @@ void ReportPreview::build()
     shown_.pageSize = report_.pageSize;
     shown_.styles = report_.styles;
     setObjectName(QStringLiteral("frmPrevio"));
-    setWindowTitle(QStringLiteral("Vista previa") + (report_.name.isEmpty() ? QString() : QStringLiteral(" - ") + report_.name));
+    // The layout's file name is the program's business, not the clerk's.
+    setWindowTitle(QStringLiteral("Vista previa"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,12 @@ public:
 // false when they are not installed.
 bool installSpanishTranslations();
 
+// Qt's own views (the dates of the file dialogs) format with the system's locale, which
+// Qt reads from the environment: called before the application is made, the session's
+// date and time formats become Spain's whatever the desktop speaks. Numbers, and what
+// the C library reads and writes, keep the session's.
+void useSpanishSystemLocale();
+
 // The icon theme the program's pictures come from (Debian's breeze-icon-theme).
 inline constexpr const char *kIconTheme = "breeze";
 void useIconTheme();

@@ -10,9 +10,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <memory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
@@ -46,10 +52,24 @@ QString remember(const FileRequest::Mode mode, const QString &chosen)
     return chosen;
 }
 
+// A name saved without an extension takes the one its filter names ("Calendario (*.ics)"),
+// as the clerk expects of a dialog that offered only that kind of file.
+QString withFilterSuffix(const QString &chosen, const QString &filter)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? chosen + u'.' + m.captured(1) : chosen;
+}
+
 QString ask(QWidget *parent, FileRequest request)
 {
     request.directory = startIn(request.directory);
-    return remember(request.mode, answerer().fileName(parent, request));
+    QString chosen = answerer().fileName(parent, request);
+    if (request.mode == FileRequest::Save)
+        chosen = withFilterSuffix(chosen, request.filter);
+    return remember(request.mode, chosen);
 }
 
 DesktopAnswerer &desktop()
@@ -97,20 +117,51 @@ int DesktopAnswerer::modal(QDialog &dialog)
     return dialog.exec();
 }
 
+QFileDialog *makeFileDialog(QWidget *parent, const FileRequest &r)
+{
+    auto *d = new QFileDialog(parent, r.caption, r.directory, r.filter);
+    d->setObjectName(QStringLiteral("dlgFichero"));
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    switch (r.mode) {
+    case FileRequest::Open:
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileRequest::Save:
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        d->setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileRequest::Folder:
+        d->setAcceptMode(QFileDialog::AcceptOpen);
+        d->setFileMode(QFileDialog::Directory);
+        d->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    // The detail view's columns follow their headings and what the folder holds.
+    auto ajusta = [d] {
+        for (QHeaderView *h : d->findChildren<QHeaderView *>()) {
+            h->setMinimumSectionSize(0);
+            for (int i = 0; i < h->count(); ++i) {
+                const QString t = h->model() ? h->model()->headerData(i, h->orientation()).toString() : QString();
+                const int titulo = h->fontMetrics().horizontalAdvance(t) + 3 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+                h->resizeSection(i, qMax(qMax(h->sectionSizeHint(i), titulo), h->sectionSize(i)));
+            }
+        }
+    };
+    QObject::connect(d, &QFileDialog::directoryEntered, d, ajusta);
+    if (auto *m = d->findChild<QFileSystemModel *>())
+        QObject::connect(m, &QFileSystemModel::directoryLoaded, d, ajusta);
+    ajusta();
+    return d;
+}
+
 QString DesktopAnswerer::fileName(QWidget *parent, const FileRequest &r)
 {
     QString chosen;
-    switch (r.mode) {
-    case FileRequest::Open:
-        chosen = QFileDialog::getOpenFileName(parent, r.caption, r.directory, r.filter);
-        break;
-    case FileRequest::Save:
-        chosen = QFileDialog::getSaveFileName(parent, r.caption, r.directory, r.filter);
-        break;
-    case FileRequest::Folder:
-        chosen = QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
-        break;
-    }
+    std::unique_ptr<QFileDialog> d(makeFileDialog(parent, r));
+    if (runModal(*d) == QDialog::Accepted && !d->selectedFiles().isEmpty())
+        chosen = d->selectedFiles().constFirst();
     // Qt's print dialog proposes its "print to file" name in the working folder.
     if (!chosen.isEmpty()) {
         const QFileInfo f(chosen);
@@ -180,7 +231,10 @@ void inFrontOfOpener(QWidget &window)
 {
     if (window.parentWidget())
         return;  // a window with a parent already stands over it
-    QWidget *opener = QApplication::activeWindow();
+    // The window in front takes the input: a modal one before the merely active one.
+    QWidget *opener = QApplication::activeModalWidget();
+    if (!opener || opener == &window || !opener->isVisible())
+        opener = QApplication::activeWindow();
     if (!opener || opener == &window) {
         opener = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -200,6 +254,17 @@ int runModal(QDialog &dialog)
 {
     inFrontOfOpener(dialog);
     keepWindowsOnScreen();
+    // Centred on its opener at its own size, as Qt would size it on showing, unless its
+    // code placed it (or it fills the screen).
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_Moved) &&
+        !(dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        dialog.ensurePolished();
+        if (!dialog.testAttribute(Qt::WA_Resized))
+            dialog.adjustSize();
+        centerOnOpener(&dialog);
+        // Again once shown, when its frame is known.
+        dialog.setProperty(kCentreOnShow, true);
+    }
     return answerer().modal(dialog);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace ui {
@@ -72,6 +73,10 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
 };
 
+// The file dialog the desktop answerer shows: Qt's own, in the program's locale, its
+// columns as wide as their headings and texts.
+QFileDialog *makeFileDialog(QWidget *parent, const FileRequest &request);
+
 // The installed answerer; nullptr puts the desktop one back. The caller keeps ownership.
 void setAnswerer(Answerer *answerer);
 Answerer &answerer();
@@ -90,8 +95,9 @@ void setBeforeMessage(std::function<void()> hook);
 // --- What program code calls ---------------------------------------------------------
 int showMessage(const MessageRequest &request, const std::function<int()> &show);
 void showError(const QString &text);
-// A modal window opens in front of the window that opened it: one without a parent is
-// made transient for the active window (else the program's main window).
+// A modal window opens in front of the window that opened it and centred on it: one
+// without a parent is made transient for the modal window in front (else the active
+// window, else the program's main window); one its code has placed keeps its place.
 int runModal(QDialog &dialog);
 void inFrontOfOpener(QWidget &window);
 // File dialogs start where the person works: a directory left empty, or a bare proposed

@@ -110,6 +110,15 @@ Ribbon::Ribbon(QWidget *parent) : QFrame(parent)
     backstage_->hide();
     v->addWidget(backstage_);
     connect(appButton_, &QToolButton::toggled, backstage_, &QWidget::setVisible);
+    // Escape closes the backstage view; while it is closed the key stays the windows'.
+    auto *cierra = new QAction(this);
+    cierra->setObjectName(QStringLiteral("actCierraArchivo"));
+    cierra->setShortcut(Qt::Key_Escape);
+    cierra->setShortcutContext(Qt::WindowShortcut);
+    cierra->setEnabled(false);
+    addAction(cierra);
+    connect(appButton_, &QToolButton::toggled, cierra, &QAction::setEnabled);
+    connect(cierra, &QAction::triggered, this, [this] { appButton_->setChecked(false); });
     // A hidden application button leaves no gap before the first tab.
     appButton_->installEventFilter(this);
     connect(backstage_, &RibbonBackstage::tabClicked, this, [this](int) { appButton_->setChecked(false); });

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
@@ -92,6 +93,17 @@ RichTextEditor::RichTextEditor(Shape shape, QWidget *parent)
     edit_->setAcceptRichText(true);
     edit_->setTabChangesFocus(false);
 
+    if (shape == Html) {
+        style_ = new QComboBox(bar_);
+        style_->setObjectName(QStringLiteral("cbEstilo"));
+        style_->setToolTip(QStringLiteral("Estilo del párrafo"));
+        style_->addItem(QStringLiteral("Normal"), 0);
+        for (int nivel = 1; nivel <= 3; ++nivel)
+            style_->addItem(QStringLiteral("Título %1").arg(nivel), nivel);
+        style_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        bar_->addWidget(style_);
+        connect(style_, &QComboBox::activated, this, [this](int i) { applyStyle(style_->itemData(i).toInt()); });
+    }
     font_ = new QFontComboBox(bar_);
     font_->setObjectName(QStringLiteral("cbFuente"));
     font_->setToolTip(QStringLiteral("Fuente"));
@@ -111,6 +123,32 @@ RichTextEditor::RichTextEditor(Shape shape, QWidget *parent)
     bold_ = toggle(bar_, QStringLiteral("btnNegrita"), QStringLiteral("Negrita"), QStringLiteral("format-text-bold"), QStringLiteral("N"));
     italic_ = toggle(bar_, QStringLiteral("btnCursiva"), QStringLiteral("Cursiva"), QStringLiteral("format-text-italic"), QStringLiteral("K"));
     underline_ = toggle(bar_, QStringLiteral("btnSubrayado"), QStringLiteral("Subrayado"), QStringLiteral("format-text-underline"), QStringLiteral("S"));
+    if (shape == Html) {
+        strike_ = toggle(bar_, QStringLiteral("btnTachado"), QStringLiteral("Tachado"), QStringLiteral("format-text-strikethrough"), QStringLiteral("Tachado"));
+        subscript_ = toggle(bar_, QStringLiteral("btnSubindice"), QStringLiteral("Subíndice"), QStringLiteral("format-text-subscript"), QStringLiteral("Subíndice"));
+        superscript_ = toggle(bar_, QStringLiteral("btnSuperindice"), QStringLiteral("Superíndice"), QStringLiteral("format-text-superscript"), QStringLiteral("Superíndice"));
+        QAction *mayusculas = bar_->addAction(themeIcon(QStringLiteral("format-text-uppercase")), QStringLiteral("Mayúsculas"));
+        mayusculas->setObjectName(QStringLiteral("btnMayusculas"));
+        mayusculas->setToolTip(QStringLiteral("Pasar a mayúsculas"));
+        QAction *minusculas = bar_->addAction(themeIcon(QStringLiteral("format-text-lowercase")), QStringLiteral("Minúsculas"));
+        minusculas->setObjectName(QStringLiteral("btnMinusculas"));
+        minusculas->setToolTip(QStringLiteral("Pasar a minúsculas"));
+        connect(strike_, &QAction::triggered, this, [this](bool on) {
+            QTextCharFormat f;
+            f.setFontStrikeOut(on);
+            mergeFormat(f);
+        });
+        for (QAction *a : {subscript_, superscript_})
+            connect(a, &QAction::triggered, this, [this, a](bool on) {
+                QTextCharFormat f;
+                f.setVerticalAlignment(!on ? QTextCharFormat::AlignNormal
+                                       : a == subscript_ ? QTextCharFormat::AlignSubScript
+                                                         : QTextCharFormat::AlignSuperScript);
+                mergeFormat(f);
+            });
+        connect(mayusculas, &QAction::triggered, this, [this] { changeCase(true); });
+        connect(minusculas, &QAction::triggered, this, [this] { changeCase(false); });
+    }
     bar_->addSeparator();
 
     alignment_ = new QActionGroup(this);
@@ -141,6 +179,22 @@ RichTextEditor::RichTextEditor(Shape shape, QWidget *parent)
         bullets_ = toggle(bar_, QStringLiteral("btnVinetas"), QStringLiteral("Viñetas"), QStringLiteral("format-list-unordered"),
                           QStringLiteral("Viñetas"));
         connect(bullets_, &QAction::triggered, this, &RichTextEditor::toggleBullets);
+        QAction *menos = bar_->addAction(themeIcon(QStringLiteral("format-indent-less")), QStringLiteral("Reducir sangría"));
+        menos->setObjectName(QStringLiteral("btnReducirSangria"));
+        menos->setToolTip(QStringLiteral("Reducir sangría"));
+        QAction *mas = bar_->addAction(themeIcon(QStringLiteral("format-indent-more")), QStringLiteral("Aumentar sangría"));
+        mas->setObjectName(QStringLiteral("btnAumentarSangria"));
+        mas->setToolTip(QStringLiteral("Aumentar sangría"));
+        connect(menos, &QAction::triggered, this, [this] { indentBy(-1); });
+        connect(mas, &QAction::triggered, this, [this] { indentBy(1); });
+        spacing_ = new QComboBox(bar_);
+        spacing_->setObjectName(QStringLiteral("cbInterlineado"));
+        spacing_->setToolTip(QStringLiteral("Interlineado"));
+        const std::pair<const char *, int> interlineados[] = {{"1,0", 100}, {"1,15", 115}, {"1,5", 150}, {"2,0", 200}};
+        for (const auto &[texto, porcentaje] : interlineados)
+            spacing_->addItem(QString::fromLatin1(texto), porcentaje);
+        bar_->addWidget(spacing_);
+        connect(spacing_, &QComboBox::activated, this, [this](int i) { setLineSpacing(spacing_->itemData(i).toInt()); });
     }
     bar_->addSeparator();
     bar_->addWidget(colorButton(QStringLiteral("btnColorTexto"), QStringLiteral("Color del texto"), QStringLiteral("format-text-color"), false));
@@ -308,6 +362,76 @@ void RichTextEditor::toggleBullets()
     edit_->setFocus();
 }
 
+void RichTextEditor::changeCase(bool upper)
+{
+    QTextCursor c = edit_->textCursor();
+    if (!c.hasSelection())
+        c.select(QTextCursor::WordUnderCursor);
+    if (!c.hasSelection())
+        return;
+    // Character by character, so each keeps its own format.
+    const int desde = c.selectionStart(), hasta = c.selectionEnd();
+    c.beginEditBlock();
+    for (int i = desde; i < hasta; ++i) {
+        QTextCursor uno(edit_->document());
+        uno.setPosition(i);
+        uno.setPosition(i + 1, QTextCursor::KeepAnchor);
+        const QString t = uno.selectedText();
+        const QString nuevo = upper ? t.toUpper() : t.toLower();
+        if (nuevo != t && nuevo.size() == t.size()) {
+            const QTextCharFormat f = uno.charFormat();
+            uno.insertText(nuevo, f);
+        }
+    }
+    c.endEditBlock();
+    c.setPosition(desde);
+    c.setPosition(hasta, QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+    edit_->setFocus();
+}
+
+void RichTextEditor::indentBy(int steps)
+{
+    QTextCursor c = edit_->textCursor();
+    QTextBlockFormat b = c.blockFormat();
+    b.setIndent(std::max(0, b.indent() + steps));
+    c.mergeBlockFormat(b);
+    edit_->setFocus();
+}
+
+void RichTextEditor::setLineSpacing(int percent)
+{
+    QTextCursor c = edit_->textCursor();
+    QTextBlockFormat b;
+    b.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    c.mergeBlockFormat(b);
+    edit_->setFocus();
+}
+
+void RichTextEditor::applyStyle(int headingLevel)
+{
+    // A heading is its level in the paragraph and larger bold letters in its text, as a
+    // word processor's heading styles are; "Normal" takes both back.
+    QTextCursor c = edit_->textCursor();
+    c.beginEditBlock();
+    QTextBlockFormat b;
+    b.setHeadingLevel(headingLevel);
+    c.mergeBlockFormat(b);
+    QTextCursor todo = c;
+    const int desde = c.selectionStart(), hasta = c.selectionEnd();
+    todo.setPosition(desde);
+    todo.movePosition(QTextCursor::StartOfBlock);
+    todo.setPosition(hasta, QTextCursor::KeepAnchor);
+    todo.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    const double base = edit_->document()->defaultFont().pointSizeF() > 0 ? edit_->document()->defaultFont().pointSizeF() : 10;
+    f.setFontWeight(headingLevel > 0 ? QFont::Bold : QFont::Normal);
+    f.setFontPointSize(headingLevel > 0 ? base + 2 * (4 - headingLevel) : base);
+    todo.mergeCharFormat(f);
+    c.endEditBlock();
+    edit_->setFocus();
+}
+
 void RichTextEditor::showFormat()
 {
     const QTextCharFormat f = edit_->currentCharFormat();
@@ -327,6 +451,18 @@ void RichTextEditor::showFormat()
     }
     if (bullets_)
         bullets_->setChecked(edit_->textCursor().currentList() != nullptr);
+    if (strike_) {
+        strike_->setChecked(f.fontStrikeOut());
+        subscript_->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
+        superscript_->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+        const QTextBlockFormat b = edit_->textCursor().blockFormat();
+        const QSignalBlocker b3(spacing_), b4(style_);
+        const int alto = b.lineHeightType() == QTextBlockFormat::ProportionalHeight ? int(b.lineHeight()) : 100;
+        const int i = spacing_->findData(alto);
+        spacing_->setCurrentIndex(i >= 0 ? i : 0);
+        const int e = style_->findData(b.headingLevel());
+        style_->setCurrentIndex(e >= 0 ? e : 0);
+    }
     const auto mark = [](QMenu *menu, const QColor &c) {
         for (QAction *act : menu->actions())
             if (act->isCheckable())

@@ -1,8 +1,9 @@
 #pragma once
 // A rich-text editor with a format bar over QTextEdit, in the two shapes the notes take:
 //  - Html: the text is stored as HTML; a stored text holding "{\" is RTF and read as such
-//    (it is stored back as HTML). Bar: font, size, bold, italic, underline, alignment
-//    (left, centre, right, justified), bullets, text and background colour.
+//    (it is stored back as HTML). Bar: paragraph style, font, size, upper and lower case,
+//    bold, italic, underline, strike-through, sub- and superscript, text and background
+//    colour, bullets, indents, alignment (left, centre, right, justified) and line spacing.
 //  - Rtf: the text is stored as RTF (platform/word's reader and writer), which documents
 //    read. Bar: font, size, bold, italic, underline, left, centre and right alignment, text
 //    and background colour.
@@ -74,6 +75,10 @@ private:
     void mergeFormat(const QTextCharFormat &format);
     void toggleBullets();
     void showFormat();
+    void changeCase(bool upper);
+    void indentBy(int steps);
+    void setLineSpacing(int percent);
+    void applyStyle(int headingLevel);   // 0: normal text
 
     Shape shape_;
     QToolBar *bar_;
@@ -83,6 +88,8 @@ private:
     QAction *bold_, *italic_, *underline_;
     QActionGroup *alignment_;
     QAction *bullets_ = nullptr;
+    QAction *strike_ = nullptr, *subscript_ = nullptr, *superscript_ = nullptr;
+    QComboBox *spacing_ = nullptr, *style_ = nullptr;
     QMenu *textColors_ = nullptr;
     QMenu *backgroundColors_ = nullptr;
     bool loading_ = false;

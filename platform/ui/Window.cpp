@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 
 namespace ui {
 
@@ -113,6 +114,33 @@ void centerOnScreen(QWidget *window)
     fitOnScreen(*window);
 }
 
+QWidget *openerOf(const QWidget &window)
+{
+    if (QWidget *p = window.parentWidget())
+        return p->window();
+    const QWindow *h = window.windowHandle();
+    const QWindow *over = h ? h->transientParent() : nullptr;
+    if (!over)
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &window && w->windowHandle() == over)
+            return w;
+    return nullptr;
+}
+
+void centerOnOpener(QWidget *window)
+{
+    QWidget *opener = openerOf(*window);
+    if (!opener || !opener->isVisible() || opener->isMinimized()) {
+        centerOnScreen(window);
+        return;
+    }
+    QRect r = window->frameGeometry();
+    r.moveCenter(opener->frameGeometry().center());
+    window->move(r.topLeft());
+    fitOnScreen(*window);
+}
+
 namespace {
 
 QMargins marginsOf(const QWidget &w)
@@ -167,11 +195,20 @@ protected:
             auto *w = static_cast<QWidget *>(watched);
             const Qt::WindowType type = w->windowType();
             if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
-                fitOnScreen(*w);
+                const bool centre = w->property(kCentreOnShow).toBool();
+                w->setProperty(kCentreOnShow, QVariant());
+                if (centre)
+                    centerOnOpener(w);
+                else
+                    fitOnScreen(*w);
                 // Again once its own show handling (a centring, its columns) has run.
                 QPointer<QWidget> alive(w);
-                QTimer::singleShot(0, this, [alive] {
-                    if (alive && alive->isVisible())
+                QTimer::singleShot(0, this, [alive, centre] {
+                    if (!alive || !alive->isVisible())
+                        return;
+                    if (centre)
+                        centerOnOpener(alive);
+                    else
                         fitOnScreen(*alive);
                 });
             }

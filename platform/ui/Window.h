@@ -47,6 +47,14 @@ protected:
 // Centres a top-level window on the screen it is on (the primary one before it is shown),
 // kept inside the screen's available area as fitOnScreen does.
 void centerOnScreen(QWidget *window);
+// The window a dialog stands over: its parent's window, else the window it was made
+// transient for (ui::runModal does that); nullptr when it has neither.
+QWidget *openerOf(const QWidget &window);
+// Centres a top-level window on its opener (on the screen when it has none), kept inside
+// the screen as fitOnScreen does.
+void centerOnOpener(QWidget *window);
+// A window with this property set true is centred on its opener once more when shown.
+inline constexpr const char *kCentreOnShow = "ui_centreOnShow";
 
 // The frame a window manager is assumed to put around a window at least (a title bar
 // above, a border around): before a window is mapped its real frame is not known.

@@ -655,6 +655,122 @@ pugi::xml_node Document::appendTable(const std::vector<std::vector<QString>> &ce
     return t;
 }
 
+namespace {
+
+void exactSpacing(pugi::xml_node p, int lineTwips)
+{
+    pugi::xml_node pPr = p.child("w:pPr");
+    if (!pPr)
+        pPr = p.prepend_child("w:pPr");
+    pugi::xml_node s = pPr.prepend_child("w:spacing");
+    s.append_attribute("w:before") = 0;
+    s.append_attribute("w:after") = 0;
+    if (lineTwips > 0) {
+        s.append_attribute("w:line") = lineTwips;
+        s.append_attribute("w:lineRule") = "exact";
+    }
+}
+
+void twipsWidth(pugi::xml_node node, int twips)
+{
+    node.append_attribute("w:w") = twips;
+    node.append_attribute("w:type") = "dxa";
+}
+
+}  // namespace
+
+pugi::xml_node Document::appendLaidTable(const std::vector<LaidRow> &rows, const std::vector<int> &widthsTwips, int cellMarginTwips)
+{
+    pugi::xml_node b = body();
+    pugi::xml_node sect = finalSection();
+    pugi::xml_node t = sect ? b.insert_child_before("w:tbl", sect) : b.append_child("w:tbl");
+    pugi::xml_node pr = t.append_child("w:tblPr");
+    long long total = 0;
+    for (int w : widthsTwips)
+        total += w;
+    twipsWidth(pr.append_child("w:tblW"), static_cast<int>(total));
+    pr.append_child("w:tblLayout").append_attribute("w:type") = "fixed";
+    pugi::xml_node mar = pr.append_child("w:tblCellMar");
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
+        twipsWidth(mar.append_child(side), std::strcmp(side, "w:left") == 0 || std::strcmp(side, "w:right") == 0 ? cellMarginTwips : 0);
+    pugi::xml_node grid = t.append_child("w:tblGrid");
+    for (int w : widthsTwips)
+        grid.append_child("w:gridCol").append_attribute("w:w") = w;
+    for (const LaidRow &row : rows) {
+        pugi::xml_node tr = t.append_child("w:tr");
+        if (row.heightTwips > 0) {
+            pugi::xml_node h = tr.append_child("w:trPr").append_child("w:trHeight");
+            h.append_attribute("w:val") = row.heightTwips;
+            h.append_attribute("w:hRule") = "exact";
+        }
+        size_t column = 0;
+        for (const LaidCell &cell : row.cells) {
+            const int span = std::max(1, cell.span);
+            long long width = 0;
+            for (size_t i = column; i < column + size_t(span) && i < widthsTwips.size(); ++i)
+                width += widthsTwips[i];
+            column += size_t(span);
+            pugi::xml_node tc = tr.append_child("w:tc");
+            pugi::xml_node tcPr = tc.append_child("w:tcPr");
+            twipsWidth(tcPr.append_child("w:tcW"), static_cast<int>(width));
+            if (span > 1)
+                tcPr.append_child("w:gridSpan").append_attribute("w:val") = span;
+            tcPr.append_child("w:noWrap");
+            pugi::xml_node p = tc.append_child("w:p");
+            const std::vector<pugi::xml_node> runs = buildRuns(cell.paragraph.runs.data(), cell.paragraph.runs.size());
+            for (pugi::xml_node r : runs)
+                p.append_copy(r);
+            d->scratch.remove_children();
+            applyParagraphFormat(p, cell.paragraph);
+            exactSpacing(p, row.lineTwips);
+        }
+    }
+    return t;
+}
+
+pugi::xml_node Document::appendPageBreak()
+{
+    pugi::xml_node b = body();
+    pugi::xml_node sect = finalSection();
+    pugi::xml_node p = sect ? b.insert_child_before("w:p", sect) : b.append_child("w:p");
+    exactSpacing(p, 20);
+    pugi::xml_node r = p.append_child("w:r");
+    r.append_child("w:rPr").append_child("w:sz").append_attribute("w:val") = 2;
+    r.append_child("w:br").append_attribute("w:type") = "page";
+    return p;
+}
+
+void Document::setPageMargins(int twips)
+{
+    pugi::xml_node sect = finalSection();
+    if (!sect)
+        sect = body().append_child("w:sectPr");
+    pugi::xml_node mar = sect.child("w:pgMar");
+    if (!mar) {
+        pugi::xml_node pg = sect.child("w:pgSz");
+        mar = pg ? sect.insert_child_after("w:pgMar", pg) : sect.prepend_child("w:pgMar");
+    }
+    for (const char *side : {"w:top", "w:right", "w:bottom", "w:left", "w:header", "w:footer"}) {
+        pugi::xml_attribute a = mar.attribute(side);
+        (a ? a : mar.append_attribute(side)).set_value(twips);
+    }
+}
+
+int Document::textHeightTwips() const
+{
+    pugi::xml_node sect = finalSection();
+    long long h = 16838, top = 1417, bottom = 1417;
+    if (sect) {
+        if (pugi::xml_node pg = sect.child("w:pgSz"))
+            h = pg.attribute("w:h").as_llong(h);
+        if (pugi::xml_node mar = sect.child("w:pgMar")) {
+            top = mar.attribute("w:top").as_llong(top);
+            bottom = mar.attribute("w:bottom").as_llong(bottom);
+        }
+    }
+    return static_cast<int>(std::max<long long>(h - top - bottom, 720));
+}
+
 void forEachMatch(const std::vector<pugi::xml_node> &paragraphs, const QRegularExpression &re, const MatchHandler &handler)
 {
     for (pugi::xml_node p : paragraphs) {

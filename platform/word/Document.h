@@ -85,6 +85,25 @@ public:
     // Building a document from scratch (exports).
     pugi::xml_node appendParagraph(const RichParagraph &para);
     pugi::xml_node appendTable(const std::vector<std::vector<QString>> &cells, const std::vector<int> &widthsTwips);
+    // A table laid out as a printed page is: fixed column widths, each row of one exact
+    // height, each cell one paragraph spanning `span` columns with one exact line height
+    // (a text never pushes its row taller, so the rows of a page stay on their page).
+    struct LaidCell {
+        RichParagraph paragraph;
+        int span = 1;
+    };
+    struct LaidRow {
+        std::vector<LaidCell> cells;
+        int heightTwips = 0;   // 0: as tall as its text
+        int lineTwips = 0;     // each cell's line height; 0: the word processor's own
+    };
+    pugi::xml_node appendLaidTable(const std::vector<LaidRow> &rows, const std::vector<int> &widthsTwips, int cellMarginTwips);
+    // A paragraph of almost no height holding a page break: what follows starts a new page.
+    pugi::xml_node appendPageBreak();
+    // Every margin of the final section's page, its header and footer distances included.
+    void setPageMargins(int twips);
+    // The height between the final section's margins, in twips.
+    int textHeightTwips() const;
 
     // Relationships and parts.
     QString addImagePart(const QByteArray &data, QString *extension = nullptr);   // returns the r:id

@@ -112,7 +112,7 @@ TEST_F(CierresVentana, NuevoClosesTheYearWithItsFiguresListsAndChart)
         a.pulsa("bGrabar");
     });
     ASSERT_EQ(w->qryDatos.recordCount(), 1);
-    EXPECT_EQ(w->windowTitle(), "Cierre de Ejercicio, Balances Comunidad 1");
+    EXPECT_EQ(w->windowTitle(), "Cierre de Ejercicio, Balances ASOCIACION DE PRUEBA") << "the name, never the code";
     ASSERT_FALSE(guion.esperas().isEmpty());
     EXPECT_EQ(guion.esperas().first().line1, QString::fromUtf8("Generando Liquidación ...."));
 

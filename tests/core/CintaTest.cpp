@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -202,6 +203,24 @@ TEST_F(CintaTest, LaCalculadoraEsLaPrimeraInstaladaEnElPath)
     ASSERT_EQ(guion.programas().size(), 2);
     EXPECT_EQ(guion.programas()[0].first, carpeta.fichero(QStringLiteral("galculator"))) << "before xcalc, English only";
     EXPECT_EQ(guion.programas()[1].first, carpeta.fichero(QStringLiteral("xcalc")));
+}
+
+// The "Archivo" panel closes with Escape; closed, Escape is left to the windows.
+TEST(CintaArchivo, EscapeCierraElPanelArchivo)
+{
+    QMainWindow principal;
+    auto *cinta = new ui::Ribbon(&principal);
+    principal.setMenuWidget(cinta);
+    principal.resize(1280, 800);
+    cinta->backstage()->addTab(QStringLiteral("Cambiar de usuario"), 1);
+    prueba::muestraActiva(&principal);
+    cinta->applicationButton()->click();
+    ASSERT_TRUE(cinta->backstage()->isVisible());
+    QTest::keyClick(&principal, Qt::Key_Escape);
+    EXPECT_FALSE(cinta->backstage()->isVisible());
+    EXPECT_FALSE(cinta->applicationButton()->isChecked());
+    cinta->applicationButton()->click();
+    EXPECT_TRUE(cinta->backstage()->isVisible());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -154,7 +155,8 @@ TEST(Mensajes, EnterEscapeYCierreDelSistema)
     const Caso casos[] = {
         {"Enter con Si y No responde Si", mbYesNo, {Qt::Key_Return}, false, mrYes},
         {"Enter con Ok responde Ok", mbOK, {Qt::Key_Enter}, false, mrOk},
-        {"Escape no cierra; después Enter", mbYesNo, {Qt::Key_Escape, Qt::Key_Return}, false, mrYes},
+        {"Escape con Si y No responde No", mbYesNo, {Qt::Key_Escape}, false, mrNo},
+        {"Escape con Ok no cierra; después Enter", mbOK, {Qt::Key_Escape, Qt::Key_Return}, false, mrOk},
         {"otras teclas no hacen nada; Tab no mueve el foco", mbOK, {Qt::Key_N, Qt::Key_Tab, Qt::Key_Return}, false, mrOk},
         {"cerrada por el sistema", mbYesNo, {}, true, mrCancel},
     };
@@ -175,11 +177,31 @@ TEST(Mensajes, EnterEscapeYCierreDelSistema)
     }
 }
 
+// A message stands over the window that asked it, centred on it, also when that window is
+// a dialog of its own away from the main window.
+TEST(Mensajes, UnMensajeSeAbreCentradoSobreLaVentanaQueLoPideYDelanteDeElla)
+{
+    QDialog ventana(nullptr, Qt::Window);
+    ventana.setObjectName(QStringLiteral("frmCsb43"));
+    ventana.setGeometry(640, 380, 560, 340);
+    prueba::muestraActiva(&ventana);
+    QRect caja;
+    QWindow *delanteDe = nullptr;
+    muestraReal("No se ha podido cargar el fichero CSB 43", mtError, mbOK, [&](TfrmMensajes &m) {
+        caja = m.frameGeometry();
+        delanteDe = m.windowHandle() ? m.windowHandle()->transientParent() : nullptr;
+        m.bOk->click();
+    });
+    EXPECT_LE((caja.center() - ventana.frameGeometry().center()).manhattanLength(), 2)
+        << caja.x() << "," << caja.y() << " " << caja.width() << "x" << caja.height();
+    EXPECT_EQ(delanteDe, ventana.windowHandle());
+}
+
 TEST(Mensajes, ElGuionRecibeElTextoSinSaltos)
 {
     prueba::Guion guion;
-    guion.espera("Existen datos pendientes de grabar,¿Desea cancelar los cambios?", mtConfirmation, mbYesNo, mrNo);
-    EXPECT_EQ(MuestraMensaje("Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?", mtConfirmation, mbYesNo),
+    guion.espera("Existen datos pendientes de grabar, ¿Desea cancelar los cambios?", mtConfirmation, mbYesNo, mrNo);
+    EXPECT_EQ(MuestraMensaje("Existen datos pendientes de grabar, ¿Desea cancelar los \r\ncambios?", mtConfirmation, mbYesNo),
               mrNo);
     ASSERT_EQ(guion.peticiones().size(), 1);
     EXPECT_EQ(guion.peticiones()[0].tipo, mtConfirmation);

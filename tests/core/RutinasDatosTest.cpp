@@ -172,9 +172,9 @@ TEST(RutinasMensajes, ValidaIbanYMensajeria)
     EXPECT_TRUE(ValidaIBAN(QStringLiteral("ES91"), b, s, dc, c));
     EXPECT_FALSE(ValidaIBAN(QStringLiteral("ES90"), b, s, dc, c));
     EXPECT_FALSE(ValidaIBAN(QStringLiteral("ES91"), b, s, dc, c.left(9)));
-    guion.espera(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), 2, 4, 1);
+    guion.espera(QStringLiteral("IBAN no español, no se verificará dicha cuenta"), 2, 4, 1);
     EXPECT_TRUE(ValidaIBAN(QStringLiteral("DE89"), QStringLiteral("3704"), QStringLiteral("0044"), QString(), QStringLiteral("0532013000")));
-    guion.espera(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), 2, 4, 1);
+    guion.espera(QStringLiteral("IBAN no español, no se verificará dicha cuenta"), 2, 4, 1);
     EXPECT_TRUE(ValidaIBAN(QString(), b, s, dc, c));
 
     AbreMensajeria(QStringLiteral(" 600 12-34.56 "));

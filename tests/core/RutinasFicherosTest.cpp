@@ -1,5 +1,9 @@
 #include "core/RutinasFicheros.h"
 #include "support/BasesDePrueba.h"
+#include "support/Guion.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <QDir>
 #include <QFile>
@@ -202,3 +206,28 @@ TEST(RutinasFicheros, NombreDelOrdenador)
     EXPECT_FALSE(n.isEmpty());
     EXPECT_LE(n.size(), 80);
 }
+
+namespace {
+
+// Handing a merged letter to the desktop's word processor shows the wait window while the
+// hand-off lasts, and takes it away afterwards, whether a program took the file or not.
+TEST(RutinasFicheros, AlEntregarUnFicheroAlEscritorioSeVeLaVentanaDeEspera)
+{
+    for (const bool hayPrograma : {true, false}) {
+        prueba::CarpetaTemporal c;
+        const QString carta = escribe(c, QStringLiteral("carta.docx"), "PK");
+        prueba::Guion guion;
+        if (!hayPrograma) {
+            guion.sinProgramaDeEscritorio();
+            guion.esperaQueContenga(QStringLiteral("No se ha podido abrir el documento. El fichero se ha guardado en"));
+        }
+        EXPECT_EQ(AbreFicheroGenerado(carta, QStringLiteral("No se ha podido abrir el documento")), hayPrograma);
+        EXPECT_EQ(guion.abiertos(), QStringList{carta});
+        ASSERT_FALSE(guion.esperas().isEmpty());
+        EXPECT_EQ(guion.esperas().first().line1, QStringLiteral("Abriendo carta.docx ..."));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w->inherits("TfrmProgreso")) << "la ventana de espera sigue abierta";
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "correspondence/frmCircular.h"
 #include "correspondence/frmMailing.h"
 #include "correspondence/frmPlantillasCartas.h"
+#include "support/BasesDePrueba.h"
 #include "support/DocxPrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -513,6 +515,44 @@ TEST_F(CartasTest, CambiarAsociacionSoloCambiaLaListaLaCartaVaALaAsociacionDeLaV
     w.pulsa("bImprimir");
     ASSERT_EQ(guion.abiertos().size(), 1);
     EXPECT_EQ(destinatarios(leeDocumento(guion.abiertos().at(0))), QStringList{"BLANCO RUIZ, LUIS"});
+}
+
+}  // namespace
+
+namespace {
+
+// The seed letter of pending receipts, filled as a merge fills it and read the way the
+// word processor prints it: the ten digits of a reference stay together in their column.
+TEST(CartaRecibosPendientes, LaReferenciaDeDiezCifrasCabeEnSuColumna)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/dependencias.sh installs it)";
+    prueba::CarpetaTemporal carpeta;
+    const QString carta = carpeta.fichero(QStringLiteral("pendientes.docx"));
+    const QString rellena = QStringLiteral(
+        "import sys, zipfile\n"
+        "src, dst = sys.argv[1], sys.argv[2]\n"
+        "zin = zipfile.ZipFile(src)\n"
+        "with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for i in zin.infolist():\n"
+        "        d = zin.read(i.filename)\n"
+        "        if i.filename == 'word/document.xml':\n"
+        "            s = d.decode()\n"
+        "            for a, b in (('#$Repetir##REFRECIBO#', '1000000001'), ('#FECHAEMISION,C#', '01/03/2031'),\n"
+        "                         ('#CONCEPTO#', 'CUOTA ORDINARIA MARZO'), ('#PENDIENTE,2##$Fin Repetir#', '1.234,56')):\n"
+        "                s = s.replace(a, b)\n"
+        "            d = s.encode()\n"
+        "        z.writestr(i, d)\n");
+    ASSERT_EQ(prueba::ejecuta(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), rellena,
+                               QStringLiteral(ASOC_DIR_FUENTES "/database/informes/plantillas/46.docx"), carta}),
+              0);
+    const QString pdf = prueba::pdfDeLibreOffice(carta, carpeta.fichero(QStringLiteral("lo")));
+    ASSERT_FALSE(pdf.isEmpty());
+    QString texto;
+    prueba::ejecuta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("1000000001"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.234,56"))) << texto.toStdString();
 }
 
 }  // namespace

@@ -136,6 +136,20 @@ TEST_F(AsambleasTest, DisenarVotacionesGrabaLaAsambleaYAbreElEditorDeLaPlantilla
     EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM ASAMBLEA WHERE LUGAR = 'SALON'")), 1);
 }
 
+// The vote list comes by the members' order numbers read as numbers: 2 before 10.
+TEST_F(AsambleasTest, LaListaDeVotosVienePorNumeroDeOrdenLeidoComoNumero)
+{
+    const int codigo = Asamblea(1);
+    m.ejecuta(QStringLiteral("UPDATE ASAMBLEA_VOTOS SET DEPARTAMENTO = IIF(CODCLIENTE = 1, '10', IIF(CODCLIENTE = 2, '9', '2'))"));
+    m.ejecuta(QStringLiteral("UPDATE ASAMBLEA_ASISTENCIAS SET ASISTE = 'S'"));
+    auto w = Abre(codigo);
+    w->PageControl2->setCurrentIndex(2);
+    QStringList orden;
+    for (w->qryVotos.first(); !w->qryVotos.eof(); w->qryVotos.next())
+        orden << w->qryVotos.fieldByName("DEPARTAMENTO").asString().trimmed();
+    EXPECT_EQ(orden, (QStringList{"2", "9", "10"}));
+}
+
 TEST_F(AsambleasTest, PonerTodosAYLosTotalesDeLaVotacion)
 {
     const int codigo = Asamblea(1);

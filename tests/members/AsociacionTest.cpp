@@ -310,6 +310,12 @@ TEST_F(AsociacionTest, LoadingTheFeeTableOpensItThenShowsTheFeesAsTheProcedureLe
     auto socios = w.rejilla("grSocios");
     ASSERT_EQ(socios.filas(), 3);
     EXPECT_EQ(socios.celda(1, 4), "40,10");
+    // "Calcular las cuotas de los socios" shows the same fee to pay, now and once reopened.
+    w->PageControl2->setCurrentIndex(2);
+    EXPECT_EQ(w.rejilla("grImportes").celda(1, 3), "40,10");
+    w.cierra();
+    auto otra = Abre();
+    EXPECT_EQ(otra.rejilla("grImportes").celda(1, 3), "40,10");
 }
 
 TEST_F(AsociacionTest, TheFeeTableShowsTheMembersOnlyForTheManualMethod)

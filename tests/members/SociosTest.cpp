@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, CuentaSocioTest,
     ::testing::Values(
         CasoCuenta{"CajaSinVerificar", "CAJA", "2100", "1", "2", "3", "4", nullptr, true, "CAJA|2100|1|23|4|2|3|4"},
-        CasoCuenta{"FrancesaConAviso", "FR76", "3000", "6000", "0112", "3456", "7890189", "IBAN no español , no se verificará dicha cuenta",
+        CasoCuenta{"FrancesaConAviso", "FR76", "3000", "6000", "0112", "3456", "7890189", "IBAN no español, no se verificará dicha cuenta",
                    true, "FR76|3000|6000|01|1234567890|0112|3456|7890189"},
         CasoCuenta{"EspanolaMalControl", "ES00", "0012", "0034", "1234", "5678", "9012", kIbanIncorrecto, false,
                    "ES91|2100|1500|||1234|5678|9012345678"},
@@ -314,7 +314,7 @@ TEST_F(SociosTest, AForeignAccountAfterASpanishOneIsSavedWhole)
     ASSERT_TRUE(w->qryDatos.locate("CODIGO", 3));
     EXPECT_EQ(w->edCuenta3->text(), "7890189012");
     w.campo("TEL").reemplaza("955000003");
-    guion.espera(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), mrOk);
+    guion.espera(QStringLiteral("IBAN no español, no se verificará dicha cuenta"), mrOk);
     guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
     w.pulsa("btnpost");
     EXPECT_EQ(valor("SELECT CUENTA3 FROM CLIENTES WHERE CODIGO = 3").toString(), "7890189012");

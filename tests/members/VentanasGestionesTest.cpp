@@ -305,7 +305,7 @@ TEST_F(VentanasGestionesTest, TheActionEditorChecksItsDateAndOrderThenSaves)
         t.pulsa("bGrabar");
         t.campo("CODPROVEEDOR").elige("IMPRENTA NORTE");
         t.campo("GESTION_ENCARGADA").teclea("Imprimir avisos");
-        guion.espera("Esta seguro de grabar los cambios?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de grabar los cambios?", mtConfirmation, mbYesNo, mrYes);
         t.pulsa("bGrabar");
     });
     w.pulsa("bNuevaTarea");

@@ -6,8 +6,10 @@
 #include "core/frmMensajes.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,22 @@ protected:
 
     QString valor(const QString &sql) { return m.valorSinConfirmar(sql).toString(); }
 };
+
+// Long branch names read whole at 1280x800.
+TEST_F(BancosTest, LongBranchNamesReadWhole)
+{
+    m.ejecuta("INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO) VALUES ('9876', 'BANCO DE PRUEBAS DEL ALJARAFE')");
+    for (const char *sucursal : {"('9876', '4181', 'DOS HERMANAS - AVDA ANDALUCIA')",
+                                 "('9876', '4182', 'ALCALA DE GUADAIRA - LA PLATA')", "('9876', '0001', 'SEVILLA')"})
+        m.ejecuta(QStringLiteral("INSERT INTO COMUN_SUCURSALES (CODBANCO, CODSUCUR, DESSUCUR) VALUES %1").arg(QLatin1String(sucursal)));
+    auto w = prueba::abre<TfrmBancos>();
+    w->Abre();
+    ASSERT_TRUE(w->qryBancos.locate("CODBANCO", "9876"));
+    w->resize(1280, 800);
+    QApplication::processEvents();
+    prueba::guardaCaptura(w.get(), QStringLiteral("bancos_sucursales"));
+    EXPECT_EQ(prueba::textosCortados(w.get()), QStringList());
+}
 
 TEST_F(BancosTest, NewBankIsPaddedAndAppliedAndARepeatedCodeIsRefused)
 {

@@ -293,9 +293,9 @@ TEST_F(Csb43VentanaTest, ElSoporteSeContabilizaComoGastosEIngresosPagados)
         c.pulsa("bContabilizar");
         EXPECT_EQ(m.valorSinConfirmar("SELECT COUNT(*) FROM GASTOSINGRESOS").toInt(), 0);
         pon(2, "CONTABILIZAR", "N");
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrNo);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrNo);
         c.pulsa("bContabilizar");
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera("El soporte ha sido contabilizado correctamente", mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
     });
@@ -360,7 +360,7 @@ TEST_F(Csb43VentanaTest, ElSegundoPuestoQueContabilizaUnSoporteOcupadoLoLeeEnCas
     guion.alAbrir("frmCsb43Conta", [&](QDialog &d) {
         auto c = prueba::conduce<TfrmCsb43Conta>(d);
         PonCuentas(c->qryDetalle);
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera(QString::fromUtf8(kSoporteOcupado), mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
         c.pulsa("bSalir");
@@ -470,7 +470,7 @@ TEST_F(Csb43VentanaTest, AStatementLineAlreadyBookedIsPostedOnlyOnTheClerksWord)
         c.pulsa("bContabilizar");
         EXPECT_EQ(m.valorSinConfirmar("SELECT COUNT(*) FROM GASTOSINGRESOS").toInt(), 0);
         guion.espera(aviso, mtWarning, mbYesNo, mrYes);
-        guion.espera("¿Esta seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
+        guion.espera("¿Está seguro de continuar?", mtConfirmation, mbYesNo, mrYes);
         guion.espera("El soporte ha sido contabilizado correctamente", mtInformation, mbOK, mrOk);
         c.pulsa("bContabilizar");
     });

@@ -11,10 +11,12 @@
 #include "platform/ui/DataControls.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
+#include "support/TextosCortados.h"
 #include "support/Ventana.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -258,6 +260,19 @@ TEST_F(CuentasCliTest, MaintenanceAsksForTheAssociationAndCanChangeIt)
     guion.alAbrir("frmBuscaComu", [](QDialog &d) { prueba::conduce<TfrmBuscaComu>(d).pulsa("FlatButton1"); });
     CuentasAsociacion();
     EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// The calculator's button says what it does, whole, at 1280x800.
+TEST_F(CuentasCliTest, TheCalculatorButtonShowsItsCaptionWhole)
+{
+    auto w = prueba::abre<TfrmCuentasCli>();
+    w->AbreCuentas(1);
+    w->resize(1280, 800);
+    auto *b = w->findChild<QPushButton *>("bCalculaIban");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), QStringLiteral("Calcular el IBAN a partir de un número de cuenta (ccc)"));
+    prueba::guardaCaptura(w.get(), QStringLiteral("cuentas_asociacion"));
+    EXPECT_EQ(prueba::textosCortados(w.get()), QStringList());
 }
 
 TEST_F(CuentasCliTest, CalculatorFillsTheGroupsOfANewAccount)

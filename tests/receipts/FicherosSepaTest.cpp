@@ -28,6 +28,7 @@
 #include "platform/db/Savepoint.h"
 #include "platform/ui/DatasetModel.h"
 #include "database/CicloTest.h"
+#include "receipts/Devoluciones.h"
 #include "receipts/DevolucionesSepa.h"
 #include "receipts/RemesasSepa.h"
 #include "receipts/ComandosRecibo.h"
@@ -841,6 +842,39 @@ protected:
     QString fichero;
 };
 
+// A bank's status report gives each returned receipt its reason code: the receipt keeps
+// the code with its Spanish meaning, the preview shows it; one without a code keeps the
+// plain reason.
+TEST_F(DevolucionesFicheroTest, EachReturnKeepsTheBanksReasonCodeWithItsSpanishMeaning)
+{
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<Document><CstmrPmtStsRpt><OrgnlPmtInfAndSts>"
+                           "<TxInfAndSts><OrgnlEndToEndId>%1</OrgnlEndToEndId><TxSts>RJCT</TxSts>"
+                           "<StsRsnInf><Rsn><Cd>AM04</Cd></Rsn></StsRsnInf></TxInfAndSts>"
+                           "<TxInfAndSts><OrgnlEndToEndId>9999999999</OrgnlEndToEndId>"
+                           "<StsRsnInf><Rsn><Prtry>MD01</Prtry></Rsn></StsRsnInf></TxInfAndSts>"
+                           "<TxInfAndSts><OrgnlEndToEndId>%2</OrgnlEndToEndId><TxSts>RJCT</TxSts></TxInfAndSts>"
+                           "</OrgnlPmtInfAndSts></CstmrPmtStsRpt></Document>")
+                .arg(referencia(ana), referencia(luis)).toUtf8());
+    f.close();
+    auto w = abre<TfrmDevoluciones>();
+    w->Fichero = fichero;
+    w->Previa();
+    EXPECT_EQ(w->libro->toPlainText(),
+              referencia(ana) + QStringLiteral("...ALONSO PEREZ, ANA (AM04 Fondos insuficientes)\n9999999999...RECIBO NO "
+                                               "ENCONTRADO EN LA BASE DE DATOS (MD01 Sin mandato)\n") +
+                  referencia(luis) + QStringLiteral("...BENITEZ RUIZ, LUIS"));
+    guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 2. No encontradas: 1."));
+    w.pulsa(QStringLiteral("btnAplica"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT MOTIVODEVOLUCION FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(ana)).toString(),
+              QStringLiteral("AM04 Fondos insuficientes"));
+    EXPECT_EQ(durable(QStringLiteral("SELECT MOTIVODEVOLUCION FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(luis)).toString(),
+              QStringLiteral("Incorriente"));
+    EXPECT_EQ(MotivoDevolucion(QStringLiteral(" md06 ")), QStringLiteral("MD06 Devolución solicitada por el deudor"));
+    EXPECT_EQ(MotivoDevolucion(QStringLiteral("ZZ99")), QStringLiteral("ZZ99"));
+}
+
 TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
 {
     {
@@ -850,7 +884,7 @@ TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
         EXPECT_EQ(w->libro->toPlainText(),
                   referencia(ana) + QStringLiteral("...ALONSO PEREZ, ANA\n9999999999...RECIBO NO ENCONTRADO EN LA BASE "
                                                    "DE DATOS\n") + referencia(luis) + QStringLiteral("...BENITEZ RUIZ, LUIS"));
-        guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+        guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 2. No encontradas: 1."));
         w.pulsa(QStringLiteral("btnAplica"));
         EXPECT_FALSE(w->btnAplica->isEnabled());
     }
@@ -866,7 +900,7 @@ TEST_F(DevolucionesFicheroTest, TheReturnsAreAppliedOnceCommittedAndCounted)
     // The same file again in a new window: nothing left to return, and it says why.
     auto otra = abre<TfrmDevoluciones>();
     otra->Fichero = fichero;
-    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. Ya devueltas antes: 2."));
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 1. Ya devueltas antes: 2."));
     otra.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
 }
@@ -901,7 +935,7 @@ TEST_P(ReferenciasAjenasTest, AReferenceNoReceiptCanHavePreviewsAsNotFoundAndThe
     EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("...RECIBO NO ENCONTRADO EN LA BASE DE DATOS")))
         << lineas[1].left(80).toStdString();
     EXPECT_LE(lineas[1].size(), 100) << "the preview shows a bounded reference";
-    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+    guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 2. No encontradas: 1."));
     w.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
     EXPECT_EQ(guion.pendientes(), 0);
@@ -930,7 +964,7 @@ TEST_F(DevolucionesFicheroTest, AFailureKeepsTheReturnsBeforeItAndARetryAppliesT
     EXPECT_EQ(durable(QStringLiteral("SELECT DEVUELTO FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(luis)).toString(),
               QStringLiteral("N"));
     // The retry tells the receipt the first attempt returned apart from the unknown reference.
-    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 1. "
+    guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 1. No encontradas: 1. "
                                 "Ya devueltas antes: 1."));
     w.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(historicos(), 2);
@@ -946,7 +980,7 @@ TEST_F(DevolucionesFicheroTest, AReferenceTheFileRepeatsIsReturnedOnceAndNamed)
     f.close();
     auto w = abre<TfrmDevoluciones>();
     w->Fichero = fichero;
-    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 0. "
+    guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 2. No encontradas: 0. "
                                 "Repetidas en el fichero (aplicadas una vez): ") + referencia(ana) + QLatin1Char('.'));
     w.pulsa(QStringLiteral("btnAplica"));
     EXPECT_EQ(durable(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA_HISTORICO WHERE CODRECAUDACION = %1").arg(ana)).toInt(), 1);
@@ -964,8 +998,8 @@ TEST_F(DevolucionesFicheroTest, TheBankTakesBackOnlyWhatItCollected_AndTheOffice
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QStringLiteral("<Document>\n<OrgnlEndToEndId>%1</OrgnlEndToEndId>\n</Document>\n").arg(referencia(marta)).toUtf8());
     f.close();
-    for (const char *mensaje : {"las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 0.",
-                                "No se ha aplicado ninguna devolución. Ya devueltas antes: 1."}) {
+    for (const char *mensaje : {"Las devoluciones se han aplicado correctamente. Aplicadas: 1. No encontradas: 0.",
+                                "No se ha aplicado ninguna devolución. No encontradas: 0. Ya devueltas antes: 1."}) {
         auto w = abre<TfrmDevoluciones>();
         w->Fichero = fichero;
         guion.espera(QString::fromUtf8(mensaje));
@@ -997,10 +1031,10 @@ TEST_F(DevolucionesFicheroTest, AReceiptPaidAtTheOfficeAfterTheFileKeepsItsPayme
     f.close();
 
     for (const QString &mensaje :
-         {QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 1. No encontradas: 0. Pagados de "
+         {QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 1. No encontradas: 0. Pagados de "
                          "otra forma, sin cobro del banco que devolver (su pago se mantiene): ") + referencia(marta) +
               QLatin1Char('.'),
-          QStringLiteral("No se ha aplicado ninguna devolución. Ya devueltas antes: 1. Pagados de otra forma, sin "
+          QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 0. Ya devueltas antes: 1. Pagados de otra forma, sin "
                          "cobro del banco que devolver (su pago se mantiene): ") + referencia(marta) + QLatin1Char('.')}) {
         auto w = abre<TfrmDevoluciones>();
         w->Fichero = fichero;
@@ -1037,7 +1071,7 @@ TEST_F(DevolucionesFicheroTest, AReceiptWhosePaymentTheOfficeCancelledFirstIsNam
     f.close();
     auto w = abre<TfrmDevoluciones>();
     w->Fichero = fichero;
-    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. Sin cobro que devolver, porque se anuló en la "
+    guion.espera(QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 1. Sin cobro que devolver, porque se anuló en la "
                                 "oficina antes de aplicar el fichero (quedan pendientes y no se marcan como devueltos): %1.")
                      .arg(referencia(pablo)));
     w.pulsa(QStringLiteral("btnAplica"));
@@ -1052,7 +1086,7 @@ TEST_F(DevolucionesFicheroTest, ApplyingShowsTheWaitWindowCountingTheReferencesR
 {
     auto w = abre<TfrmDevoluciones>();
     w->Fichero = fichero;
-    guion.espera(QStringLiteral("las devoluciones se han aplicado correctamente Aplicadas: 2. No encontradas: 1."));
+    guion.espera(QStringLiteral("Las devoluciones se han aplicado correctamente. Aplicadas: 2. No encontradas: 1."));
     w.pulsa(QStringLiteral("btnAplica"));
     QStringList vistas;
     for (const ui::ProgressState &e : guion.esperas())
@@ -1194,7 +1228,7 @@ TEST(ReglasFicherosSepa, TheTextsAndDatesOfTheFileWindows)
               QStringLiteral("1000000001...PEREZ, ANA"));
     EXPECT_EQ(LineaDevolucion(QStringLiteral("1000000001"), QString()),
               QStringLiteral("1000000001...RECIBO NO ENCONTRADO EN LA BASE DE DATOS"));
-    EXPECT_EQ(MensajeDevoluciones({0, 3, {}, 0, {}}), QStringLiteral("No se ha aplicado ninguna devolución"));
+    EXPECT_EQ(MensajeDevoluciones({0, 3, {}, 0, {}}), QStringLiteral("No se ha aplicado ninguna devolución. No encontradas: 3."));
 }
 
 // A clerk pays a receipt by hand at the moment another workstation writes the file that

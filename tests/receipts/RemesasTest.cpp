@@ -98,6 +98,25 @@ protected:
     }
 };
 
+// The members of a new remittance come by their order numbers read as numbers: 2 before 10.
+TEST_F(RemesasTest, TheNewRemittanceListsItsMembersByOrderNumberReadAsANumber)
+{
+    const QStringList numeros{"10", "2", "1", "21", "3"};
+    for (int i = 0; i < numeros.size(); ++i)
+        m.ejecuta(QStringLiteral("UPDATE CLIENTES SET CODIGOSOCIO = '%1' WHERE CODCOMUNIDAD = 1 AND CODIGO = %2")
+                      .arg(numeros[i]).arg(101 + i));
+    auto w = Abre();
+    QStringList orden;
+    guion.alAbrir("frmAltaRemesa", [&](QDialog &d) {
+        auto a = prueba::conduce<TfrmAltaRemesa>(d);
+        for (a->qrySocios.first(); !a->qrySocios.eof(); a->qrySocios.next())
+            orden << a->qrySocios.fieldByName("CODIGOSOCIO").asString().trimmed();
+        a.pulsa("FlaTcxButton3");
+    });
+    w.pulsa("dxBarLargeButton1");
+    EXPECT_EQ(orden, (QStringList{"1", "2", "3", "10", "21"}));
+}
+
 TEST_F(RemesasTest, ARemittanceForThreeOfFiveMembersChargesExactlyThemFromTheActiveConcepts)
 {
     auto w = Abre();
@@ -354,10 +373,36 @@ TEST_F(RemesasTest, ModificarFechaMovesTheRemittanceAndTheListShowsIt)
     guion.espera("¿Está seguro de grabar los datos?", mrYes);
     guion.espera("El proceso ha finalizado correctamente", mtInformation, mbOK, mrOk);
     w.pulsa("bModificarFecha");
+    EXPECT_EQ(w->windowTitle(), "Remesas") << "the caption the window has, without the association";
     EXPECT_EQ(w->qryDatos.fieldByName("FECHACARGO").asDate(), QDate(2025, 3, 15));
     EXPECT_EQ(cuentaDuradera(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = %1 AND "
                                             "FECHACARGO = '15.03.2025'").arg(remesa)),
               2);
+}
+
+// Re-dating a remittance also re-dates its receipts already collected: the question says
+// how many, before the clerk answers.
+TEST_F(RemesasTest, ModificarFechaSaysHowManyCollectedReceiptsItRedates)
+{
+    const int remesa = remesaDe({101, 102, 103});
+    cobra(dm->datos, reciboDe(101, remesa), 20);
+    cobra(dm->datos, reciboDe(102, remesa), 5);
+    dm->transacion.commitRetaining();
+    auto w = Abre();
+    guion.alAbrir("frmModificaFechas", [](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFechas>(d);
+        f.control("edFechaCargo").reemplaza("15/03/2025");
+        f.pulsa("bAceptar");
+        if (f.abierta())
+            f.pulsa("bCancelar");
+    });
+    guion.espera("Se cambiará también la fecha de cargo de 2 recibos ya cobrados de esta remesa. "
+                 "¿Está seguro de grabar los datos?",
+                 mtConfirmation, mbYesNo, mrNo);
+    w.pulsa("bModificarFecha");
+    EXPECT_EQ(cuentaDuradera(QStringLiteral("SELECT COUNT(*) FROM VOLUNTA WHERE CODREMESAS = %1 AND "
+                                            "FECHACARGO = '10.03.2025'").arg(remesa)),
+              3) << "answered No: nothing changes";
 }
 
 TEST_F(RemesasTest, TheRemittancePrintoutListsItsReceipts)

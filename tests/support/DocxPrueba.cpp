@@ -2,7 +2,10 @@
 
 #include "BasesDePrueba.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
@@ -187,6 +190,20 @@ int pythonDocx(const QString &ruta, const QString &script, QString *salida)
     py.write(("import sys, docx\ndoc = docx.Document(sys.argv[1])\n" + script + "\n").toUtf8());
     py.close();
     return ejecuta(QStringLiteral("/usr/bin/python3"), {py.fileName(), ruta}, salida);
+}
+
+QString pdfDeLibreOffice(const QString &documento, const QString &carpeta)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return {};
+    const QString salida = carpeta + QStringLiteral("/pdf");
+    QDir().mkpath(salida);
+    const int rc = ejecuta(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(carpeta + QStringLiteral("/perfil")).toString(),
+                                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                                     QStringLiteral("pdf"), QStringLiteral("--outdir"), salida, documento});
+    const QString pdf = salida + u'/' + QFileInfo(documento).completeBaseName() + QStringLiteral(".pdf");
+    return rc == 0 && QFileInfo::exists(pdf) ? pdf : QString();
 }
 
 }  // namespace prueba

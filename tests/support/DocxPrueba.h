@@ -26,6 +26,10 @@ QString tabla(const QList<QStringList> &filas);   // one paragraph per cell
 std::map<QString, QByteArray> partesDocx(const QString &ruta);
 QString problemasPaquete(const QString &ruta);    // empty when every XML part is well formed and every relationship resolves
 
+// A document converted to PDF by LibreOffice headless, in its own profile under folder;
+// the PDF's path, empty when LibreOffice is not installed or fails.
+QString pdfDeLibreOffice(const QString &documento, const QString &carpeta);
+
 // Runs /usr/bin/python3 with python-docx on the file; the script sees `doc` and prints.
 // Returns the exit code; its output goes to *salida.
 int pythonDocx(const QString &ruta, const QString &script, QString *salida);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/IconoPrograma.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "support/BasesDePrueba.h"
 
 int main(int argc, char **argv)
 {
     prueba::entornoDePrueba();
+    ui::useSpanishSystemLocale();   // as the program starts
     QApplication app(argc, argv);
     // As the program's application does: every window is kept inside the screen and
     // carries the program's icon.

@@ -574,7 +574,7 @@ int main(int argc, char **argv)
         f.close();
         guion.alAbrir(QStringLiteral("frmDevoluciones"), [&guion](QDialog &d) {
             captura(d, "devoluciones", QSize(760, 420));
-            guion.esperaQueContenga(QStringLiteral("las devoluciones se han aplicado correctamente"));
+            guion.esperaQueContenga(QStringLiteral("Las devoluciones se han aplicado correctamente."));
             prueba::conduce<TfrmDevoluciones>(d).pulsa(QStringLiteral("btnAplica"));
             d.reject();
         });

@@ -4,7 +4,15 @@
 #include "LeeFicheros.h"
 #include "support/BasesDePrueba.h"
 
+#include "platform/report/Report.h"
+#include "platform/report/ReportDataset.h"
 #include "platform/report/ReportExport.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+#include <iostream>
 
 #include <QDir>
 #include <QRegularExpression>
@@ -86,17 +94,10 @@ TEST_P(ExportaDocx, CabeEnSuPaginaYLibreOfficeLeeTodasLasColumnas)
     EXPECT_LE(suma, area);
     EXPECT_EQ(xml.contains(QStringLiteral("w:orient=\"landscape\"")), QLatin1String(GetParam().orientacion) == "landscape");
 
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is in the dependency list";
-    const QString salida = carpeta.fichero(QStringLiteral("pdf"));
-    QDir().mkpath(salida);
-    ASSERT_EQ(prueba::ejecuta(soffice, {QStringLiteral("-env:UserInstallation=") +
-                                            QUrl::fromLocalFile(carpeta.fichero(QStringLiteral("perfil"))).toString(),
-                                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                        QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                        salida, docx}),
-              0);
-    const QString texto = prueba::textoPdf(salida + QStringLiteral("/gastos.pdf"));
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) << "LibreOffice is in the dependency list";
+    const QString convertido = prueba::pdfDeLibreOffice(docx, carpeta.fichero(QStringLiteral("lo")));
+    ASSERT_FALSE(convertido.isEmpty());
+    const QString texto = prueba::textoPdf(convertido);
     for (const char *s : {"Base", "I.V.A.", "Importe", "Pagado", "1.234,56", "259,26", "1.308,64", "423,50"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
     if (GetParam().columnas.contains(5))
@@ -107,5 +108,82 @@ INSTANTIATE_TEST_SUITE_P(Paginas, ExportaDocx,
                          ::testing::Values(Pagina{"UnListadoApaisado", 297, 210, "landscape", {0, 1, 2, 3, 4, 5, 6, 7}},
                                            Pagina{"UnListadoVertical", 210, 297, "portrait", {0, 2, 3, 4, 6, 7}}),
                          [](const ::testing::TestParamInfo<Pagina> &i) { return std::string(i.param.caso); });
+
+}  // namespace
+
+namespace {
+
+// The expenses and incomes listing as the accounting listings print it, from rows held in
+// memory: long names, amounts in the tens of thousands, as many rows as fill several pages.
+struct Orientacion {
+    const char *caso;
+    bool vertical;   // the layout turned to a portrait page: its columns no longer fit
+};
+
+class ExportaDocxListado : public ::testing::TestWithParam<Orientacion> {
+protected:
+    QString disposicion()
+    {
+        QFile f(QStringLiteral(ASOC_DIR_FUENTES "/data/informes/aso_gastosingresos.fr3"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll();
+        if (GetParam().vertical)
+            xml.replace("orientation=\"landscape\"", "orientation=\"portrait\"");
+        const QString ruta = carpeta.fichero(QStringLiteral("aso_gastosingresos.fr3"));
+        QFile o(ruta);
+        EXPECT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(xml);
+        return ruta;
+    }
+    prueba::CarpetaTemporal carpeta;
+};
+
+TEST_P(ExportaDocxListado, ElDocumentoDeWordTieneLasPaginasDelPdfYCadaImporteEnteroEnSuLinea)
+{
+    TableDataset empresa({"NOMBRE", "DIRECCION", "CODPOSTAL", "MUNICIPIO", "PROVINCIA", "CIF"});
+    empresa.addRow({"ASESORÍA DE COMUNIDADES DEL ALJARAFE, S.L.", "AVENIDA DE LA CONSTITUCIÓN, 124, PORTAL 3", "41927",
+                    "MAIRENA DEL ALJARAFE", "SEVILLA", "B41999999"});
+    TableDataset datos({"TIPO", "FECHAALTA", "NOMBRE", "DESCRIPCION", "NUMFACTURA", "CUENTACONTABLE", "EUROPRINCIPAL",
+                        "EUROIVA", "EUROIRPF", "EUROIMPORTE", "AEUROIMPORTE"});
+    QStringList importes;
+    auto dinero = [](double v) { return QLocale(QLocale::Spanish, QLocale::Spain).toString(v, 'f', 2); };
+    for (int i = 0; i < 80; ++i) {
+        const double base = 10000 + i * 1234.57, iva = base * 0.21, irpf = i % 3 ? 0 : base * 0.15;
+        const double importe = std::round((base + iva - irpf) * 100) / 100;
+        datos.addRow({i % 4 ? "GASTO" : "INGRESO", QDate(2031, 1 + i % 12, 1 + i % 28),
+                      QStringLiteral("COMUNIDAD DE PROPIETARIOS RESIDENCIAL LOS OLIVOS FASE %1").arg(i % 7 + 1),
+                      QStringLiteral("REPARACIÓN DE LA BOMBA DE AGUA DEL GARAJE, PLANTA -%1").arg(i % 3 + 1),
+                      QStringLiteral("F-2031/%1").arg(10000 + i), QStringLiteral("6220000%1").arg(i % 10),
+                      std::round(base * 100) / 100, std::round(iva * 100) / 100, std::round(irpf * 100) / 100, importe,
+                      i % 2 ? importe : 0.0});
+        importes << dinero(std::round(base * 100) / 100) << dinero(importe);
+    }
+    Report informe;
+    informe.setDataset(QStringLiteral("fsEmpresa"), &empresa);
+    informe.setDataset(QStringLiteral("fsGastosIngresos"), &datos);
+    informe.loadFromFile(disposicion());
+    const PreparedReport preparado = informe.prepare();
+    const QString pdf = carpeta.fichero(QStringLiteral("listado.pdf")), docx = carpeta.fichero(QStringLiteral("listado.docx"));
+    exportPdf(preparado, pdf);
+    exportDocx(preparado, docx);
+
+    const QString convertido = prueba::pdfDeLibreOffice(docx, carpeta.fichero(QStringLiteral("lo")));
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/dependencias.sh installs it)";
+    ASSERT_FALSE(convertido.isEmpty());
+    const int paginas = prueba::paginasPdf(pdf);
+    EXPECT_GE(paginas, 2);
+    EXPECT_EQ(prueba::paginasPdf(convertido), paginas);
+    const QString texto = prueba::textoPdf(convertido);
+    for (const QString &importe : importes)
+        EXPECT_TRUE(texto.contains(importe)) << importe.toStdString() << "\n" << texto.toStdString();
+    for (const char *s : {"LISTADO DE GASTOS E INGRESOS", "Total gastos", "Total ingresos", "Número de apuntes: 80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s;
+    std::cout << "[ pages    ] PDF " << paginas << ", Word " << prueba::paginasPdf(convertido) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paginas, ExportaDocxListado,
+                         ::testing::Values(Orientacion{"ApaisadoComoSeDiseno", false}, Orientacion{"GiradoAVertical", true}),
+                         [](const ::testing::TestParamInfo<Orientacion> &i) { return std::string(i.param.caso); });
 
 }  // namespace

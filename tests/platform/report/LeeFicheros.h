@@ -1,6 +1,8 @@
 #pragma once
 // Reading back what the exports wrote: PDF text and page count through poppler's tools,
 // XLSX cells through the zip and its XML.
+#include "support/DocxPrueba.h"
+
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -17,6 +19,3 @@ QMap<QPair<int, int>, QVariant> celdasXlsx(const QString &xlsx);
 
 }  // namespace prueba
 
-#include <ostream>
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

@@ -306,6 +306,7 @@ TEST(ReportPreview, NavegaBuscaYExporta)
         <data dataset="fsFilas"><band height="8"><text x="0" y="0" w="50" h="8">Fila [fsFilas."N"]</text></band></data></report>)",
                                                  QStringLiteral("filas"));
     ReportPreview v(prepareReport(l, [](const QString &n) { return DatasetRegistry::global().find(n); }));
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Vista previa")) << "no file name of the layout in the caption";
     const int paginas = v.report().pageCount();
     ASSERT_GT(paginas, 3);
     v.setPage(paginas + 5);

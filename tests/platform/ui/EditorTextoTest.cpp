@@ -1,6 +1,7 @@
 // The rich-text editor in its two shapes: HTML notes that read stored RTF, and RTF notes whose
 // colours, background included, survive a save.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -170,6 +171,47 @@ TEST_F(EditorTexto, CadaFormaTieneSuBarra)
     EXPECT_EQ(colores.size(), 17);
     EXPECT_EQ(colores.front(), "Automático");
     EXPECT_EQ(colores.back(), "Blanco");
+}
+
+// The HTML notes' bar: upper case, strike-through, superscript, an indent, line spacing and
+// a heading style, each kept when the notes are saved and read again.
+TEST_F(EditorTexto, LaBarraHtmlCambiaMayusculasTachaSangraInterlineaYTitulaYSeGuarda)
+{
+    auto *e = editor(ui::RichTextEditor::Html);
+    e->setStoredText(QStringLiteral("<p>Acta de la junta</p><p>Cuota m2 de garaje</p>"));
+    selecciona(e, 0, 4);                 // "Acta"
+    accion(e, "btnMayusculas")->trigger();
+    accion(e, "btnTachado")->trigger();
+    selecciona(e, 24, 25);               // the "2" of "m2"
+    accion(e, "btnSuperindice")->trigger();
+    selecciona(e, 20, 20);
+    accion(e, "btnAumentarSangria")->trigger();
+    auto *interlineado = e->formatBar()->findChild<QComboBox *>("cbInterlineado");
+    auto *estilo = e->formatBar()->findChild<QComboBox *>("cbEstilo");
+    ASSERT_TRUE(interlineado && estilo);
+    interlineado->setCurrentIndex(interlineado->findData(150));
+    emit interlineado->activated(interlineado->currentIndex());
+    selecciona(e, 2, 2);
+    estilo->setCurrentIndex(estilo->findText(QStringLiteral("Título 1")));
+    emit estilo->activated(estilo->currentIndex());
+
+    auto *leido = editor(ui::RichTextEditor::Html);
+    leido->setStoredText(e->storedText());
+    QTextDocument *d = leido->editor()->document();
+    EXPECT_EQ(d->toPlainText(), QStringLiteral("ACTA de la junta\nCuota m2 de garaje"));
+    EXPECT_TRUE(formatoEn(leido, 0).fontStrikeOut());
+    EXPECT_FALSE(formatoEn(leido, 5).fontStrikeOut());
+    EXPECT_EQ(formatoEn(leido, 24).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatoEn(leido, 23).verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(d->findBlockByNumber(0).blockFormat().headingLevel(), 1);
+    EXPECT_GE(formatoEn(leido, 6).fontWeight(), QFont::Bold);
+    const QTextBlockFormat segundo = d->findBlockByNumber(1).blockFormat();
+    EXPECT_EQ(segundo.indent(), 1);
+    EXPECT_EQ(segundo.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_EQ(segundo.lineHeight(), 150);
+    for (const char *n : {"btnMinusculas", "btnSubindice", "btnReducirSangria"})
+        EXPECT_NE(accion(e, n), nullptr) << n;
+    EXPECT_EQ(accion(editor(ui::RichTextEditor::Rtf), "btnTachado"), nullptr);
 }
 
 TEST_F(EditorTexto, SeVeEnteroConNotasReales)

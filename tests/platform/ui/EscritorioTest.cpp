@@ -9,8 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMap>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
 
 #include "platform/os/DesktopPrograms.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 #include "support/Guion.h"
 
@@ -132,6 +142,125 @@ TEST(DialogoDelante, UnDialogoSinPadreSeAbreDelanteDeLaVentanaQueLoAbrio)
     ui::runModal(dialogo);
     ASSERT_NE(ventana.windowHandle(), nullptr);
     EXPECT_EQ(delanteDe, ventana.windowHandle());
+}
+
+// Every dialog opens centred on the window that opened it, whether its opener made it with
+// a parent or without one, and whatever its code's own window kind; one its code has put in
+// a place of its own stays there.
+TEST(DialogoDelante, UnDialogoSeAbreCentradoSobreLaVentanaQueLoAbrio)
+{
+    struct Caso {
+        const char *que;
+        bool conPadre;
+        Qt::WindowFlags tipo;
+    };
+    const Caso casos[] = {
+        {"sin padre, ventana", false, Qt::Window},
+        {"sin padre, dialogo", false, Qt::Dialog},
+        {"con padre, ventana", true, Qt::Window},
+    };
+    for (const Caso &c : casos) {
+        prueba::Guion guion;
+        QMainWindow principal;
+        principal.setGeometry(20, 60, 1240, 700);
+        prueba::muestraActiva(&principal);
+        QDialog ventana(nullptr, Qt::Window);
+        ventana.setObjectName(QStringLiteral("frmBajaSocio"));
+        ventana.setGeometry(700, 400, 500, 300);
+        prueba::muestraActiva(&ventana);
+        QDialog dialogo(c.conPadre ? &ventana : nullptr, c.tipo);
+        dialogo.setObjectName(QStringLiteral("frmPideFecha"));
+        dialogo.resize(300, 120);
+        QRect vista;
+        guion.alAbrir(QStringLiteral("frmPideFecha"), [&](QDialog &d) {
+            vista = d.frameGeometry();
+            d.accept();
+        });
+        ui::runModal(dialogo);
+        EXPECT_LE((vista.center() - ventana.frameGeometry().center()).manhattanLength(), 2)
+            << c.que << ": " << vista.x() << "," << vista.y();
+        EXPECT_EQ(vista.size(), dialogo.frameGeometry().size()) << c.que;
+    }
+    prueba::Guion guion;
+    QDialog puesto;
+    puesto.setObjectName(QStringLiteral("frmPuesto"));
+    puesto.setGeometry(100, 150, 300, 120);
+    QPoint donde;
+    guion.alAbrir(QStringLiteral("frmPuesto"), [&](QDialog &d) {
+        donde = d.geometry().topLeft();
+        d.accept();
+    });
+    ui::runModal(puesto);
+    EXPECT_EQ(donde, QPoint(100, 150));
+}
+
+// Qt's file dialog speaks the program's Spanish: a folder's type, a file's date in Spain's
+// format, headings not cut.
+TEST(DialogoFichero, HablaEspanolConFechasDeEspanaYTitulosEnteros)
+{
+    ui::installSpanishTranslations();
+    QTemporaryDir carpeta;
+    QDir(carpeta.path()).mkdir(QStringLiteral("Recibos"));
+    const QString fichero = carpeta.filePath(QStringLiteral("remesa.xml"));
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x/>");
+    f.close();
+    const QDateTime cuando(QDate(2031, 2, 3), QTime(10, 15));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(cuando, QFileDevice::FileModificationTime));
+    f.close();
+    std::unique_ptr<QFileDialog> d(ui::makeFileDialog(
+        nullptr, {ui::FileRequest::Open, QStringLiteral("Abrir remesa"), carpeta.path(), QStringLiteral("Ficheros XML (*.xml)")}));
+    d->setViewMode(QFileDialog::Detail);
+    d->resize(1000, 600);
+    d->show();
+    auto *modelo = d->findChild<QFileSystemModel *>();
+    ASSERT_NE(modelo, nullptr);
+    const QModelIndex raiz = modelo->index(carpeta.path());
+    for (int i = 0; i < 100 && modelo->rowCount(raiz) < 2; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(modelo->rowCount(raiz), 2);
+    QMap<QString, QStringList> filas;
+    for (int i = 0; i < modelo->rowCount(raiz); ++i)
+        for (int c = 0; c < modelo->columnCount(raiz); ++c)
+            filas[modelo->index(i, 0, raiz).data().toString()] << modelo->index(i, c, raiz).data().toString();
+    ASSERT_TRUE(filas.contains(QStringLiteral("Recibos")) && filas.contains(QStringLiteral("remesa.xml")));
+    EXPECT_EQ(filas[QStringLiteral("Recibos")].value(2), QStringLiteral("Carpeta"));
+    EXPECT_EQ(filas[QStringLiteral("remesa.xml")].value(3),
+              QLocale(QLocale::Spanish, QLocale::Spain).toString(cuando, QLocale::ShortFormat));
+    EXPECT_EQ(d->locale().language(), QLocale::Spanish);
+    auto *vista = d->findChild<QTreeView *>();
+    ASSERT_NE(vista, nullptr);
+    QHeaderView *cabecera = vista->header();
+    for (int i = 0; i < cabecera->count(); ++i) {
+        const QString titulo = modelo->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GT(cabecera->sectionSize(i), cabecera->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+    }
+}
+
+// A file saved under a name typed without an extension takes its filter's; a name the clerk
+// gave an extension keeps it.
+TEST(DialogoFichero, UnNombreSinExtensionTomaLaDeSuFiltro)
+{
+    struct Caso {
+        const char *escrito, *filtro, *guardado;
+    };
+    const Caso casos[] = {
+        {"/tmp/agenda/citas", "Calendario (*.ics)", "/tmp/agenda/citas.ics"},
+        {"/tmp/agenda/citas.ics", "Calendario (*.ics)", "/tmp/agenda/citas.ics"},
+        {"/tmp/agenda/citas.txt", "Calendario (*.ics)", "/tmp/agenda/citas.txt"},
+        {"/tmp/agenda/informe", "Todos los ficheros (*)", "/tmp/agenda/informe"},
+        {"", "Calendario (*.ics)", ""},
+    };
+    for (const Caso &c : casos) {
+        prueba::Guion guion;
+        guion.fichero(QString::fromUtf8(c.escrito));
+        EXPECT_EQ(ui::saveFileName(nullptr, QStringLiteral("Exportar datos a calendario (.ics)"), QStringLiteral("agenda.ics"),
+                                   QString::fromUtf8(c.filtro)),
+                  QString::fromUtf8(c.guardado))
+            << c.escrito;
+    }
 }
 
 }  // namespace
