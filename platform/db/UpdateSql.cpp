@@ -222,67 +222,77 @@ void UpdateSql::modify(Query &q, std::vector<QVariant> &values, std::vector<QVar
         return f && f->relation().compare(tabla, Qt::CaseInsensitive) == 0;
     };
 
-    QStringList asignaciones, sinCampo, comprobaciones;
-    for (const Assignment &a : shape_.assignments) {
-        if (a.fields.isEmpty()) {
-            sinCampo << a.text;
-            continue;
+    // A column another workstation set to the very value this one writes is no conflict:
+    // the write is tried once more over what was read again.
+    for (bool reintento = false;; reintento = true) {
+        QStringList asignaciones, sinCampo, comprobaciones;
+        for (const Assignment &a : shape_.assignments) {
+            if (a.fields.isEmpty()) {
+                sinCampo << a.text;
+                continue;
+            }
+            bool alguno = false;
+            for (const QString &f : a.fields)
+                alguno = cambiado(f) || alguno;
+            if (!alguno)
+                continue;
+            asignaciones << a.text;
+            if (comprobable(a)) {
+                const QVariant &leido = old[columna(a.plainField)];
+                if (!leido.isValid() || leido.isNull())
+                    comprobaciones << QStringLiteral("%1 IS NULL").arg(a.column);
+                else
+                    comprobaciones << QStringLiteral("%1 = :OLD_%2").arg(a.column, a.plainField);
+            }
         }
-        bool alguno = false;
-        for (const QString &f : a.fields)
-            alguno = cambiado(f) || alguno;
-        if (!alguno)
-            continue;
-        asignaciones << a.text;
-        if (comprobable(a)) {
-            const QVariant &leido = old[columna(a.plainField)];
-            if (!leido.isValid() || leido.isNull())
-                comprobaciones << QStringLiteral("%1 IS NULL").arg(a.column);
-            else
-                comprobaciones << QStringLiteral("%1 = :OLD_%2").arg(a.column, a.plainField);
-        }
-    }
-    if (asignaciones.isEmpty())
-        return;  // nothing the clerk changed is written by this statement
-    asignaciones << sinCampo;
-    QString texto = QStringLiteral("UPDATE %1 SET %2 WHERE (%3)").arg(shape_.table, asignaciones.join(QStringLiteral(", ")),
-                                                                      shape_.condition);
-    if (!comprobaciones.isEmpty())
-        texto += QStringLiteral(" AND ") + comprobaciones.join(QStringLiteral(" AND "));
-    const detail::ParsedSql analizada = detail::parseParams(texto);
-    detail::StatementHandle &s = statementFor(q, texto);
-    bind(q, s, analizada, values, old, "modificación");
-    s.execute();
-    if (comprobaciones.isEmpty() || s.rowsAffected() > 0)
-        return;
+        if (asignaciones.isEmpty())
+            return;  // nothing the clerk changed is written by this statement
+        asignaciones << sinCampo;
+        QString texto = QStringLiteral("UPDATE %1 SET %2 WHERE (%3)").arg(shape_.table, asignaciones.join(QStringLiteral(", ")),
+                                                                          shape_.condition);
+        if (!comprobaciones.isEmpty())
+            texto += QStringLiteral(" AND ") + comprobaciones.join(QStringLiteral(" AND "));
+        const detail::ParsedSql analizada = detail::parseParams(texto);
+        detail::StatementHandle &s = statementFor(q, texto);
+        bind(q, s, analizada, values, old, "modificación");
+        s.execute();
+        if (comprobaciones.isEmpty() || s.rowsAffected() > 0)
+            return;
 
-    // Another workstation changed the row: read it again as it is now.
-    QStringList columnas;
-    std::vector<size_t> campos;
-    for (const Assignment &a : shape_.assignments) {
-        if (comprobable(a)) {
-            columnas << a.column;
-            campos.push_back(columna(a.plainField));
+        // Another workstation changed the row: read it again as it is now.
+        QStringList columnas;
+        std::vector<size_t> campos;
+        for (const Assignment &a : shape_.assignments) {
+            if (comprobable(a)) {
+                columnas << a.column;
+                campos.push_back(columna(a.plainField));
+            }
         }
-    }
-    const QString lee = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columnas.join(QStringLiteral(", ")), shape_.table,
-                                                                       shape_.condition);
-    const detail::ParsedSql analizadaLee = detail::parseParams(lee);
-    detail::StatementHandle &r = statementFor(q, lee);
-    bind(q, r, analizadaLee, values, old, "relectura");
-    r.execute();
-    const bool hay = r.fetch();
-    if (hay) {
-        for (size_t i = 0; i < campos.size(); ++i) {
-            const size_t c = campos[i];
-            const QVariant ahora = r.value(static_cast<int>(i));
-            if (igual(values[c], old[c]))
-                values[c] = ahora;  // not changed here: shown as the other workstation left it
-            old[c] = ahora;
+        const QString lee = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columnas.join(QStringLiteral(", ")), shape_.table,
+                                                                           shape_.condition);
+        const detail::ParsedSql analizadaLee = detail::parseParams(lee);
+        detail::StatementHandle &r = statementFor(q, lee);
+        bind(q, r, analizadaLee, values, old, "relectura");
+        r.execute();
+        const bool hay = r.fetch();
+        bool enConflicto = false;
+        if (hay) {
+            for (size_t i = 0; i < campos.size(); ++i) {
+                const size_t c = campos[i];
+                const QVariant ahora = r.value(static_cast<int>(i));
+                const bool aqui = !igual(values[c], old[c]);
+                // Changed both here and there, to different values.
+                enConflicto = enConflicto || (aqui && !igual(ahora, old[c]) && !igual(ahora, values[c]));
+                if (!aqui)
+                    values[c] = ahora;  // not changed here: shown as the other workstation left it
+                old[c] = ahora;
+            }
         }
+        r.closeCursor();
+        if (hay && !enConflicto && !reintento)
+            continue;
+        throw DbError(QString::fromUtf8(hay ? kModificado : kBorradoFuera), 0, 0, ErrorKind::RowChanged);
     }
-    r.closeCursor();
-    throw DbError(QString::fromUtf8(hay ? kModificado : kBorradoFuera), 0, 0, ErrorKind::RowChanged);
 }
 
 }  // namespace db
