@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/frmMensajes.h"
 #include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/StoredProc.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
+const char *const kLeeMovimiento = "SELECT CODIGO, FECHAMVTO, IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE CODIGO = :CODIGO";
 const char *const kMovimiento =
-    "UPDATE COMUN_CUENTASCLIENTEMVTO SET FECHAMVTO = :FECHAMVTO, IMPORTE = :IMPORTE WHERE CODIGO = :CODIGO";
+    "UPDATE COMUN_CUENTASCLIENTEMVTO SET FECHAMVTO = :FECHAMVTO, IMPORTE = :IMPORTE WHERE CODIGO = :OLD_CODIGO";
 // The amount keeps its sign: an opening balance of 0 or less is a debit.
 const char *const kApertura =
     "UPDATE CONTA_DIARIO SET FECHA = :FECHA, DEBE = :DEBE, HABER = :HABER WHERE CODCUENTACLIENTE = :CUENTA "
@@ -24,8 +26,13 @@ const char *const kApertura =
 
 }  // namespace
 
-TfrmModificaFecha::TfrmModificaFecha(QWidget *owner) : ui::Window(owner, Qt::Dialog)
+TfrmModificaFecha::TfrmModificaFecha(QWidget *owner)
+    : ui::Window(owner, Qt::Dialog), qryMovimiento(&dm->datos, &dm->transacion)
 {
+    updMovimiento.setModifySql(QLatin1String(kMovimiento));
+    qryMovimiento.setSql(QLatin1String(kLeeMovimiento));
+    qryMovimiento.setCachedUpdates(true);
+    qryMovimiento.setUpdateObject(&updMovimiento);
     setObjectName(QStringLiteral("frmModificaFecha"));
     setWindowTitle(QStringLiteral("Modifica Saldo Inicial"));
     auto *v = new QVBoxLayout(this);
@@ -69,7 +76,16 @@ void TfrmModificaFecha::bAceptarClick()
     const double importe = edImporte->value();
     try {
         Graba(fecha, importe);
+    } catch (const db::DbError &e) {
+        // Another workstation changed the movement meanwhile: told, and the typed values
+        // stay for an Aceptar that writes them over; anything else as before. The step
+        // was rolled back: the movement is read again as the database has it.
+        ReleeTrasFallo();
+        MuestraMensaje(e.isRowChanged() || e.isConnectionLost() ? e.text() : QStringLiteral("El proceso no se ha podido realizar"),
+                       mtError, mbOK);
+        return;
     } catch (const std::exception &) {
+        ReleeTrasFallo();
         MuestraMensaje(QStringLiteral("El proceso no se ha podido realizar"), mtError, mbOK);
         return;
     }
@@ -83,12 +99,15 @@ void TfrmModificaFecha::Graba(const QDate &fecha, double importe)
     // Nothing is left half-changed: the movement, the journal entry and the recompute go
     // together; the commit comes later, with the window's.
     db::Savepoint sp(dm->datos, dm->transacion);
-    db::Query q(&dm->datos, &dm->transacion);
-    q.setSql(QLatin1String(kMovimiento));
-    q.paramByName(QStringLiteral("FECHAMVTO")).setValue(fecha);
-    q.paramByName(QStringLiteral("IMPORTE")).setValue(euros);
-    q.paramByName(QStringLiteral("CODIGO")).setValue(cCodigo);
-    q.execSql();
+    if (!qryMovimiento.isOpen())
+        LeeMovimiento();
+    if (!qryMovimiento.isEmpty()) {
+        qryMovimiento.edit();
+        qryMovimiento.fieldByName(QStringLiteral("FECHAMVTO")).setValue(fecha);
+        qryMovimiento.fieldByName(QStringLiteral("IMPORTE")).setValue(euros);
+        qryMovimiento.post();
+        qryMovimiento.applyUpdates();
+    }
     if (!SoloMovimiento) {
         db::Query a(&dm->datos, &dm->transacion);
         a.setSql(QLatin1String(kApertura));
@@ -106,10 +125,27 @@ void TfrmModificaFecha::Graba(const QDate &fecha, double importe)
     sp.release();
 }
 
+void TfrmModificaFecha::ReleeTrasFallo()
+{
+    try {
+        LeeMovimiento();
+    } catch (const std::exception &) {
+        qryMovimiento.close();  // read again on the next Aceptar
+    }
+}
+
+void TfrmModificaFecha::LeeMovimiento()
+{
+    qryMovimiento.close();
+    qryMovimiento.paramByName(QStringLiteral("CODIGO")).setValue(cCodigo);
+    qryMovimiento.open();
+}
+
 void ModificaSaldoInicial(int codigo, int codCuentaCliente, double importe, const QDate &fecha, bool soloMovimiento)
 {
     TfrmModificaFecha d;
     d.cCodigo = codigo;
+    d.LeeMovimiento();
     d.Codcuentacliente = codCuentaCliente;
     d.SoloMovimiento = soloMovimiento;
     d.edFecha->setText(ui::formatDate(fecha));

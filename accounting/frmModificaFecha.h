@@ -5,6 +5,8 @@
 // dialog changes only the movement.
 #include <QPushButton>
 
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Window.h"
 
@@ -22,12 +24,18 @@ public:
     QPushButton *bAceptar, *bCancelar;
 
     void bAceptarClick();
+    // Reads the movement as it is now: the save writes over it only what it still holds
+    // (another workstation's change meanwhile is told, not overwritten).
+    void LeeMovimiento();
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void Graba(const QDate &fecha, double importe);
+    void ReleeTrasFallo();
+    db::UpdateSql updMovimiento;
+    db::Query qryMovimiento;
 };
 
 // The dialog on that movement, its date and amount filled in.

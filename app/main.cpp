@@ -12,6 +12,7 @@
 #include "core/Tdm.h"
 #include "core/mainform.h"
 #include "correspondence/InformePersonalizado.h"
+#include "platform/os/TerminationSignal.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char **argv)
         Tmainform principal;
         mainform = &principal;
         principal.showMaximized();
+        // Logging out of the desktop ends the program as its "Salir" does.
+        os::onTerminationSignal(&principal, [&principal] { principal.dxRibbonBackstageView1TabClick(99); });
         resultado = QApplication::exec();
         mainform = nullptr;
     }

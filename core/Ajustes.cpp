@@ -81,13 +81,50 @@ bool EsRutaLocal(const QString &ubicacion)
     return esRutaWindowsLocal(ubicacion) || ubicacion.startsWith(QLatin1Char('/'));
 }
 
+namespace {
+
+// "servidor/3051:/srv/asocia": the host as written ("servidor/3051") and the path after
+// its colon; an empty host for a local path or a network path.
+struct HostYRuta {
+    QString host;
+    QString ruta;
+};
+
+HostYRuta separaHost(const QString &ubicacion)
+{
+    if (EsRutaLocal(ubicacion) || ubicacion.startsWith(QLatin1String("\\\\")))
+        return {QString(), ubicacion};
+    const qsizetype dosPuntos = ubicacion.indexOf(QLatin1Char(':'));
+    if (dosPuntos <= 0)
+        return {QString(), ubicacion};
+    return {ubicacion.left(dosPuntos), ubicacion.mid(dosPuntos + 1)};
+}
+
+// This computer's own server, whatever the case or the port: "localhost", "LOCALHOST/3051",
+// "127.0.0.1".
+bool esEsteOrdenador(const QString &host)
+{
+    const QString nombre = host.section(QLatin1Char('/'), 0, 0);
+    return nombre.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           nombre.startsWith(QLatin1String("127."));
+}
+
+}  // namespace
+
 QString DerivaRutaCompartida(const QString &ubicacion)
 {
     QString r = ubicacion;
-    if (EsRutaLocal(ubicacion) || ubicacion.contains(QLatin1String("LOCALHOST"))) {
-        r.remove(QStringLiteral("LOCALHOST:"));
-        r.remove(QStringLiteral("\\\\LOCALHOST\\"));
+    const HostYRuta partes = separaHost(ubicacion);
+    if (EsRutaLocal(ubicacion) || esEsteOrdenador(partes.host) ||
+        ubicacion.startsWith(QLatin1String("\\\\LOCALHOST\\"), Qt::CaseInsensitive)) {
+        r = partes.ruta;
+        r.remove(QStringLiteral("\\\\LOCALHOST\\"), Qt::CaseInsensitive);
         return r;
+    }
+    if (!partes.host.isEmpty() && partes.host.contains(QLatin1Char('/'))) {
+        // A port ("servidor/3051") says how to reach the server, not where its files are.
+        r = partes.host.section(QLatin1Char('/'), 0, 0) + QLatin1Char(':') + partes.ruta;
+        return DerivaRutaCompartida(r);
     }
     if (ubicacion.startsWith(QLatin1String("\\\\"))) {
         for (char c = 'C'; c <= 'Z'; ++c) {
@@ -116,11 +153,10 @@ QString AlternaUbicacion(const QString &ubicacion)
 {
     if (EsRutaLocal(ubicacion))
         return QStringLiteral("LOCALHOST:") + ubicacion;
-    if (ubicacion.contains(QLatin1String("LOCALHOST"))) {
-        QString r = ubicacion;
-        r.remove(QStringLiteral("LOCALHOST:"));
-        return r;
-    }
+    const HostYRuta partes = separaHost(ubicacion);
+    if (esEsteOrdenador(partes.host) && partes.host.section(QLatin1Char('/'), 0, 0).compare(
+                                            QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return partes.ruta;
     return ubicacion;
 }
 

@@ -61,13 +61,37 @@ QString CarpetaTarea(qint64 codigoAsociacion, qint64 codigoTarea)
         + NombreCarpetaAdjuntos(codigoTarea) + QLatin1Char('/');
 }
 
+namespace {
+
+// The share's root as reached here, when ruta lies under it and it is not there (a share
+// of the server not mounted on this workstation); empty otherwise.
+QString CompartidaQueFalta(const QString &ruta)
+{
+    const QString raiz = RutaAccesible(RutaCompartida);
+    if (raiz.isEmpty() || !QDir::cleanPath(ruta).startsWith(QDir::cleanPath(raiz)))
+        return QString();
+    return QFileInfo(raiz).isDir() ? QString() : raiz;
+}
+
+}  // namespace
+
 bool CreaCarpetas(const QString &ruta)
 {
-    return !ruta.isEmpty() && QDir().mkpath(ruta) && QFileInfo(ruta).isDir();
+    // Never under a missing share: the folders would be made on this workstation's disk,
+    // where no other workstation sees them.
+    return !ruta.isEmpty() && CompartidaQueFalta(ruta).isEmpty() && QDir().mkpath(ruta) && QFileInfo(ruta).isDir();
 }
 
 void CreaCarpetasOFalla(const QString &ruta)
 {
+    const QString falta = CompartidaQueFalta(ruta);
+    if (!falta.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("No se encuentra la carpeta compartida del servidor %1: los documentos adjuntos se guardan "
+                           "en ella, y este puesto no la tiene montada. Pida que la monten (capítulo «El servidor "
+                           "Firebird y varios puestos» del manual) y repita la orden.")
+                .arg(falta)
+                .toStdString());
     if (!CreaCarpetas(ruta))
         throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(ruta).toStdString());
 }

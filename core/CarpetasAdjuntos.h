@@ -22,8 +22,11 @@ QString FotoSocio(qint64 codigo);
 QString CarpetaTarea(qint64 codigoAsociacion, qint64 codigoTarea);
 
 // Makes the folder and every missing folder above it; true when it exists afterwards.
+// Nothing is made under the share root (RutaCompartida as reached here) when that root
+// is missing: the share is not mounted on this workstation.
 bool CreaCarpetas(const QString &ruta);
-// The same, raising "No se puede crear la carpeta <ruta>" when it cannot be made.
+// The same, raising a Spanish message naming the missing share, or "No se puede crear la
+// carpeta <ruta>" when it cannot be made otherwise.
 void CreaCarpetasOFalla(const QString &ruta);
 
 enum class ResultadoCopia {

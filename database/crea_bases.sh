@@ -6,12 +6,19 @@
 # Each folder's scripts run in name order: its area files (each object defined once, where
 # its area keeps it), then any numbered script that sorts after them. With --muestra the
 # sample data of database/muestra/ is loaded too. Existing files are never overwritten.
+# Both get the role PUESTO_ASOCIACIONES (permisos.sql), with which an office user of
+# the server works. LOCATION is a folder of this computer: on the firm's server run
+# prepara_servidor.sh, which calls this and hands the files to the server.
 # The scripts run with forced writes off (each DDL commit would otherwise wait for the
 # disk); the finished files have them on again, unless CREA_BASES_ASINCRONO=1 (test beds
 # that are thrown away).
 set -eu
 DIR=$(cd "$(dirname "$0")" && pwd)
 UBICACION=${1:?usage: crea_bases.sh LOCATION [--muestra]}
+case "$UBICACION" in
+  /*|./*|../*) ;;
+  *:*) echo "crea_bases.sh crea las bases en una carpeta de este ordenador, no en «$UBICACION»: en el servidor, use prepara_servidor.sh" >&2; exit 2 ;;
+esac
 MUESTRA=${2:-}
 ISQL=${ISQL:-isql-fb}
 GFIX=${GFIX:-gfix}
@@ -66,6 +73,8 @@ crea() { # crea FILE SCHEMA_FOLDER SAMPLE_FILE
       cat "$f"; echo; echo "COMMIT;"
     done
     semillas "$carpeta/plantillas"
+    # The office role's grants, over every object the scripts above made.
+    cat "$DIR/permisos.sql"; echo
     if [ "$MUESTRA" = "--muestra" ] && [ -f "$muestra" ]; then
       cat "$muestra"; echo; echo "COMMIT;"
     fi

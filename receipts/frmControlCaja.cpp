@@ -322,13 +322,12 @@ void TfrmControlCaja::DarCobro()
     const int r = ReciboActual();
     if (!r)
         return;
-    const ResultadoRecibo hecho = CobraRecibo(r, true, [this] { Reabre(); });
-    if (hecho == ResultadoRecibo::Hecho)
-        Reabre();
-    if (hecho != ResultadoRecibo::Nada) {
-        qryPagos.close();
-        qryPagos.open();
-    }
+    CobraRecibo(r, true, [this] { Reabre(); });
+    // Also when it was refused or left: another workstation may have paid or changed the
+    // receipt meanwhile, and the list and its payments show it as the database has it now.
+    Reabre();
+    qryPagos.close();
+    qryPagos.open();
 }
 
 void TfrmControlCaja::Devolucion()

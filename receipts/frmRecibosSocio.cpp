@@ -153,8 +153,10 @@ void TfrmRecibosInmueble::DarCobro()
         MuestraMensaje(QString::fromUtf8(kSinDeuda), mtInformation, mbOK);
         return;
     }
-    if (CobraRecibo(r, /*conCompensacion*/ false) == ResultadoRecibo::Hecho)
-        RefrescaQueryCampo(qryDatos, QStringLiteral("CODRECAUDACION"));
+    // Re-read also when it was refused or left: another workstation may have paid or
+    // changed the receipt meanwhile.
+    CobraRecibo(r, /*conCompensacion*/ false);
+    RefrescaQueryCampo(qryDatos, QStringLiteral("CODRECAUDACION"));
     RefrescaVentanasDeCaja();
 }
 

@@ -5,7 +5,9 @@
 // The name is the Firebird location: a plain local path goes through the embedded
 // engine; "LOCALHOST:/path", "LOCALHOST/3051:/path" and "server:/path" through the
 // TCP server. User and password start as ISC_USER / ISC_PASSWORD from the
-// environment (user "SYSDBA" when unset; no password is built in).
+// environment (user "SYSDBA" when unset; no password is built in). Every attachment
+// asks for the role PUESTO_ASOCIACIONES, which the scripts grant what the program needs:
+// an office user of the server works with it.
 #include <QString>
 #include <vector>
 
@@ -51,6 +53,14 @@ public:
     // fails the error is raised and the attachment stays open, so nothing is lost.
     void close();
     bool isOpen() const { return handle_ != 0; }
+    // The server went away under the open attachment: its transactions and statements
+    // gave up their handles (what was not committed is gone on the server; the rows a
+    // Query holds, and its pending changes, stay). The next statement or transaction
+    // attaches again (reconnect); until the server answers each use raises a DbError
+    // whose kind is ConnectionLost.
+    bool connectionWasLost() const { return lost_; }
+    // Attaches again after a lost connection; nothing when open or never opened.
+    void reconnect();
 
     // Internal to the layer.
     FbHandle *handle() { return &handle_; }
@@ -58,6 +68,8 @@ public:
     void unregisterStatement(detail::StatementHandle *s);
     void registerTransaction(Transaction *t);
     void unregisterTransaction(Transaction *t);
+    // Asks the server whether the attachment still answers; drops it when it does not.
+    void checkAlive();
 
 private:
     QString name_;
@@ -65,6 +77,8 @@ private:
     QString password_;
     Transaction *defaultTransaction_ = nullptr;
     FbHandle handle_ = 0;
+    bool lost_ = false;
+    void connectionLost();
     std::vector<detail::StatementHandle *> statements_;
     std::vector<Transaction *> transactions_;
 };

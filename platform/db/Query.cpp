@@ -60,11 +60,16 @@ QVariant Field::oldValue() const { return query_->oldValueOf(index_); }
 Query::Query(Database *db, Transaction *tr) : db_(db), tr_(tr), stmt_(db, nullptr)
 {
     stmt_.onRelease = [this] { internalClose(true); };
+    // The server went away: the rows read stay, the rest of the cursor is gone.
+    stmt_.onLost = [this] { endReading(); };
 }
 
 Query::~Query()
 {
     stmt_.onRelease = nullptr;
+    stmt_.onLost = nullptr;
+    if (uncommittedTr_ && uncommittedTr_ == transaction())
+        uncommittedTr_->removeUncommitted(this);
     try {
         internalClose(false);
     } catch (...) {
@@ -165,6 +170,7 @@ int Query::defaultBatchSize() { return loteInicial; }
 void Query::execute()
 {
     endReading();
+    prepare();  // again after a lost connection
     followMaster();
     bindParams(stmt_, parsed_);
     stmt_.execute();
@@ -689,8 +695,9 @@ void Query::post()
     }
     if (!cached_) {
         // Written at once; on failure the record stays in edit with its values.
+        std::vector<QVariant> ninguno;
         if (state_ == DatasetState::Insert)
-            writeNow(*r, UpdateStatus::Inserted, {});
+            writeNow(*r, UpdateStatus::Inserted, ninguno);
         else
             writeNow(*r, UpdateStatus::Modified, backup_);
         r->status = UpdateStatus::Unmodified;
@@ -761,7 +768,8 @@ void Query::deleteRecord()
     beforeScroll(*this);
     Row *r = current();
     if (!cached_) {
-        writeNow(*r, UpdateStatus::Deleted, r->values);
+        std::vector<QVariant> leidos = r->values;
+        writeNow(*r, UpdateStatus::Deleted, leidos);
         removeVisible(cur_, false);
     } else if (r->status == UpdateStatus::Inserted) {
         removeVisible(cur_, false);  // never reached the database
@@ -800,7 +808,7 @@ UpdateStatus Query::updateStatus() const
     return r ? r->status : UpdateStatus::Unmodified;
 }
 
-void Query::writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &old)
+void Query::writeNow(Row &row, UpdateStatus what, std::vector<QVariant> &old)
 {
     if (!update_)
         throw DbError(QStringLiteral("La consulta no tiene sentencias de actualización"));
@@ -815,7 +823,15 @@ void Query::writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &o
         update_->run(*this, UpdateSql::Insert, row.values, viejos);
         break;
     case UpdateStatus::Modified:
-        update_->run(*this, UpdateSql::Modify, row.values, viejos);
+        try {
+            update_->modify(*this, row.values, viejos);
+        } catch (const DbError &e) {
+            if (e.isRowChanged()) {
+                old = viejos;  // what the database holds now: the next save writes over it
+                notifyRecord(nullptr);
+            }
+            throw;
+        }
         break;
     case UpdateStatus::Deleted:
         update_->run(*this, UpdateSql::Delete, row.values, viejos);
@@ -854,33 +870,73 @@ bool Query::applyOtherUpdates()
     return true;
 }
 
+void Query::rememberUncommitted()
+{
+    Transaction *t = transaction();
+    if (!t)
+        return;
+    if (uncommittedTr_ != t || uncommittedGen_ != t->generation()) {
+        // Committed or rolled back since: nothing of before is at stake.
+        if (uncommittedTr_ && uncommittedTr_ != t)
+            uncommittedTr_->removeUncommitted(this);
+        uncommitted_.clear();
+        uncommittedTr_ = t;
+        uncommittedGen_ = t->generation();
+    }
+    t->addUncommitted(this, [this] { restoreUncommitted(); });
+}
+
+void Query::restoreUncommitted()
+{
+    for (Uncommitted &u : uncommitted_) {
+        if (u.deleted) {
+            u.deleted->status = UpdateStatus::Deleted;
+            u.deleted->old = std::move(u.old);
+            all_.push_back(std::move(u.deleted));
+            continue;
+        }
+        for (auto &p : all_) {
+            if (p->id == u.id && p->status == UpdateStatus::Unmodified) {
+                p->status = u.status;
+                p->old = std::move(u.old);
+                break;
+            }
+        }
+    }
+    uncommitted_.clear();
+    uncommittedTr_ = nullptr;
+}
+
 void Query::applyPending(const Row *skip)
 {
     if (Transaction *t = transaction())
         t->ensureStarted();
     fetchAll();
-    std::vector<Row *> borrados;
-    auto limpia = [&] {
-        for (Row *b : borrados)
-            all_.erase(std::find_if(all_.begin(), all_.end(), [&](const auto &x) { return x.get() == b; }));
-    };
+    rememberUncommitted();
     try {
-        for (auto &p : all_) {
-            Row &r = *p;
+        for (size_t i = 0; i < all_.size(); ++i) {
+            Row &r = *all_[i];
             if (r.status == UpdateStatus::Unmodified || &r == skip)
                 continue;
+            Uncommitted antes;
+            antes.id = r.id;
+            antes.status = r.status;
+            antes.old = r.old;
             applyRow(r);
-            if (r.status == UpdateStatus::Deleted)
-                borrados.push_back(&r);
+            const bool borrada = r.status == UpdateStatus::Deleted;
             r.status = UpdateStatus::Unmodified;
             r.old.clear();
+            if (borrada) {
+                antes.deleted = std::move(all_[i]);
+                all_.erase(all_.begin() + static_cast<std::ptrdiff_t>(i));
+                --i;
+            }
+            uncommitted_.push_back(std::move(antes));
         }
     } catch (...) {
-        limpia();
         notifyDataSet();
         throw;
     }
-    limpia();
     notifyDataSet();
 }
 

@@ -168,6 +168,15 @@ public:
     // Applies the pending rows in row order (deleted rows where they stood). Stops at
     // the first row the server refuses and raises its error: the rows before it are
     // applied, that row and the rest stay pending.
+    //
+    // A changed row writes only the columns whose values changed, and only where they
+    // still hold what was read (see UpdateSql). When another workstation changed one of
+    // them meanwhile, nothing of that row is written and a DbError of kind RowChanged is
+    // raised: the row is read again, its other columns show what is in the database now,
+    // the changed ones keep the values typed, and the next apply writes them over.
+    //
+    // Should the connection be lost before the transaction commits, the rows written in
+    // it are pending again (the server rolled them back), to be applied once it returns.
     void applyUpdates();
     // The same for every pending row but the record being edited or inserted, which
     // stays open as it is. True when there was anything to apply.
@@ -236,10 +245,20 @@ private:
     void moveTo(int row);
     void insertRow(int at);
     void removeVisible(int at, bool keepPending);
+    // A row written in the transaction and not committed yet, as it was before: put
+    // back as pending should the connection be lost before the commit.
+    struct Uncommitted {
+        Bookmark id = 0;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        std::vector<QVariant> old;
+        std::unique_ptr<Row> deleted;  // a deleted row, kept until the commit
+    };
     void applyRow(Row &row);
+    void rememberUncommitted();
+    void restoreUncommitted();
     void applyPending(const Row *skip);
     void applyGenerator(const Generator &g);
-    void writeNow(Row &row, UpdateStatus what, const std::vector<QVariant> &old);
+    void writeNow(Row &row, UpdateStatus what, std::vector<QVariant> &old);
     void followMaster();
     void refreshFromMaster();
     void setFieldValue(int col, const QVariant &v);
@@ -277,6 +296,9 @@ private:
     Transaction *cursorTr_ = nullptr;  // where the open cursor is registered
     int batch_ = 0;
     int openBatch_ = 100;             // the batch size of the current open
+    std::vector<Uncommitted> uncommitted_;
+    Transaction *uncommittedTr_ = nullptr;
+    quint64 uncommittedGen_ = 0;
 };
 
 }  // namespace db

@@ -236,11 +236,24 @@ void StatementHandle::databaseClosing()
         onRelease();
 }
 
+void StatementHandle::connectionLost()
+{
+    if (handle_ != 0) {
+        Status st;
+        isc_dsql_free_statement(st, &handle_, DSQL_drop);  // the client's side; the server is gone
+        handle_ = 0;
+    }
+    cursorOpen_ = false;
+    if (onLost)
+        onLost();
+}
+
 void StatementHandle::prepare(const QString &sql)
 {
     release();
     if (!db_)
         throw DbError(QStringLiteral("La sentencia no tiene base de datos"));
+    db_->reconnect();
     if (!db_->isOpen())
         throw DbError(QStringLiteral("La base de datos «%1» no está conectada").arg(db_->databaseName()));
     if (!tr_)

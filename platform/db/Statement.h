@@ -47,6 +47,9 @@ public:
     void release();
     // The attachment is closing: frees the statement and tells the owner (onRelease).
     void databaseClosing();
+    // The attachment's server went away: the handle is given up (re-prepared on the next
+    // prepare) and the owner told (onLost); the owner keeps what it has read.
+    void connectionLost();
     bool isPrepared() const { return handle_ != 0; }
     StatementKind kind() const { return kind_; }
     bool isSelect() const { return kind_ == StatementKind::Select || kind_ == StatementKind::SelectForUpdate; }
@@ -67,6 +70,7 @@ public:
     QVariant value(int i);                       // the current row's value
 
     std::function<void()> onRelease;
+    std::function<void()> onLost;
 
 private:
     struct Input;

@@ -64,6 +64,7 @@ void Transaction::start()
         throw DbError(QStringLiteral("La transacción no tiene bases de datos"));
     std::vector<Teb> tebs;
     for (Database *d : databases_) {
+        d->reconnect();
         if (!d->isOpen())
             throw DbError(QStringLiteral("La base de datos «%1» no está conectada").arg(d->databaseName()));
         if (readOnly_)
@@ -101,6 +102,7 @@ void Transaction::commit()
         detail::check(st);
     handle_ = 0;
     ++generation_;
+    uncommitted_.clear();
 }
 
 void Transaction::commitRetaining()
@@ -112,6 +114,7 @@ void Transaction::commitRetaining()
     if (isc_commit_retaining(st, &handle_))
         detail::check(st);
     ++generation_;
+    uncommitted_.clear();
 }
 
 void Transaction::rollback()
@@ -125,6 +128,7 @@ void Transaction::rollback()
     handle_ = 0;
     ++generation_;
     savepoints_ = 0;  // a rollback ends every savepoint
+    uncommitted_.clear();
 }
 
 void Transaction::rollbackRetaining()
@@ -134,6 +138,38 @@ void Transaction::rollbackRetaining()
     detail::Status st;
     if (isc_rollback_retaining(st, &handle_))
         detail::check(st);
+    ++generation_;
+    savepoints_ = 0;
+    uncommitted_.clear();
+}
+
+void Transaction::addUncommitted(const void *owner, std::function<void()> restore)
+{
+    for (const auto &u : uncommitted_)
+        if (u.first == owner)
+            return;  // the first call holds the state before anything was written
+    uncommitted_.emplace_back(owner, std::move(restore));
+}
+
+void Transaction::removeUncommitted(const void *owner)
+{
+    uncommitted_.erase(std::remove_if(uncommitted_.begin(), uncommitted_.end(),
+                                      [&](const auto &c) { return c.first == owner; }),
+                       uncommitted_.end());
+}
+
+void Transaction::connectionLost()
+{
+    if (handle_) {
+        detail::Status st;
+        isc_rollback_transaction(st, &handle_);  // frees the client's side; the server is gone
+        handle_ = 0;
+    }
+    cursors_.clear();
+    const auto deshacer = std::move(uncommitted_);
+    uncommitted_.clear();
+    for (const auto &u : deshacer)
+        u.second();
     ++generation_;
     savepoints_ = 0;
 }

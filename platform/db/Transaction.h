@@ -62,11 +62,21 @@ public:
     // the retaining forms keep the cursors open and read nothing.
     void addOpenCursor(const void *owner, std::function<void()> readRest);
     void removeOpenCursor(const void *owner);
+    // A query's changes written in this transaction and not committed yet: should the
+    // connection be lost before the commit, restore() puts them back as pending, so a
+    // save repeated after the server returns writes them again. A commit or a rollback
+    // forgets them.
+    void addUncommitted(const void *owner, std::function<void()> restore);
+    void removeUncommitted(const void *owner);
+    // The attachment's server went away: the handle is given up (the server has rolled
+    // back what was not committed) and the next use starts the transaction again.
+    void connectionLost();
 
 private:
     void readOpenCursors();
     std::vector<Database *> databases_;
     std::vector<std::pair<const void *, std::function<void()>>> cursors_;
+    std::vector<std::pair<const void *, std::function<void()>>> uncommitted_;
     FbHandle handle_ = 0;
     int openQueries_ = 0;
     bool commitWhenIdle_ = false;

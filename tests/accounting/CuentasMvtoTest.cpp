@@ -10,6 +10,7 @@
 #include "platform/db/Currency.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Formats.h"
+#include "support/ConexionPrueba.h"
 #include "support/Guion.h"
 #include "support/ModuloDatosPrueba.h"
 #include "support/Ventana.h"
@@ -200,6 +201,38 @@ TEST_F(CuentasMvtoTest, CancellingStillRecomputesAndAnInvalidDateIsRefused)
     });
     w.pulsa("btnModi2");
     EXPECT_EQ(valor("SELECT ACTUALIZADA FROM COMUN_CUENTASCLIENTE WHERE CODIGO = 1"), "S");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+// Another workstation changed the opening amount while the dialog was open: the save is
+// told and writes nothing; saved again, knowingly, it is written over.
+TEST_F(CuentasMvtoTest, AnOpeningAnotherWorkstationChangedMeanwhileIsToldNotOverwritten)
+{
+    auto w = Ventana();
+    Apertura(w);
+    const QString importe =
+        QStringLiteral("SELECT IMPORTE FROM COMUN_CUENTASCLIENTEMVTO WHERE CODCUENTACLIENTE = 1 AND REFRECIBO = 'INICIO'");
+    guion.alAbrir("frmModificaFecha", [&](QDialog &d) {
+        auto f = prueba::conduce<TfrmModificaFecha>(d);
+        {
+            prueba::OtroPuesto otro(m.bases().ficheroDatos());
+            prueba::ejecutaSql(otro.bd, QStringLiteral("UPDATE COMUN_CUENTASCLIENTEMVTO SET IMPORTE = 777 "
+                                                       "WHERE CODCUENTACLIENTE = 1 AND REFRECIBO = 'INICIO'"),
+                               &otro.tr);
+            otro.tr.commit();
+        }
+        f.control("edImporte").reemplaza("1.250,00");
+        guion.espera(QString::fromUtf8(kGrabar), mtConfirmation, mbYesNo, mrYes);
+        guion.esperaQueContenga(QStringLiteral("El registro ha sido modificado en otro puesto"));
+        f.pulsa("bAceptar");
+        EXPECT_EQ(centimos(importe), 77700);
+        EXPECT_EQ(f.control("edImporte").texto(), "1.250,00");
+        guion.espera(QString::fromUtf8(kGrabar), mtConfirmation, mbYesNo, mrYes);
+        guion.espera(QString::fromUtf8(kFinalizado), mtInformation, mbOK, mrOk);
+        f.pulsa("bAceptar");
+    });
+    w.pulsa("btnModi2");
+    EXPECT_EQ(centimos(importe), 125000);  // committed with the window's commit, as the other tests read it
     EXPECT_EQ(guion.pendientes(), 0);
 }
 

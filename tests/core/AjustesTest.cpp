@@ -35,7 +35,14 @@ INSTANTIATE_TEST_SUITE_P(Ubicaciones, UbicacionTest, ::testing::Values(
     CasoUbicacion{"RutaLocal", "/srv/asocia", "/srv/asocia", "LOCALHOST:/srv/asocia"},
     CasoUbicacion{"LocalhostConRutaLocal", "LOCALHOST:/srv/asocia", "/srv/asocia", "/srv/asocia"},
     CasoUbicacion{"ServidorConRuta", "servidor:/srv/asocia", "\\\\SERVIDOR\\SRV\\ASOCIA", "servidor:/srv/asocia"},
-    CasoUbicacion{"ServidorConCarpetaEnLaRaiz", "servidor:/asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:/asocia"}),
+    CasoUbicacion{"ServidorConCarpetaEnLaRaiz", "servidor:/asocia", "\\\\SERVIDOR\\ASOCIA", "servidor:/asocia"},
+    CasoUbicacion{"LocalhostConPuerto", "LOCALHOST/46300:/srv/asocia", "/srv/asocia", "/srv/asocia"},
+    CasoUbicacion{"LocalhostEnMinusculasConPuerto", "localhost/46300:/srv/asocia", "/srv/asocia", "/srv/asocia"},
+    CasoUbicacion{"LocalhostEnMinusculas", "localhost:/srv/Asocia", "/srv/Asocia", "/srv/Asocia"},
+    CasoUbicacion{"BucleLocalIPv4", "127.0.0.1/3051:/srv/asocia", "/srv/asocia", "127.0.0.1/3051:/srv/asocia"},
+    CasoUbicacion{"ServidorConPuerto", "servidor/3051:/srv/asocia", "\\\\SERVIDOR\\SRV\\ASOCIA", "servidor/3051:/srv/asocia"},
+    CasoUbicacion{"ServidorPorIPv4", "192.168.1.10:/srv/asocia", "\\\\192.168.1.10\\SRV\\ASOCIA", "192.168.1.10:/srv/asocia"},
+    CasoUbicacion{"ServidorPorIPv4ConPuertoYUnidad", "192.168.1.10/3050:d:\\datos\\asocia", "\\\\192.168.1.10\\DATOS\\ASOCIA", "192.168.1.10/3050:d:\\datos\\asocia"}),
     [](const ::testing::TestParamInfo<CasoUbicacion> &i) { return std::string(i.param.nombre); });
 
 TEST(RutaAccesible, CompartidaBajoLaCarpetaDeRed)

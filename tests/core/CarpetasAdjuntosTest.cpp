@@ -78,6 +78,30 @@ TEST_F(CarpetasAdjuntos, CreaLaCadenaDeCarpetas)
     EXPECT_FALSE(CreaCarpetas(raiz.fichero("fichero/debajo")));
 }
 
+// The server's share not mounted: "servidor:/srv/asocia" reaches its files under the
+// network folder, which holds nothing for it on this workstation.
+TEST_F(CarpetasAdjuntos, UnaCompartidaSinMontarSeAvisaYNoSeCreaNadaEnElPuesto)
+{
+    qputenv("ZORBELINK_RED", raiz.ruta().toUtf8());
+    RutaCompartida = DerivaRutaCompartida(QStringLiteral("servidor/3051:/srv/asocia"));
+    const QString socio = CarpetaSocio(7);
+    EXPECT_TRUE(socio.startsWith(raiz.ruta() + QStringLiteral("/SERVIDOR/SRV/ASOCIA/AARCHIVOS/"))) << socio.toStdString();
+    EXPECT_FALSE(CreaCarpetas(socio));
+    try {
+        CreaCarpetasOFalla(socio);
+        ADD_FAILURE() << "a missing share must be told";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("No se encuentra la carpeta compartida del servidor %1/SERVIDOR/SRV/ASOCIA").arg(raiz.ruta())))
+            << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(raiz.ruta() + QStringLiteral("/SERVIDOR")));
+    // Mounted, the same folders are made.
+    QDir().mkpath(raiz.ruta() + QStringLiteral("/SERVIDOR/SRV/ASOCIA"));
+    EXPECT_TRUE(CreaCarpetas(socio));
+    qunsetenv("ZORBELINK_RED");
+}
+
 TEST_F(CarpetasAdjuntos, UnaCopiaNoSobrescribeElFicheroQueYaEsta)
 {
     const QString carpeta = CarpetaAsociacion(7);

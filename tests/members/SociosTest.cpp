@@ -15,6 +15,7 @@
 #include "core/Iban.h"
 #include "support/Guion.h"
 #include "support/TextosCortados.h"
+#include "support/ServidorFirebird.h"
 #include "support/Ventana.h"
 
 #include <QDateEdit>
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using prueba::Guion;
 using prueba::ModuloDatosPrueba;
@@ -707,6 +709,85 @@ TEST(SociosVistaTest, ShownWholeAt1280x800WithTheSampleData)
     w->Abre(1);
     MiraPaginas(w.get(), w->PageControl2, QStringLiteral("socios"));
     MiraPaginas(w.get(), w->PageControl1, QStringLiteral("socios_fuera"));
+}
+
+// ---------------------------------------------------------------- two workstations on the server
+
+// The same members file on the firm's server, opened by two workstations.
+class SociosEnServidorTest : private prueba::EnElServidor, public SociosTest {
+protected:
+    SociosEnServidorTest() { m.modulo().transacion.commitRetaining(); }  // the members, for the other workstation
+
+    QString deOtroPuesto(const char *columna)
+    {
+        return m.valorDeOtroPuesto(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 3").arg(QLatin1String(columna)))
+            .toString()
+            .trimmed();
+    }
+};
+
+TEST_F(SociosEnServidorTest, TwoWorkstationsChangingDifferentFieldsOfAMemberBothKeepTheirChange)
+{
+    prueba::OtroModuloDatos segundo(m);
+    auto a = Abre(1, 3);
+    std::optional<prueba::Ventana<TfrmSocios>> b;
+    segundo.en([&] { b.emplace(Abre(1, 3)); });
+    a.campo("TEL").reemplaza("955000000");
+    segundo.en([&] { b->campo("MAIL").reemplaza("eva@olivar.es"); });
+    graba(a);
+    segundo.en([&] {
+        graba(*b);
+        EXPECT_EQ(b->campo("TEL").texto(), "955000000");  // read again with its save
+        b.reset();
+    });
+    EXPECT_EQ(deOtroPuesto("TEL"), "955000000");
+    EXPECT_EQ(deOtroPuesto("MAIL"), "eva@olivar.es");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(SociosEnServidorTest, TheSecondToChangeTheSameFieldIsToldKeepsWhatItTypedAndCanSaveItOver)
+{
+    prueba::OtroModuloDatos segundo(m);
+    auto a = Abre(1, 3);
+    std::optional<prueba::Ventana<TfrmSocios>> b;
+    segundo.en([&] { b.emplace(Abre(1, 3)); });
+    a.campo("MAIL").reemplaza("eva@olivar.es");
+    a.campo("TEL").reemplaza("955000000");
+    segundo.en([&] { b->campo("MAIL").reemplaza("eva.castro@olivar.es"); });
+    graba(a);
+    segundo.en([&] {
+        guion.espera(QString::fromUtf8(kGrabarCambios), mrYes);
+        guion.esperaErrorQueContenga(QStringLiteral("El registro ha sido modificado en otro puesto"));
+        b->pulsa("btnpost");
+        EXPECT_EQ(b->campo("MAIL").texto(), "eva.castro@olivar.es");  // what this one typed stays
+        EXPECT_EQ(b->campo("TEL").texto(), "955000000");              // the other's change is shown
+        EXPECT_EQ(deOtroPuesto("MAIL"), "eva@olivar.es");              // nothing was written over it
+        graba(*b);
+        b.reset();
+    });
+    EXPECT_EQ(deOtroPuesto("MAIL"), "eva.castro@olivar.es");
+    EXPECT_EQ(deOtroPuesto("TEL"), "955000000");
+    EXPECT_EQ(guion.pendientes(), 0);
+}
+
+TEST_F(SociosEnServidorTest, AnEditSurvivesTheServerGoingAwayAndIsSavedOnceItIsBack)
+{
+    auto w = Abre(1, 3);
+    w.campo("TEL").reemplaza("955000000");
+    prueba::EnElServidor::servidor()->detiene();
+    // The window's checks read the database before it asks to save: they are the first to find it gone.
+    guion.esperaErrorQueContenga(QStringLiteral("Se ha perdido la conexión con el servidor de datos"));
+    w.pulsa("btnpost");
+    EXPECT_EQ(w.campo("TEL").texto(), "955000000");
+    prueba::EnElServidor::servidor()->sigue();
+    graba(w);
+    EXPECT_EQ(deOtroPuesto("TEL"), "955000000");
+    // The window goes on working: the member before, and back.
+    w.pulsa("banterior");
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 2);
+    w.pulsa("bsiguiente");
+    EXPECT_EQ(w->qryDatos.fieldByName("CODIGO").asInteger(), 3);
+    EXPECT_EQ(guion.pendientes(), 0);
 }
 
 }  // namespace

@@ -500,4 +500,48 @@ INSTANTIATE_TEST_SUITE_P(
                            })),
     [](const auto &info) { return std::string(info.param.nombre); });
 
+// On the firm's server, as two workstations: a payment the other workstation made first
+// is refused, and the list shows the receipt as the database has it now.
+class ControlCajaEnServidorTest : private prueba::EnElServidor, public ControlCajaTest {};
+
+TEST_F(ControlCajaEnServidorTest, PayingAReceiptAnotherWorkstationPaidIsRefusedAndTheListShowsItPaid)
+{
+    auto w = abre();
+    w.rejilla("grTabla").selecciona(1);  // 102, unpaid in the list
+    ASSERT_EQ(w->lbEstado->text(), "DEUDA PENDIENTE: 42,50");
+    {
+        OtroPuesto otro(m.bases().ficheroDatos());
+        cobraEn(otro.bd, recibo(102), 42.5);
+        otro.tr.commit();
+    }
+    guion.espera(Q("Este registro no tiene deuda pendiente"), mtInformation, mbOK, mrOk);
+    w.pulsa("mnDarCobro");
+    EXPECT_EQ(w->qryDatos.fieldByName("CODRECAUDACION").asInteger(), recibo(102));
+    EXPECT_EQ(w->lbEstado->text(), "RECIBO PAGADO TOTALMENTE");
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo(102))),
+              4250);
+}
+
+TEST_F(ControlCajaEnServidorTest, APaymentDialogOpenWhileAnotherWorkstationPaysIsRefusedAndTheListShowsItPaid)
+{
+    auto w = abre();
+    w.rejilla("grTabla").selecciona(1);  // 102
+    guion.alAbrir("frmDarcobro", [&](QDialog &d) {
+        {
+            OtroPuesto otro(m.bases().ficheroDatos());
+            cobraEn(otro.bd, recibo(102), 42.5);
+            otro.tr.commit();
+        }
+        guion.espera(Q("Está intentado dar un cobro de mas importe del pendiente"), mtError, mbOK, mrOk);
+        prueba::conduce<QDialog>(d).pulsa("bDarCobro");
+        d.reject();
+    });
+    guion.esperaQueContenga(Q("El recibo está domiciliado"), mrYes);
+    w.pulsa("mnDarCobro");
+    EXPECT_EQ(w->lbEstado->text(), "RECIBO PAGADO TOTALMENTE");
+    EXPECT_EQ(w->grPagos->datasetModel()->rowCount(), 1);
+    EXPECT_EQ(centimosDurables(QStringLiteral("SELECT AEUROIMPORTE FROM VOLUNTA WHERE CODRECAUDACION = %1").arg(recibo(102))),
+              4250);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "support/ConexionPrueba.h"
 
+#include "support/ModuloDatosPrueba.h"
+#include "support/ServidorFirebird.h"
+
 #include "platform/db/Query.h"
 
 namespace prueba {
@@ -40,6 +43,8 @@ QVariant primerValor(db::Database &bd, const QString &sql, db::Transaction *tr)
 
 OtroPuesto::OtroPuesto(const QString &fichero, bool inicia) : bd(fichero)
 {
+    if (ServidorFirebird *s = EnElServidor::servidor(); s && fichero.startsWith(QLatin1Char('/')))
+        s->configura(bd, fichero);
     bd.setDefaultTransaction(&tr);
     bd.open();
     if (inicia)

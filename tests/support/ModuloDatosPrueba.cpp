@@ -2,6 +2,7 @@
 
 #include "core/Ajustes.h"
 #include "support/ConexionPrueba.h"
+#include "support/ServidorFirebird.h"
 #include "correspondence/InformePersonalizado.h"
 #include "platform/db/Query.h"
 
@@ -33,9 +34,34 @@ void Desconecta(Tdm &modulo, std::unique_ptr<db::Query> &empresa)
 
 }  // namespace
 
-ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta) : bases_(conMuestra)
+namespace {
+ServidorFirebird *elDeLasPruebas = nullptr;
+}
+
+EnElServidor::EnElServidor() { elDeLasPruebas = &ServidorFirebird::compartido(); }
+EnElServidor::~EnElServidor()
+{
+    // A test that stopped the server and failed before starting it again leaves it
+    // running for the next.
+    try {
+        elDeLasPruebas->sigue();
+    } catch (...) {
+    }
+    elDeLasPruebas = nullptr;
+}
+ServidorFirebird *EnElServidor::servidor() { return elDeLasPruebas; }
+
+ModuloDatosPrueba::ModuloDatosPrueba(bool conMuestra, bool conecta, ServidorFirebird *servidor)
+    : bases_(conMuestra), servidor_(servidor ? servidor : EnElServidor::servidor())
 {
     UbicacionBD = bases_.ubicacion();
+    if (servidor_) {
+        UbicacionBD = servidor_->ubicacion(bases_.ubicacion());
+        usuarioAntes_ = qgetenv("ISC_USER");
+        claveAntes_ = qgetenv("ISC_PASSWORD");
+        qputenv("ISC_USER", "SYSDBA");
+        qputenv("ISC_PASSWORD", servidor_->clave().toUtf8());
+    }
     RutaCompartida = DerivaRutaCompartida(UbicacionBD);
     dm_ = std::make_unique<Tdm>();
     dm = dm_.get();
@@ -50,6 +76,16 @@ ModuloDatosPrueba::~ModuloDatosPrueba()
     if (dm == dm_.get()) {
         dm = nullptr;
         conexionesInforme() = {};
+    }
+    if (servidor_) {
+        auto pon = [](const char *nombre, const QByteArray &v) {
+            if (v.isEmpty())
+                qunsetenv(nombre);
+            else
+                qputenv(nombre, v);
+        };
+        pon("ISC_USER", usuarioAntes_);
+        pon("ISC_PASSWORD", claveAntes_);
     }
 }
 
@@ -89,7 +125,7 @@ QVariant ModuloDatosPrueba::valorInformes(const QString &sql) { return primerVal
 
 QVariant ModuloDatosPrueba::valorDeOtroPuesto(const QString &sql)
 {
-    OtroPuesto otro(bases_.ficheroDatos());
+    OtroPuesto otro(servidor_ ? servidor_->ubicacion(bases_.ficheroDatos()) : bases_.ficheroDatos());
     return otro.valor(sql);
 }
 

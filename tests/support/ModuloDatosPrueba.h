@@ -12,10 +12,29 @@
 
 namespace prueba {
 
+class ServidorFirebird;
+
+// While one lives, the data modules (ModuloDatosPrueba, OtroModuloDatos) and the other
+// workstations (OtroPuesto) that tests make reach their databases through the test server
+// on loopback, as the firm's workstations reach theirs: a fixture run on the server is the
+// same fixture with this as its first base class.
+class EnElServidor {
+public:
+    EnElServidor();
+    ~EnElServidor();
+    EnElServidor(const EnElServidor &) = delete;
+    EnElServidor &operator=(const EnElServidor &) = delete;
+    // The server while one lives, otherwise nullptr.
+    static ServidorFirebird *servidor();
+};
+
 class ModuloDatosPrueba {
 public:
     // conecta: connect as the opening sequence does, and keep the firm's table open.
-    explicit ModuloDatosPrueba(bool conMuestra = false, bool conecta = true);
+    // servidor: both databases reached through that server, as the firm's workstations
+    // reach them ("LOCALHOST/<port>:<folder>" as the location, SYSDBA's password in
+    // ISC_PASSWORD while the module lives); otherwise through the embedded engine.
+    explicit ModuloDatosPrueba(bool conMuestra = false, bool conecta = true, ServidorFirebird *servidor = nullptr);
     ~ModuloDatosPrueba();  // disconnects (committing) and clears `dm`
     ModuloDatosPrueba(const ModuloDatosPrueba &) = delete;
     ModuloDatosPrueba &operator=(const ModuloDatosPrueba &) = delete;
@@ -42,6 +61,8 @@ public:
 
 private:
     BasesDePrueba bases_;
+    ServidorFirebird *servidor_ = nullptr;
+    QByteArray usuarioAntes_, claveAntes_;
     std::unique_ptr<Tdm> dm_;
     // Open from connection to exit, as the main window keeps the firm's table, so the
     // shared transaction never ends by itself when a window's queries close.

@@ -199,6 +199,11 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
         return false;
     }
 
+    return lanza(error);
+}
+
+bool ServidorFirebird::lanza(QString *error)
+{
     // Everything the child needs is ready before fork: it only calls exec. The server
     // keeps its shared memory (lock table, trace) in the private folder too, so a
     // server killed at a bad moment cannot leave a held mutex behind for the embedded
@@ -248,7 +253,32 @@ bool ServidorFirebird::arranca(int puerto, QString *error)
     return false;
 }
 
+void ServidorFirebird::detiene() { terminaProceso(); }
+
+void ServidorFirebird::sigue()
+{
+    if (pid_ > 0)
+        return;
+    QString error;
+    // The port is freed at once (the server sets SO_REUSEADDR); a few tries for a slow exit.
+    for (int intento = 0; intento < 20; ++intento) {
+        if (lanza(&error))
+            return;
+        QThread::msleep(200);
+    }
+    throw std::runtime_error("no vuelve a arrancar el servidor Firebird de pruebas: " + error.toStdString());
+}
+
 void ServidorFirebird::para()
+{
+    terminaProceso();
+    if (!raiz_.isEmpty()) {
+        QDir(raiz_).removeRecursively();
+        raiz_.clear();
+    }
+}
+
+void ServidorFirebird::terminaProceso()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
@@ -264,10 +294,6 @@ void ServidorFirebird::para()
             ::waitpid(pid_, &estado, 0);
         }
         pid_ = 0;
-    }
-    if (!raiz_.isEmpty()) {
-        QDir(raiz_).removeRecursively();
-        raiz_.clear();
     }
 }
 

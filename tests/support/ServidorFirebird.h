@@ -26,6 +26,11 @@ public:
     // Names the file through this server and sets SYSDBA with its password.
     void configura(db::Database &bd, const QString &fichero) const;
 
+    // Stops the server, as an update or a power cut stops the firm's (its attachments
+    // lose it), keeping its folder and port; sigue() starts it again there.
+    void detiene();
+    void sigue();
+
     ServidorFirebird(const ServidorFirebird &) = delete;
     ServidorFirebird &operator=(const ServidorFirebird &) = delete;
     ~ServidorFirebird();
@@ -33,6 +38,8 @@ public:
 private:
     explicit ServidorFirebird(int puerto);
     bool arranca(int puerto, QString *error);
+    bool lanza(QString *error);
+    void terminaProceso();
     void para();
 
     QString raiz_;
