@@ -147,8 +147,11 @@ private:
                 bool ok = false;
                 leido = ui::parseAmount(e->text(), punto, &ok);
             }
-            if (t.clase == Clase::Fecha ? leido.toDate() != meant.toDate()
-                                        : qAbs(leido.toDouble() - meant.toDouble()) > 0.001)
+            // A number outside the edit's range (a percentage over 100) is the edit's to refuse.
+            auto *n = qobject_cast<ui::DbNumberEdit *>(e);
+            const bool fueraDeRango = t.clase == Clase::Importe && n && !n->check();
+            if (!fueraDeRango && (t.clase == Clase::Fecha ? leido.toDate() != meant.toDate()
+                                                          : qAbs(leido.toDouble() - meant.toDouble()) > 0.001))
                 fallos << donde + QStringLiteral("read as ") + leido.toString();
         } else {
             const int desde = int(r_->mensajes().size()), errores = int(r_->errores().size());
