@@ -21,7 +21,7 @@ const char *const kLecturas[] = {
     R"(\bparse(Number|Date|Amount)\s*\()",                   // the edits' own parsers, called around them
     R"(\bQ(Date|DateTime)::fromString\s*\()",                // Qt's date readers
     R"(\bQLocale\b[^;]*\.to(Double|Float)\s*\()",            // a locale's number reader
-    R"(\.(text|currentText|displayText)\(\)[^;]*\.to(Double|Float)\s*\()",  // an edit's text as a number
+    R"((\.|->)(text|currentText|displayText)\(\)[^;]*\.to(Double|Float)\s*\()",  // an edit's text as a number
     R"(\btoDouble\s*\(\s*&)",                                // QString::toDouble(&ok)
     R"(\b(TextoAFecha|EsFecha)\s*\()",                       // core's date routines, which call the edits' reader
 };

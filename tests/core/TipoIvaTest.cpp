@@ -56,7 +56,7 @@ TEST(TipoIvaTest, APercentageThatIsNoneIsRefusedNamingTheColumnAndAValidOneIsSto
     };
     for (const Caso &c : rechazos) {
         SCOPED_TRACE(c.tecleado);
-        guion.espera(QString::fromUtf8(c.mensaje), mtError, mbOK, mrOk);
+        guion.esperaError(QString::fromUtf8(c.mensaje));
         r.escribe(0, 2, QString::fromUtf8(c.tecleado));
         EXPECT_EQ(guion.pendientes(), 0);
         EXPECT_EQ(w->qryDatos.fieldByName("PORCENTAJE").asDouble(), 21.0);

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 
 #include "platform/ui/DataControls.h"
@@ -99,13 +98,11 @@ TEST_F(UsuariosTest, LoPegadoSigueLaReglaDelTecleoYElNombreSeVeEntero)
         SCOPED_TRACE(c.usuario);
         auto w = abre();
         ASSERT_TRUE(w.pulsa(QStringLiteral("btnInsert")));
-        QApplication::clipboard()->setText(QString::fromUtf8(c.usuario));
-        w.control(QStringLiteral("edUsuario")).tecla(Qt::Key_V, Qt::ControlModifier);
+        // A paste inserts the clipboard's text at once (the offscreen platform has no clipboard).
+        w->edUsuario->insert(QString::fromUtf8(c.usuario));
         EXPECT_EQ(w->edUsuario->text(), QString::fromUtf8(c.guardado));
-        for (const char *campo : {"edPassword", "edConfirma"}) {
-            QApplication::clipboard()->setText(QString::fromUtf8(c.clave));
-            w.control(QLatin1String(campo)).tecla(Qt::Key_V, Qt::ControlModifier);
-        }
+        for (QLineEdit *campo : {w->edPassword, w->edConfirma})
+            campo->insert(QString::fromUtf8(c.clave));
         guion.espera(QStringLiteral("¿Está seguro de grabar los cambios?"), mrYes);
         ASSERT_TRUE(w.pulsa(QStringLiteral("btnpost")));
         const QString guardada =

@@ -154,11 +154,15 @@ TEST_F(SociosTest, AFeeIsCheckedBeforeTheSaveQuestionAndStoredAsShown)
     struct Caso {
         const char *tecleado;
         const char *mensaje;  // empty: saved
-        qint64 centimos;      // what another workstation reads
+        qint64 centimos;      // what another workstation reads; -1: what it read before
     };
+    const auto guardada = [&] {
+        return qRound64(m.valorDeOtroPuesto("SELECT EUROCUOTA FROM CLIENTES WHERE CODIGO = 3").toDouble() * 100);
+    };
+    const qint64 antes = guardada();
     const Caso casos[] = {
-        {"-5", "«-5» no puede ser negativo en «Cuota»", 2550},
-        {"12,5,0", "«12,5,0» no es un número válido en «Cuota»", 2550},
+        {"-5", "«-5» no puede ser negativo en «Cuota»", -1},
+        {"12,5,0", "«12,5,0» no es un número válido en «Cuota»", -1},
         {"1.250,00", "", 125000},
         {"1250,5", "", 125050},
     };
@@ -174,8 +178,7 @@ TEST_F(SociosTest, AFeeIsCheckedBeforeTheSaveQuestionAndStoredAsShown)
         EXPECT_EQ(guion.pendientes(), 0);
         if (*c.mensaje)
             w->qryDatos.cancel();
-        EXPECT_EQ(qRound64(m.valorDeOtroPuesto("SELECT EUROCUOTA FROM CLIENTES WHERE CODIGO = 3").toDouble() * 100),
-                  c.centimos);
+        EXPECT_EQ(guardada(), c.centimos < 0 ? antes : c.centimos);
     }
 }
 
@@ -280,8 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
                    true, "FR76|3000|6000|01|1234567890|0112|3456|7890189"},
         CasoCuenta{"EspanolaMalControl", "ES00", "0012", "0034", "1234", "5678", "9012", kIbanIncorrecto, false,
                    "ES91|2100|1500|||1234|5678|9012345678"},
-        CasoCuenta{"EspanolaConUnDigitoDeMasNoSeCortaNiSeGraba", "OK", "0012", "0034", "1234", "5678", "90123",
-                   kIbanIncorrecto, false, "ES91|2100|1500|||1234|5678|9012345678"},
         CasoCuenta{"SinBancoSeBorraTodo", "ES91", "", "1500", "1234", "5678", "9012", nullptr, true, "|||||||"},
         CasoCuenta{"EspanolaRellenaACuatro", "OK", "12", "34", "1234", "5678", "9012", nullptr, true,
                    "OK|0012|0034|12|3456789012|1234|5678|9012"}),

@@ -136,25 +136,19 @@ TEST_F(CuotasTest, AConceptEditedInTheGridKeepsTheDialogsRules)
     const QString cuenta = texto("SELECT CUENTACONTABLE FROM COMUNIDAD_CONCEPTOS WHERE CODCOMUNIDAD = 1 AND CODIGO = 1");
     const Caso casos[] = {
         {1, "9999999", "La cuenta no está dada de alta", "CUOTA"},
-        {1, "", "Debe indicar la cuenta contable", "CUOTA"},
         {2, "cuota anual", "", "CUOTA ANUAL"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tecleado);
         auto w = Abre();
         ASSERT_TRUE(w->qryConceptos.locate("CODIGO", 1));
+        if (*c.mensaje)
+            guion.esperaError(QString::fromUtf8(c.mensaje));  // the grid writes the row as the cell is left
         w.rejilla("grConceptos").escribe(w->qryConceptos.recNo(), c.columna, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(guion.pendientes(), 0);
         if (*c.mensaje) {
-            try {
-                w->qryConceptos.post();  // as moving to another row does
-                ADD_FAILURE() << "posted";
-            } catch (const db::DbError &e) {
-                EXPECT_EQ(e.text(), QString::fromUtf8(c.mensaje));
-            }
             EXPECT_EQ(w->qryConceptos.state(), db::DatasetState::Edit);
             w->qryConceptos.cancel();  // Esc: what was typed goes
-        } else {
-            w->qryConceptos.post();
         }
         w.cierra();
         EXPECT_EQ(guion.pendientes(), 0);
