@@ -132,8 +132,6 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner)
     edPorcentajeIva->setObjectName(QStringLiteral("edPorcentajeIva"));
     edPorcentajeIrpf = new ui::DbNumberEdit(&dsTabla, QStringLiteral("PORCENTAJEIRPF"), panDatos);
     edPorcentajeIrpf->setObjectName(QStringLiteral("edPorcentajeIrpf"));
-    for (ui::DbNumberEdit *porcentaje : {edPorcentajeIva, edPorcentajeIrpf})
-        porcentaje->setRange(0, 100);
     for (QLineEdit *ed : {static_cast<QLineEdit *>(edBase), static_cast<QLineEdit *>(edPorcentajeIva),
                           static_cast<QLineEdit *>(edPorcentajeIrpf)})
         ed->setMaximumWidth(160);
