@@ -67,6 +67,9 @@ namespace {
 // of the server not mounted on this workstation); empty otherwise.
 QString CompartidaQueFalta(const QString &ruta)
 {
+    // Only a server's share ("\\\\SERVIDOR\\..."): a folder of this computer is made when missing.
+    if (!RutaCompartida.startsWith(QLatin1String("\\\\")))
+        return QString();
     const QString raiz = RutaAccesible(RutaCompartida);
     if (raiz.isEmpty() || !QDir::cleanPath(ruta).startsWith(QDir::cleanPath(raiz)))
         return QString();

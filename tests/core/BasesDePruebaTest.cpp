@@ -34,6 +34,8 @@ TEST(BasesDePrueba, ElGuionAdmiteBlancosYComillasEnLasRutas)
     for (const char *carpeta : {"datos", "informes"})
         QDir().mkpath(raiz + QStringLiteral("/database/") + QLatin1String(carpeta));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/database/crea_bases.sh"), guion));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ASOC_DIR_FUENTES "/database/permisos.sql"),
+                            raiz + QStringLiteral("/database/permisos.sql")));
     const auto escribe = [&](const char *fichero, const char *texto) {
         QFile f(raiz + QStringLiteral("/database/") + QLatin1String(fichero));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
