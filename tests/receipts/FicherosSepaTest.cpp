@@ -1053,6 +1053,8 @@ TEST_F(DevolucionesFicheroTest, AReceiptPaidAtTheOfficeAfterTheFileKeepsItsPayme
                                          "AND MOVIMIENTO STARTING WITH 'Devol'").arg(marta)).toInt(), 0);
     }
     EXPECT_EQ(guion.pendientes(), 0);
+}
+
 // "Anula el cobro" came first: the office cancelled the direct debit's payment before the
 // bank's returns file was applied. The bank has nothing left to take back: the receipt
 // stays pending as the cancellation left it, is not marked returned, and the summary names
