@@ -50,7 +50,9 @@ const std::vector<db::BlockColumn> kSalidasBusca = {{"N", "INTEGER"},
                                                     {"SINCOBRO", "INTEGER"}};
 const std::vector<db::BlockColumn> kEntradasDevuelve = {
     {"CODRECAUDACION", "INTEGER"}, {"PAGADO", "DOUBLE PRECISION"}, {"MOTIVO", "VARCHAR(45)"}};
-const std::vector<db::BlockColumn> kSalidasDevuelve = {{"DEVUELTO", "INTEGER"}};
+// What each receipt holds paid after its return: read in blocks too, after the returns.
+const std::vector<db::BlockColumn> kEntradasPagado = {{"CODRECAUDACION", "INTEGER"}};
+const std::vector<db::BlockColumn> kSalidasPagado = {{"AHORA", "DOUBLE PRECISION"}};
 const std::vector<db::BlockColumn> kComunesDevuelve = {
     {"FECHA", "DATE"}, {"MAQUINA", "VARCHAR(100)"}, {"MOVIMIENTO", "VARCHAR(200)"}};
 const char *const kMovimiento = "Devolución recibo ";
@@ -65,10 +67,11 @@ QString CuerpoBusca()
 // The direct debit's collection is removed first; only when that took something back is
 // the receipt marked returned and its history row written, with the amount taken back in
 // the currency's ten-thousandths as the step a receipt at a time computes it. DEVUELTO
-// tells the row's caller which it was (0: the bank had collected nothing of it).
+// is 0 when the bank had collected nothing of it. The block has no outputs, so that it runs
+// as one statement and an error undoes it whole; the caller reads what is left paid after.
 QString CuerpoDevuelve()
 {
-    return QStringLiteral("EXECUTE PROCEDURE ELIMINACOBRO :CODRECAUDACION, :FECHA, 'S';\n") +
+    return QStringLiteral("EXECUTE PROCEDURE ELIMINACOBRO :CODRECAUDACION, :FECHA, 'S' RETURNING_VALUES :TOMADO;\n") +
            QString::fromLatin1(kPagadoRecibo) +
            QStringLiteral(" INTO :AHORA;\nDEVUELTO = 0;\n"
                           "IF (ROUND(:PAGADO * 100, 0) <> ROUND(COALESCE(:AHORA, 0) * 100, 0)) THEN\nBEGIN\n") +
@@ -128,12 +131,20 @@ public:
     std::vector<bool> devuelveVarios(const std::vector<ReciboDevuelto> &recibos, const QStringList &motivos,
                                      const QDate &hoy)
     {
-        std::vector<bool> devueltos;
         db::RowBlock &b = devuelve(hoy);
-        b.onRow = [&](const QVariantList &v) { devueltos.push_back(v[0].toInt() != 0); };
         for (size_t i = 0; i < recibos.size(); ++i)
             b.add({recibos[i].codigo, QVariant::fromValue(recibos[i].pagado), MotivoDevolucion(motivos[int(i)])});
         b.flush();
+        std::vector<bool> devueltos;
+        db::RowBlock &p = pagado();
+        p.onRow = [&](const QVariantList &v) {
+            const db::Currency ahora = db::toCurrency(v[0].toDouble());
+            const db::Currency antes = recibos[devueltos.size()].pagado;
+            devueltos.push_back((antes - ahora).roundedToCents().value != 0);
+        };
+        for (const ReciboDevuelto &recibo : recibos)
+            p.add({recibo.codigo});
+        p.flush();
         return devueltos;
     }
 
@@ -168,13 +179,22 @@ private:
     {
         if (!devuelve_)
             devuelve_ = std::make_unique<db::RowBlock>(dm->datos, dm->transacion, kEntradasDevuelve, CuerpoDevuelve(),
-                                                       QStringLiteral("DECLARE AHORA DOUBLE PRECISION;"),
-                                                       kSalidasDevuelve);
+                                                       QStringLiteral("DECLARE AHORA DOUBLE PRECISION;\nDECLARE TOMADO DOUBLE PRECISION;\n"
+                                                                      "DECLARE DEVUELTO INTEGER;"));
         devuelve_->setShared(kComunesDevuelve, {hoy, DameNombreOrdenador(), QString::fromUtf8(kMovimiento)});
         return *devuelve_;
     }
 
-    std::unique_ptr<db::RowBlock> busca_, devuelve_;
+    db::RowBlock &pagado()
+    {
+        if (!pagado_)
+            pagado_ = std::make_unique<db::RowBlock>(dm->datos, dm->transacion, kEntradasPagado,
+                                                     QString::fromLatin1(kPagadoRecibo) + QStringLiteral(" INTO :AHORA;"),
+                                                     QString(), kSalidasPagado);
+        return *pagado_;
+    }
+
+    std::unique_ptr<db::RowBlock> busca_, devuelve_, pagado_;
 };
 
 }  // namespace

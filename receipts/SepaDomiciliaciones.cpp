@@ -470,6 +470,10 @@ void escribeCabecera(Escritor &e, const CabeceraSepa &c, const Totales &t)
 
 QString NombreFicheroSepa(const QString &elegido)
 {
+    // The save dialog gives a name typed without an extension its filter's ".xml": the
+    // file keeps just the one.
+    if (elegido.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return elegido;
     return elegido + QLatin1String(".xml");
 }
 

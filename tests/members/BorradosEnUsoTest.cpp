@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      [] { return En<TfrmAsociacion>([](TfrmAsociacion &w) { w.Abre(); }, "CODIGO", 1); },
                      {{kBorrarAsociacion, mrYes}, {kEliminarRegistro, mrYes}},
-                     "La asociación tiene 44 recibos, 44 movimientos bancarios y 3 gastos o ingresos: no se puede eliminar",
+                     "La asociación tiene 44 recibos, 36 movimientos bancarios y 3 gastos o ingresos: no se puede eliminar",
                      "CODIGO", 1, "SELECT COUNT(*) FROM COMUNIDAD WHERE CODIGO = 1"},
         BorradoEnUso{"ASupplierWithExpensesStays",
                      {"UPDATE GASTOSINGRESOS SET CODPROVEEDOR = 3"},

@@ -404,7 +404,7 @@ TEST_F(DomiciliacionTest, AForeignAccountIsShownWholeAndKeptWholeWhenOnlyTheBran
         w.control("edSucursal").reemplaza("6001");
         w.pulsa("bGrabar");
     });
-    guion.espera(Q("IBAN no español , no se verificará dicha cuenta"), mrOk);
+    guion.espera(Q("IBAN no español, no se verificará dicha cuenta"), mrOk);
     guion.espera(Q("La domiciliación se ha cambiado correctamente"), mrOk);
     CambiaDomiciliacionRecibo(r);
     EXPECT_EQ(fila().section(QLatin1Char('|'), 0, 0) + fila().section(QLatin1Char('|'), 3, 3),
@@ -419,9 +419,9 @@ TEST_F(DomiciliacionTest, EachAccountTypedIsStoredAsTypedOrRefused)
         const char *cuenta;  // IBAN, bank, branch and the groups stored; nullptr: refused
     };
     const Caso casos[] = {
-        {{"GB29", "NWBK", "6016", "1331", "9268", "19"}, "IBAN no español , no se verificará dicha cuenta",
+        {{"GB29", "NWBK", "6016", "1331", "9268", "19"}, "IBAN no español, no se verificará dicha cuenta",
          "GB29NWBK60161331926819"},
-        {{"FR76", "3000", "6000", "0112", "3456", "7890189"}, "IBAN no español , no se verificará dicha cuenta",
+        {{"FR76", "3000", "6000", "0112", "3456", "7890189"}, "IBAN no español, no se verificará dicha cuenta",
          "FR7630006000011234567890189"},
         {{"ES91", "2100", "0418", "4502", "0005", "13329"}, nullptr, nullptr},  // one digit too many
     };

@@ -229,8 +229,11 @@ TEST_F(CuotasTest, DeletingAConceptSaysHowManyFeesGoWithItAndNoKeepsThem)
         guion.espera(QString::fromUtf8(c.pregunta), mtConfirmation, mbYesNo, mrNo);
         w.pulsa("bEliminaConcepto");
         EXPECT_EQ(guion.pendientes(), 0);
-        EXPECT_EQ(entero(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE CODCOMUNIDAD = 1 "
-                                        "AND CODCONCEPTO = %1 AND EUROCONCEPTO <> 0").arg(c.concepto)),
+        // The typed fee is applied but left to the window's commit on closing.
+        EXPECT_EQ(m.valorSinConfirmar(QStringLiteral("SELECT COUNT(*) FROM COMUNIDAD_CONCEPTO_IMPORTES WHERE "
+                                                     "CODCOMUNIDAD = 1 AND CODCONCEPTO = %1 AND EUROCONCEPTO <> 0")
+                                          .arg(c.concepto))
+                      .toInt(),
                   3)
             << c.concepto;
     }

@@ -80,7 +80,7 @@ TEST(SepaDomiciliaciones, TextosYImportes)
         EXPECT_EQ(ImporteSepa(i.importe), QLatin1String(i.texto)) << i.texto;
 
     EXPECT_EQ(NombreFicheroSepa(QStringLiteral("/x/remesa")), QStringLiteral("/x/remesa.xml"));
-    EXPECT_EQ(NombreFicheroSepa(QStringLiteral("/x/remesa.xml")), QStringLiteral("/x/remesa.xml.xml"));
+    EXPECT_EQ(NombreFicheroSepa(QStringLiteral("/x/remesa.xml")), QStringLiteral("/x/remesa.xml"));  // the save dialog has added it already
 }
 
 // Texts longer than the schema takes, as a caller that does not bound them may give: the
