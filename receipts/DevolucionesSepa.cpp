@@ -66,19 +66,19 @@ QString CuerpoBusca()
 
 // The direct debit's collection is removed first; only when that took something back is
 // the receipt marked returned and its history row written, with the amount taken back in
-// the currency's ten-thousandths as the step a receipt at a time computes it. DEVUELTO
-// is 0 when the bank had collected nothing of it. The block has no outputs, so that it runs
-// as one statement and an error undoes it whole; the caller reads what is left paid after.
+// the currency's ten-thousandths as the step a receipt at a time computes it. The block has
+// no outputs, so that it runs as one statement and an error undoes it whole; the caller
+// reads what is left paid after.
 QString CuerpoDevuelve()
 {
     return QStringLiteral("EXECUTE PROCEDURE ELIMINACOBRO :CODRECAUDACION, :FECHA, 'S' RETURNING_VALUES :TOMADO;\n") +
            QString::fromLatin1(kPagadoRecibo) +
-           QStringLiteral(" INTO :AHORA;\nDEVUELTO = 0;\n"
+           QStringLiteral(" INTO :AHORA;\n"
                           "IF (ROUND(:PAGADO * 100, 0) <> ROUND(COALESCE(:AHORA, 0) * 100, 0)) THEN\nBEGIN\n") +
            QString::fromLatin1(kMarcaDevuelto) +
            QStringLiteral(";\nEXECUTE PROCEDURE SPVOLUNTA_HIST :CODRECAUDACION, :MAQUINA, :MOVIMIENTO, :FECHA, "
                           "(ROUND(:PAGADO * 10000, 0) - ROUND(COALESCE(:AHORA, 0) * 10000, 0)) / 10000, 0;\n"
-                          "DEVUELTO = 1;\nEND");
+                          "END");
 }
 
 struct ReciboDevuelto {
@@ -179,8 +179,7 @@ private:
     {
         if (!devuelve_)
             devuelve_ = std::make_unique<db::RowBlock>(dm->datos, dm->transacion, kEntradasDevuelve, CuerpoDevuelve(),
-                                                       QStringLiteral("DECLARE AHORA DOUBLE PRECISION;\nDECLARE TOMADO DOUBLE PRECISION;\n"
-                                                                      "DECLARE DEVUELTO INTEGER;"));
+                                                       QStringLiteral("DECLARE AHORA DOUBLE PRECISION;\nDECLARE TOMADO DOUBLE PRECISION;"));
         devuelve_->setShared(kComunesDevuelve, {hoy, DameNombreOrdenador(), QString::fromUtf8(kMovimiento)});
         return *devuelve_;
     }
